@@ -1,0 +1,5 @@
+#include "contracts/unit_order.h"
+
+namespace kevra::contracts {
+void initializeUnits() {}
+}

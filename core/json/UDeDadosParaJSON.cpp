@@ -1,0 +1,4 @@
+#include "core/json/UDeDadosParaJSON.h"
+
+void UDeDadosParaJSON_Initialize() {}
+void UDeDadosParaJSON_Finalize() {}
