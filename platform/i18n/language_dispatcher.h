@@ -1,0 +1,59 @@
+#pragma once
+// Language dispatcher: the plug-in's languages 1 Portuguese (the source texts), 2 Spanish and
+// 3 English. Making a language active installs its translator (the Spanish or English catalog
+// compiled from translations/*.ts) and sends QEvent::LanguageChange to every top-level widget,
+// synchronously, so forms retranslate before setActiveLanguage returns. A form retranslates in
+// its changeEvent:
+//
+//   void changeEvent(QEvent* e) override {
+//     if (e->type() == QEvent::LanguageChange) ui.retranslateUi(this);
+//     Base::changeEvent(e);
+//   }
+//
+// Texts of forms go through tr()/uic in Portuguese; their Spanish and English versions are added
+// to translations/kevra_es.ts and translations/kevra_en.ts under the form's class as context.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QTranslator;
+
+namespace kevra::i18n {
+
+enum class Language { Portuguese = 1, Spanish = 2, English = 3 };
+
+class LanguageDispatcher : public QObject {
+  Q_OBJECT
+ public:
+  explicit LanguageDispatcher(QObject* parent = nullptr);
+  ~LanguageDispatcher() override;
+
+  // "Portuguese", "Spanish", "English", in the dispatcher's order (language n is entry n - 1).
+  static QStringList languageNames();
+
+  int activeLanguage() const { return active_; }
+  // Makes language `number` (1 to 3) active; any other number makes Portuguese active.
+  void setActiveLanguage(int number);
+  void setActiveLanguage(Language language) { setActiveLanguage(static_cast<int>(language)); }
+
+  // Extra catalogs (resource or file base paths without the suffix; "_es"/"_en" and ".qm" are
+  // appended) that load beside the plug-in's own, e.g. a test's catalog.
+  void addCatalog(const QString& basePath);
+
+ signals:
+  void languageChanged(int number);
+
+ private:
+  void removeTranslators();
+  int active_ = 1;
+  QStringList catalogs_;
+  std::vector<std::unique_ptr<QTranslator>> installed_;
+};
+
+// Sends QEvent::LanguageChange to every top-level widget now (QWidget forwards it to children).
+void retranslateAllWidgets();
+
+}  // namespace kevra::i18n

@@ -1,0 +1,25 @@
+#include "platform/ui/guard.h"
+
+#include <stdexcept>
+
+#include "platform/ui/application.h"
+
+namespace kevra::ui {
+
+void abortSilently() { throw SilentAbort(); }
+
+bool runGuarded(const std::function<void()>& action) {
+  try {
+    action();
+    return true;
+  } catch (const SilentAbort&) {
+    return false;
+  } catch (const std::exception& e) {
+    Application::instance().handleException(e);
+  } catch (...) {
+    Application::instance().handleException(std::runtime_error("Erro desconhecido."));
+  }
+  return false;
+}
+
+}  // namespace kevra::ui

@@ -1,0 +1,159 @@
+#include "platform/ui/message_box.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <map>
+#include <stdexcept>
+
+namespace kevra::ui {
+
+namespace {
+
+MessageBox::Handler& handlerSlot() {
+  static MessageBox::Handler handler;
+  return handler;
+}
+
+QString tx(const char* text) { return QCoreApplication::translate("kevra::ui::MessageBox", text); }
+
+constexpr MessageBox::Button kAllButtons[] = {
+    MessageBox::Yes,    MessageBox::No,      MessageBox::Ok,       MessageBox::Cancel,
+    MessageBox::Abort,  MessageBox::Retry,   MessageBox::Ignore,   MessageBox::All,
+    MessageBox::NoToAll, MessageBox::YesToAll, MessageBox::Help};
+
+QMessageBox::ButtonRole roleOf(MessageBox::Button b) {
+  switch (b) {
+    case MessageBox::Ok:
+    case MessageBox::Yes:
+    case MessageBox::All:
+    case MessageBox::YesToAll:
+      return QMessageBox::YesRole;
+    case MessageBox::No:
+    case MessageBox::NoToAll:
+      return QMessageBox::NoRole;
+    case MessageBox::Cancel:
+    case MessageBox::Abort:
+      return QMessageBox::RejectRole;
+    case MessageBox::Help:
+      return QMessageBox::HelpRole;
+    default:
+      return QMessageBox::ActionRole;
+  }
+}
+
+// The answer of a box closed without pressing a button (Esc, close button).
+MessageBox::Button escapeAnswer(MessageBox::Buttons buttons) {
+  for (auto b : {MessageBox::Cancel, MessageBox::No, MessageBox::Abort, MessageBox::Ok})
+    if (buttons.testFlag(b)) return b;
+  return MessageBox::Cancel;
+}
+
+MessageBox::Button showModal(const MessageBox::Box& box) {
+  QMessageBox dialog(QApplication::activeWindow());
+  dialog.setWindowTitle(box.title);
+  dialog.setText(box.text);
+  switch (box.icon) {
+    case MessageBox::Icon::Warning: dialog.setIcon(QMessageBox::Warning); break;
+    case MessageBox::Icon::Error: dialog.setIcon(QMessageBox::Critical); break;
+    case MessageBox::Icon::Information: dialog.setIcon(QMessageBox::Information); break;
+    case MessageBox::Icon::Question: dialog.setIcon(QMessageBox::Question); break;
+    case MessageBox::Icon::None: break;
+  }
+  std::map<QAbstractButton*, MessageBox::Button> answers;
+  for (auto b : kAllButtons) {
+    if (!box.buttons.testFlag(b)) continue;
+    QPushButton* button = dialog.addButton(MessageBox::buttonCaption(b), roleOf(b));
+    answers[button] = b;
+    if (b == box.defaultButton) dialog.setDefaultButton(button);
+  }
+  dialog.exec();
+  auto it = answers.find(dialog.clickedButton());
+  return it == answers.end() ? escapeAnswer(box.buttons) : it->second;
+}
+
+}  // namespace
+
+QString MessageBox::standardTitle(Icon icon) {
+  switch (icon) {
+    case Icon::Warning: return tx("Warning");
+    case Icon::Error: return tx("Error");
+    case Icon::Information: return tx("Information");
+    case Icon::Question: return tx("Confirm");
+    case Icon::None: break;
+  }
+  return {};
+}
+
+QString MessageBox::buttonCaption(Button button) {
+  switch (button) {
+    case Yes: return tx("&Yes");
+    case No: return tx("&No");
+    case Ok: return tx("OK");
+    case Cancel: return tx("Cancel");
+    case Abort: return tx("&Abort");
+    case Retry: return tx("&Retry");
+    case Ignore: return tx("&Ignore");
+    case All: return tx("&All");
+    case NoToAll: return tx("N&o to All");
+    case YesToAll: return tx("Yes to &All");
+    case Help: return tx("&Help");
+    case NoButton: break;
+  }
+  return {};
+}
+
+MessageBox::Button MessageBox::show(const Box& box) {
+  if (auto& handler = handlerSlot()) return handler(box);
+  return showModal(box);
+}
+
+void MessageBox::warning(const QString& text) { warningTitled(standardTitle(Icon::Warning), text); }
+void MessageBox::error(const QString& text) { errorTitled(standardTitle(Icon::Error), text); }
+void MessageBox::information(const QString& text) {
+  informationTitled(standardTitle(Icon::Information), text);
+}
+MessageBox::Button MessageBox::confirm(const QString& text, Buttons buttons, Button defaultButton) {
+  return ask(Icon::Question, text, buttons, defaultButton);
+}
+MessageBox::Button MessageBox::ask(Icon icon, const QString& text, Buttons buttons,
+                                   Button defaultButton) {
+  return show({icon, standardTitle(icon), text, buttons, defaultButton});
+}
+void MessageBox::warningTitled(const QString& title, const QString& text) {
+  show({Icon::Warning, title, text, Ok, Ok});
+}
+void MessageBox::errorTitled(const QString& title, const QString& text) {
+  show({Icon::Error, title, text, Ok, Ok});
+}
+void MessageBox::informationTitled(const QString& title, const QString& text) {
+  show({Icon::Information, title, text, Ok, Ok});
+}
+MessageBox::Button MessageBox::questionTitled(const QString& title, const QString& text,
+                                              Buttons buttons, Button defaultButton) {
+  return show({Icon::Question, title, text, buttons, defaultButton});
+}
+
+void MessageBox::setHandler(Handler handler) { handlerSlot() = std::move(handler); }
+
+ScriptedMessageBoxes::ScriptedMessageBoxes() {
+  MessageBox::setHandler([this](const MessageBox::Box& box) {
+    boxes_.push_back(box);
+    if (answers_.empty()) return box.defaultButton;
+    MessageBox::Button answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  });
+}
+
+ScriptedMessageBoxes::~ScriptedMessageBoxes() { MessageBox::setHandler(nullptr); }
+
+const MessageBox::Box& ScriptedMessageBoxes::last() const {
+  if (boxes_.empty()) throw std::logic_error("no message box was shown");
+  return boxes_.back();
+}
+
+}  // namespace kevra::ui

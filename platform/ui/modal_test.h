@@ -1,0 +1,17 @@
+#pragma once
+// Test aid: answers the next modal dialog from inside its own modal loop, so a test can call
+// exec() (or a handler that calls it) without hanging.
+//
+//   kevra::ui::whenModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+//   form.exec();
+#include <QWidget>
+
+#include <functional>
+
+namespace kevra::ui {
+
+// Polls for the active modal widget (every 10 ms, for at most `timeoutMs`) and calls `action`
+// with it once. When no modal widget shows up in time nothing is called.
+void whenModal(std::function<void(QWidget*)> action, int timeoutMs = 5000);
+
+}  // namespace kevra::ui
