@@ -1,0 +1,152 @@
+#include "platform/textprint/preview_dialog.h"
+
+#include "platform/textprint/escp.h"
+#include "platform/textprint/print_output.h"
+#include "platform/ui/message_box.h"
+
+#include <QFileDialog>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace kevra::textprint {
+
+namespace {
+
+// Characters per inch as the printer spaces them (condensed 17 is 120/7).
+double printedPitch(int cpi) { return cpi == 17 ? 120.0 / 7.0 : double(cpi); }
+
+constexpr double kMarginInches = 0.25;
+
+}  // namespace
+
+QImage renderPage(const Page& page, const PageSettings& settings, int dpi) {
+  const double defaultCell = dpi / printedPitch(settings.defaultPitch);
+  const double lineHeight = double(dpi) / settings.linesPerInch;
+  const double margin = kMarginInches * dpi;
+  const QSize size(int(2 * margin + settings.columns * defaultCell + 0.5),
+                   int(2 * margin + settings.lines * lineHeight + 0.5));
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setPen(QColor(220, 220, 220));
+  painter.drawRect(QRectF(margin, margin, settings.columns * defaultCell,
+                          settings.lines * lineHeight));
+
+  for (const TextRun& run : page.runs) {
+    const int pitch = stylePitch(run.style) != 0 ? stylePitch(run.style) : settings.defaultPitch;
+    const double cell = dpi / printedPitch(pitch);
+    QFont font(QStringLiteral("Liberation Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(std::max(6, int(lineHeight * 0.8)));
+    font.setBold(run.style & Bold);
+    font.setItalic(run.style & Italic);
+    font.setUnderline(run.style & Underline);
+    const QFontMetricsF metrics(font);
+    const double advance = metrics.horizontalAdvance(QLatin1Char('M'));
+    const double scaleX = advance > 0 ? cell / advance : 1.0;
+
+    painter.setFont(font);
+    painter.setPen(run.colour.isValid() ? run.colour : QColor(Qt::black));
+    const double x = margin + (run.column - 1) * defaultCell;
+    const double baseline = margin + (run.line - 1) * lineHeight + metrics.ascent() +
+                            (lineHeight - metrics.height()) / 2;
+    painter.save();
+    painter.translate(x, baseline);
+    painter.scale(scaleX, 1.0);
+    painter.drawText(QPointF(0, 0), run.text);
+    painter.restore();
+  }
+  return image;
+}
+
+PreviewDialog::PreviewDialog(QList<Page> pages, PageSettings settings, const QString& title,
+                             QWidget* parent)
+    : QDialog(parent), pages_(std::move(pages)), settings_(settings), title_(title) {
+  setObjectName(QStringLiteral("TextPrintPreview"));
+  setWindowTitle(tr("Visualização - %1").arg(title_));
+  setModal(true);
+
+  paper_ = new QLabel;
+  paper_->setObjectName(QStringLiteral("Pagina"));
+  paper_->setAlignment(Qt::AlignCenter);
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(paper_);
+  scroll->setWidgetResizable(true);
+  scroll->setBackgroundRole(QPalette::Dark);
+
+  previous_ = new QPushButton(tr("< &Anterior"));
+  previous_->setObjectName(QStringLiteral("B_Anterior"));
+  next_ = new QPushButton(tr("&Próxima >"));
+  next_->setObjectName(QStringLiteral("B_Proxima"));
+  pageLabel_ = new QLabel;
+  pageLabel_->setObjectName(QStringLiteral("L_Pagina"));
+  auto* print = new QPushButton(tr("&Imprimir"));
+  print->setObjectName(QStringLiteral("B_Imprimir"));
+  auto* save = new QPushButton(tr("&Salvar em arquivo..."));
+  save->setObjectName(QStringLiteral("B_Salvar"));
+  auto* closeButton = new QPushButton(tr("&Fechar"));
+  closeButton->setObjectName(QStringLiteral("B_Fechar"));
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(previous_);
+  buttons->addWidget(pageLabel_);
+  buttons->addWidget(next_);
+  buttons->addStretch();
+  buttons->addWidget(print);
+  buttons->addWidget(save);
+  buttons->addWidget(closeButton);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(scroll, 1);
+  layout->addLayout(buttons);
+
+  connect(previous_, &QPushButton::clicked, this, [this] { showPage(current_ - 1); });
+  connect(next_, &QPushButton::clicked, this, [this] { showPage(current_ + 1); });
+  connect(print, &QPushButton::clicked, this, &PreviewDialog::printPages);
+  connect(save, &QPushButton::clicked, this, &PreviewDialog::savePages);
+  connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+
+  showPage(0);
+  const QSize pageSize = paper_->sizeHint();
+  resize(std::min(pageSize.width() + 60, 1200), std::min(pageSize.height() + 100, 900));
+}
+
+void PreviewDialog::showPage(int index) {
+  const int count = int(pages_.size());
+  current_ = std::clamp(index, 0, std::max(0, count - 1));
+  paper_->setPixmap(QPixmap::fromImage(
+      count == 0 ? renderPage(Page{}, settings_) : renderPage(pages_[current_], settings_)));
+  pageLabel_->setText(tr("Página %1 de %2").arg(count == 0 ? 0 : current_ + 1).arg(count));
+  previous_->setEnabled(current_ > 0);
+  next_->setEnabled(current_ + 1 < count);
+}
+
+void PreviewDialog::printPages() {
+  try {
+    sendToTarget(escpStream(pages_, settings_), target_, title_, copies_);
+    accept();
+  } catch (const std::exception& e) {
+    kevra::ui::MessageBox::errorTitled(title_, QString::fromUtf8(e.what()));
+  }
+}
+
+void PreviewDialog::savePages() {
+  const QString path = QFileDialog::getSaveFileName(this, tr("Salvar impressão"), QString(),
+                                                    tr("Impressão ESC/P (*.prn);;Todos (*)"));
+  if (path.isEmpty()) return;
+  try {
+    sendToTarget(escpStream(pages_, settings_), PrintTarget{path, {}}, title_, copies_);
+  } catch (const std::exception& e) {
+    kevra::ui::MessageBox::errorTitled(title_, QString::fromUtf8(e.what()));
+  }
+}
+
+}  // namespace kevra::textprint

@@ -1,0 +1,321 @@
+// The text-print component: width rule, placement and clipping, the job's refusals, the page
+// dump, the ESC/P stream, the print targets and the preview.
+#include "platform/textprint/escp.h"
+#include "platform/textprint/preview_dialog.h"
+#include "platform/textprint/print_output.h"
+#include "platform/textprint/textprint.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/modal_test.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kevra::textprint;
+
+namespace {
+
+// A component with the CTRC page set-up (lines, 140 columns, 6 lpi, 17 cpi) that keeps its pages.
+void setUp(TextPrinter& p, int lines = 36, int columns = 140) {
+  p.setTitle(QStringLiteral("Teste"));
+  p.setLinesPerPage(lines);
+  p.setColumns(columns);
+  p.setLinesPerInch(6);
+  p.setDefaultPitch(17);
+  p.setOutput(Output::Hold);
+}
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Puts `dir` alone on PATH for the life of the object.
+struct PathOverride {
+  explicit PathOverride(const QString& dir) : saved(qgetenv("PATH")) { qputenv("PATH", dir.toLocal8Bit()); }
+  ~PathOverride() { qputenv("PATH", saved); }
+  QByteArray saved;
+};
+
+}  // namespace
+
+TEST(TextPrintWidth, RightAlignedWidthPerPitch) {
+  struct Case { int n, style, defaultPitch, width; };
+  const Case cases[] = {
+      {5, 0, 17, 5},            // default pitch: n columns
+      {1, 0, 17, 1},
+      {9, Bold, 17, 9},         // emphasis without a pitch counts as the default pitch
+      {7, Pitch17, 17, 7},      // 17 against 17.1: ratio 1
+      {1, Pitch10, 17, 2},      // 1.71 rounds to 2
+      {6, Pitch10, 17, 10},     // 6 * 1.71 - 0.49 = 9.77
+      {7, Pitch10, 17, 11},     // "1234,50" at 10 cpi on the 17 cpi page
+      {6, Pitch12, 17, 8},      // 1.425
+      {6, Pitch15, 17, 6},      // 1.14
+      {6, Pitch20, 17, 5},      // 0.855
+      {6, Pitch5, 17, 12},      // a 5 cpi style counts as ratio 2
+      {6, Pitch10 | Bold, 10, 6},
+      {3, Pitch10, 15, 4},      // 1.5: 4.5 - 0.49 = 4.01
+      {1, Pitch10, 15, 2},      // 1.5 exactly: half to even gives 2
+      {1, Pitch20, 10, 0},      // 0.5 exactly: half to even gives 0
+      {0, Pitch10, 17, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(textWidth(c.n, c.style, c.defaultPitch), c.width)
+        << "n=" << c.n << " style=" << c.style << " default=" << c.defaultPitch;
+}
+
+TEST(TextPrintJob, RightAlignedTextEndsBeforeItsColumn) {
+  kevra::ui::ScriptedMessageBoxes boxes;
+  TextPrinter p;
+  setUp(p);
+  p.open();
+  p.printRight(20, 11, QStringLiteral("12,50"));             // columns 6..10
+  p.printRight(5, 1, QStringLiteral("X"));                   // would start at 0: starts at 1
+  p.printRight(32, 94, QStringLiteral("1234,50"), Pitch10);  // 11 columns: starts at 83
+  p.close();
+  ASSERT_EQ(p.pages().size(), 1);
+  const auto& runs = p.pages()[0].runs;
+  ASSERT_EQ(runs.size(), 3);
+  EXPECT_EQ(runs[0].column, 6);
+  EXPECT_EQ(runs[0].width, 5);
+  EXPECT_EQ(runs[1].column, 1);
+  EXPECT_EQ(runs[2].column, 83);
+  EXPECT_EQ(runs[2].width, 11);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST(TextPrintJob, TextPastTheLastColumnIsClippedAtThePageEdge) {
+  kevra::ui::ScriptedMessageBoxes boxes;
+  TextPrinter p;
+  setUp(p);
+  p.open();
+  p.print(1, 135, QStringLiteral("ABCDEFGHIJ"));           // six columns left
+  p.print(2, 135, QStringLiteral("ABCDEFGHIJ"), Pitch10);  // four characters take six columns
+  p.print(3, 140, QStringLiteral("Z"));
+  p.print(4, 131, QStringLiteral("ABCDEFGHIJ"));           // fits exactly
+  p.close();
+  EXPECT_EQ(dumpPages(p.pages()),
+            " 1   1  135   6   0 |ABCDEF| clipped\n"
+            " 1   2  135   6  16 |ABCD| clipped\n"
+            " 1   3  140   1   0 |Z|\n"
+            " 1   4  131  10   0 |ABCDEFGHIJ|\n");
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST(TextPrintJob, RefusalsAreShownInTheComponentsBoxAndChangeNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(TextPrinter&)> act;
+    QString message;
+  };
+  const Case cases[] = {
+      {"print without a job", [](TextPrinter& p) { p.close(); p.print(1, 1, "A"); },
+       "Nenhum relatório aberto. Abra o relatório antes de imprimir."},
+      {"new page without a job", [](TextPrinter& p) { p.close(); p.newPage(); },
+       "Nenhum relatório aberto. Abra o relatório antes de imprimir."},
+      {"second open", [](TextPrinter& p) { p.open(); }, "Já existe um relatório aberto."},
+      {"line 0", [](TextPrinter& p) { p.print(0, 1, "A"); },
+       "Posição fora da página: linha 0, coluna 1 (a página tem 36 linhas e 140 colunas)."},
+      {"line past the page", [](TextPrinter& p) { p.print(37, 1, "A"); },
+       "Posição fora da página: linha 37, coluna 1 (a página tem 36 linhas e 140 colunas)."},
+      {"column past the page", [](TextPrinter& p) { p.printRight(2, 141, "A"); },
+       "Posição fora da página: linha 2, coluna 141 (a página tem 36 linhas e 140 colunas)."},
+      {"column 0", [](TextPrinter& p) { p.print(2, 0, "A"); },
+       "Posição fora da página: linha 2, coluna 0 (a página tem 36 linhas e 140 colunas)."},
+      {"settings during a job", [](TextPrinter& p) { p.setLinesPerPage(48); },
+       "As configurações da página não podem mudar com um relatório aberto."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kevra::ui::ScriptedMessageBoxes boxes;
+    TextPrinter p;
+    setUp(p);
+    p.open();
+    p.print(1, 1, QStringLiteral("kept"));
+    const QString before = dumpPages(p.pages());
+    c.act(p);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, QStringLiteral("Teste"));
+    EXPECT_EQ(boxes.last().text, c.message);
+    EXPECT_EQ(dumpPages(p.pages()), before);
+    EXPECT_EQ(p.settings().lines, 36);
+  }
+}
+
+TEST(TextPrintJob, PagesAreHeldWholeAndDumpedInPageOrder) {
+  kevra::ui::ScriptedMessageBoxes boxes;
+  TextPrinter p;
+  setUp(p, 10, 40);
+  p.open();
+  p.print(5, 20, QStringLiteral("depois"));
+  p.print(2, 3, QStringLiteral("antes"), Bold | Pitch10);
+  p.print(5, 2, QStringLiteral("esquerda"));
+  p.newPage();
+  p.newPage();
+  p.print(1, 1, QStringLiteral("Ação"), Italic | Underline);
+  p.close();
+  ASSERT_EQ(p.pages().size(), 3);
+  EXPECT_EQ(p.pages()[0].runs[0].text, QStringLiteral("depois"));  // print order kept
+  EXPECT_EQ(dumpPages(p.pages()),
+            " 1   2    3   8  17 |antes|\n"
+            " 1   5    2   8   0 |esquerda|\n"
+            " 1   5   20   6   0 |depois|\n"
+            " 3   1    1   4   6 |Ação|\n");
+  EXPECT_FALSE(p.isOpen());
+  p.open();  // a new job starts empty
+  EXPECT_EQ(p.pages().size(), 1);
+  EXPECT_TRUE(p.pages()[0].runs.isEmpty());
+}
+
+TEST(TextPrintEscP, OnePageGivesTheExpectedStream) {
+  kevra::ui::ScriptedMessageBoxes boxes;
+  TextPrinter p;
+  setUp(p, 4, 20);
+  p.open();
+  p.print(3, 5, QStringLiteral("Ç"), Bold | Pitch10);
+  p.print(1, 1, QStringLiteral("AB"));
+  p.close();
+  const QByteArray expected =
+      QByteArray("\x1b@", 2)                              // reset
+      + QByteArray("\x1b(t\x03\x00\x01\x03\x00", 8)       // table 1 = code page 850
+      + QByteArray("\x1bt\x01", 3)                        // select table 1
+      + QByteArray("\x1b" "2", 2)                         // 1/6 inch line spacing
+      + QByteArray("\x1b" "C\x04", 3)                     // page of 4 lines
+      + QByteArray("\x0f", 1)                             // 17 cpi: condensed
+      + QByteArray("\x1b$\x00\x00" "AB\r\n", 8)           // line 1 at column 1
+      + QByteArray("\r\n", 2)                             // line 2 empty
+      + QByteArray("\x1b$\x0e\x00\x12\x1b" "E\x80\r\n", 10)  // column 5 = 14/60 in, 10 cpi bold
+      + QByteArray("\f", 1);
+  EXPECT_EQ(escpStream(p.pages(), p.settings()).toHex(' '), expected.toHex(' '));
+}
+
+TEST(TextPrintEscP, EmphasisAndPitchSwitchOnlyWhenTheyChange) {
+  Page page;
+  page.runs = {{1, 1, 2, Pitch12 | Underline, "ab", {}, false},
+               {1, 10, 2, Pitch12 | Underline, "cd", {}, false},
+               {2, 1, 1, Pitch5 | Italic, "e", {}, false},
+               {3, 1, 1, Pitch20, "f", {}, false}};
+  const PageSettings settings{3, 40, 8, 10};
+  const QByteArray stream = escpStream({page}, settings);
+  const QByteArray body = stream.mid(stream.indexOf("\x1b" "C\x03") + 3);
+  EXPECT_EQ(body.toHex(' '),
+            (QByteArray("\x1b$\x00\x00\x1bM\x1b-\x01" "ab", 11)
+             + QByteArray("\x1b$\x36\x00" "cd\r\n", 8)
+             + QByteArray("\x1b$\x00\x00\x1bP\x1bW\x01\x1b" "4\x1b-\x00" "e\r\n", 17)
+             + QByteArray("\x1b$\x00\x00\x1bM\x0f\x1bW\x00\x1b" "5f\r\n", 15)
+             + QByteArray("\f", 1)).toHex(' '));
+  EXPECT_NE(stream.indexOf("\x1b" "0"), -1);  // 8 lines per inch
+}
+
+TEST(TextPrintOutput, PrintingWritesTheStreamToAFile) {
+  kevra::ui::ScriptedMessageBoxes boxes;
+  QTemporaryDir dir;
+  TextPrinter p;
+  setUp(p, 4, 20);
+  p.setOutput(Output::Print);
+  p.setCopies(2);
+  p.setTarget({dir.filePath("job.prn"), {}});
+  p.open();
+  p.print(1, 1, QStringLiteral("AB"));
+  p.close();
+  const QByteArray one = escpStream(p.pages(), p.settings());
+  EXPECT_EQ(readAll(dir.filePath("job.prn")), one + one);
+}
+
+TEST(TextPrintOutput, PrintingToCupsHandsTheBytesToLpWithoutAShell) {
+  kevra::ui::ScriptedMessageBoxes boxes;
+  QTemporaryDir dir;
+  // A stand-in lp that records its arguments and what it reads.
+  const QString fake = dir.filePath("lp");
+  {
+    QFile f(fake);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\ncat > '%2'\n")
+                .arg(dir.filePath("args"), dir.filePath("data"))
+                .toLocal8Bit());
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  const QByteArray bytes("\x1b@hello\f");
+  {
+    PathOverride path(dir.path() + ":/usr/bin:/bin");
+    sendToTarget(bytes, {{}, QStringLiteral("matricial_1")}, QStringLiteral("Emissão; rm -rf /"), 3);
+  }
+  EXPECT_EQ(readAll(dir.filePath("data")), bytes);
+  EXPECT_EQ(QString::fromLocal8Bit(readAll(dir.filePath("args"))),
+            QStringLiteral("-d\nmatricial_1\n-n\n3\n-o\nraw\n-t\nEmissão; rm -rf /\n--\n"));
+}
+
+TEST(TextPrintOutput, FailuresGiveClearErrorsAndCloseTheJob) {
+  kevra::ui::ScriptedMessageBoxes boxes;
+  QTemporaryDir empty;
+  struct Case { const char* what; PrintTarget target; const char* message; };
+  const Case cases[] = {
+      {"no lp", {{}, "matricial"}, "pacote cups-client"},
+      {"a file that cannot be written", {empty.filePath("no/such/dir/job.prn"), {}},
+       "Não foi possível gravar a impressão"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PathOverride path(empty.path());
+    TextPrinter p;
+    setUp(p, 4, 20);
+    p.setOutput(Output::Print);
+    p.setTarget(c.target);
+    p.open();
+    p.print(1, 1, QStringLiteral("AB"));
+    try {
+      p.close();
+      ADD_FAILURE() << "close() should have failed";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QString::fromUtf8(c.message)), -1) << e.what();
+    }
+    EXPECT_FALSE(p.isOpen());
+    EXPECT_EQ(p.pages().size(), 1);
+  }
+  EXPECT_FALSE(isValidQueueName(QStringLiteral("-oraw")));
+  EXPECT_FALSE(isValidQueueName(QStringLiteral("fila com espaço")));
+  EXPECT_FALSE(isValidQueueName(QStringLiteral("../fila")));
+  EXPECT_TRUE(isValidQueueName(QStringLiteral("Epson_LX-350@servidor.local")));
+}
+
+TEST(TextPrintPreview, CloseShowsThePagesInThePreviewDialog) {
+  kevra::ui::ScriptedMessageBoxes boxes;
+  TextPrinter p;
+  setUp(p, 12, 60);
+  p.setOutput(Output::Preview);
+  p.open();
+  p.print(2, 5, QStringLiteral("Primeira página"), Bold);
+  p.newPage();
+  p.printRight(3, 40, QStringLiteral("Segunda"), Pitch10);
+  QString firstLabel, lastLabel;
+  bool nextEnabledAtEnd = true;
+  kevra::ui::whenModal([&](QWidget* dialog) {
+    firstLabel = dialog->findChild<QLabel*>("L_Pagina")->text();
+    dialog->findChild<QPushButton*>("B_Proxima")->click();
+    lastLabel = dialog->findChild<QLabel*>("L_Pagina")->text();
+    nextEnabledAtEnd = dialog->findChild<QPushButton*>("B_Proxima")->isEnabled();
+    dialog->findChild<QPushButton*>("B_Fechar")->click();
+  });
+  p.close();
+  EXPECT_EQ(firstLabel, QStringLiteral("Página 1 de 2"));
+  EXPECT_EQ(lastLabel, QStringLiteral("Página 2 de 2"));
+  EXPECT_FALSE(nextEnabledAtEnd);
+  EXPECT_FALSE(p.isOpen());
+}
+
+TEST(TextPrintPreview, PageImageHasThePaperSizeAndInk) {
+  Page page;
+  page.runs = {{1, 1, 3, 0, "XYZ", {}, false}};
+  const QImage image = renderPage(page, PageSettings{36, 140, 6, 17}, 96);
+  // 140 columns at 120/7 cpi and 36 lines at 6 lpi, plus a quarter inch each side.
+  EXPECT_EQ(image.width(), int(48 + 140 * 96 * 7 / 120.0 + 0.5));
+  EXPECT_EQ(image.height(), 48 + 36 * 16);
+  bool ink = false;
+  for (int y = 24; y < 40 && !ink; ++y)
+    for (int x = 25; x < 40 && !ink; ++x) ink = qGray(image.pixel(x, y)) < 128;
+  EXPECT_TRUE(ink);
+}
