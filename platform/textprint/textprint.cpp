@@ -168,6 +168,7 @@ void TextPrinter::place(int line, int start, const QString& text, int style, con
                       .arg(settings_.lines)
                       .arg(settings_.columns));
   }
+  if (text.isEmpty()) return;  // nothing to put on paper
   // As on paper, what runs past the last column is lost: keep the characters that fit.
   TextRun run{line, start, 0, style, text, colour, false};
   const int room = settings_.columns - start + 1;

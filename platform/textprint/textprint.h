@@ -102,6 +102,7 @@ class TextPrinter {
 
   // The job. Refusals (a job already open, no job open, a position outside the page, a
   // setting out of range) are shown in the component's message box and change nothing.
+  // An empty text at a valid position places nothing.
   void open();
   void newPage();
   void print(int line, int column, const QString& text, int style = 0, const QColor& colour = {});

@@ -154,6 +154,7 @@ TEST(TextPrintJob, PagesAreHeldWholeAndDumpedInPageOrder) {
   p.print(5, 20, QStringLiteral("depois"));
   p.print(2, 3, QStringLiteral("antes"), Bold | Pitch10);
   p.print(5, 2, QStringLiteral("esquerda"));
+  p.print(6, 2, QString());  // an empty text puts nothing on paper
   p.newPage();
   p.newPage();
   p.print(1, 1, QStringLiteral("Ação"), Italic | Underline);
