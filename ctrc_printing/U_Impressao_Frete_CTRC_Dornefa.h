@@ -1,0 +1,11 @@
+#pragma once
+// CTRC on the pre-printed form of 48 lines by 140 columns, mostly in 10 cpi (style 16) with
+// some items in the page's 17 cpi (style 64).
+#include "ctrc_printing/ctrc_layout.h"
+
+namespace kevra::ctrc {
+
+// The page of the current CTRC row `q`, with `p` the rural-property query.
+Pagina paginaDornefa(const LeCampo& q, const PropriedadeRural& p);
+
+}  // namespace kevra::ctrc
