@@ -1,0 +1,56 @@
+#include "platform/db/query_model.h"
+
+namespace kevra::db {
+
+QueryModel::QueryModel(Query* query, QObject* parent) : QAbstractTableModel(parent), query_(query) {
+  reset();
+}
+
+void QueryModel::reset() {
+  beginResetModel();
+  rows_ = query_ && query_->active() ? query_->fetchedCount() : 0;
+  endResetModel();
+}
+
+int QueryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int QueryModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() || !query_ ? 0 : query_->fieldCount();
+}
+
+QVariant QueryModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || !query_) return {};
+  const QVariant v = query_->valueAt(index.row(), index.column());
+  if (role == Qt::DisplayRole) return formatValue(v);
+  if (role == Qt::EditRole) return v;
+  if (role == Qt::TextAlignmentRole) {
+    const int t = v.typeId();
+    if (t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int)
+      return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+  }
+  return {};
+}
+
+QVariant QueryModel::headerData(int section, Qt::Orientation o, int role) const {
+  if (role != Qt::DisplayRole || !query_) return {};
+  if (o == Qt::Horizontal && section < query_->fieldCount()) return query_->field(section).name();
+  if (o == Qt::Vertical) return section + 1;
+  return {};
+}
+
+bool QueryModel::canFetchMore(const QModelIndex& parent) const {
+  if (parent.isValid() || !query_ || !query_->active()) return false;
+  return rows_ < query_->fetchedCount() || !query_->fetchedAll();
+}
+
+void QueryModel::fetchMore(const QModelIndex& parent) {
+  if (!canFetchMore(parent)) return;
+  if (rows_ >= query_->fetchedCount()) query_->fetchMore(batch_);
+  const int now = query_->fetchedCount();
+  if (now <= rows_) return;
+  beginInsertRows({}, rows_, now - 1);
+  rows_ = now;
+  endInsertRows();
+}
+
+}  // namespace kevra::db
