@@ -1,0 +1,144 @@
+#include "platform/report/Render.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QStorageInfo>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/report/TextMetrics.h"
+
+namespace kevra::report {
+
+namespace {
+
+constexpr double kMmPerPoint = 25.4 / 72.0;
+
+QRectF toDevice(const QRectF& mm, double s) {
+  return QRectF(mm.left() * s, mm.top() * s, mm.width() * s, mm.height() * s);
+}
+
+QPageLayout pageLayout(const Document& d) {
+  const QSizeF size = d.pageSize;
+  const bool landscape = size.width() > size.height();
+  const QPageSize pageSize(landscape ? size.transposed() : size, QPageSize::Millimeter);
+  return QPageLayout(pageSize, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                     d.margins, QPageLayout::Millimeter);
+}
+
+void paintDocument(QPainter& painter, QPagedPaintDevice& device, const Document& document,
+                   int fromPage, int toPage) {
+  const double pxPerMm = device.logicalDpiX() / 25.4;
+  for (int i = fromPage; i <= toPage; ++i) {
+    if (i > fromPage && !device.newPage())
+      throw ReportError(QCoreApplication::translate("kevra::report", "Não foi possível iniciar uma nova página."));
+    paintPage(painter, document.pages[size_t(i)], pxPerMm);
+  }
+}
+
+}  // namespace
+
+void paintPage(QPainter& painter, const Page& page, double s) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  const QPaintDevice& device = *painter.device();
+  for (const DrawOp& op : page.ops) {
+    switch (op.kind) {
+      case DrawOp::Kind::Text: {
+        painter.setFont(deviceFont(op.font, s, device));
+        painter.setPen(op.font.color);
+        painter.drawText(toDevice(op.rect, s), int(op.alignment) | Qt::TextSingleLine | Qt::TextDontClip, op.text);
+        break;
+      }
+      case DrawOp::Kind::Rect: {
+        const QRectF r = toDevice(op.rect, s);
+        if (op.fill.alpha() > 0) painter.fillRect(r, op.fill);
+        if (op.pen.alpha() > 0) {
+          painter.setPen(QPen(op.pen, std::max(1.0, op.penWidthPt * kMmPerPoint * s)));
+          painter.setBrush(Qt::NoBrush);
+          painter.drawRect(r);
+        }
+        break;
+      }
+      case DrawOp::Kind::Line: {
+        const QRectF r = toDevice(op.rect, s);
+        painter.setPen(QPen(op.pen, std::max(1.0, op.penWidthPt * kMmPerPoint * s), Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(r.topLeft(), r.bottomRight());
+        break;
+      }
+      case DrawOp::Kind::Image:
+        painter.drawImage(toDevice(op.rect, s), op.image);
+        break;
+    }
+  }
+  painter.restore();
+}
+
+void writePdf(const Document& document, const QString& fileName) {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly))
+    throw ReportError(QCoreApplication::translate("kevra::report", "Não foi possível gravar o arquivo %1: %2")
+                          .arg(fileName, file.errorString()));
+  {
+    QPdfWriter writer(&file);
+    writer.setTitle(document.pdfTitle);
+    writer.setCreator(QStringLiteral("Kevra"));
+    writer.setResolution(1200);
+    writer.setPageLayout(pageLayout(document));
+    QPainter painter;
+    if (!painter.begin(&writer))
+      throw ReportError(QCoreApplication::translate("kevra::report", "Não foi possível gravar o arquivo %1.").arg(fileName));
+    if (!document.pages.empty()) paintDocument(painter, writer, document, 0, document.pageCount() - 1);
+    painter.end();
+  }
+  if (!file.commit()) {
+    const QStorageInfo storage(QFileInfo(fileName).absolutePath());
+    if (storage.isValid() && storage.bytesAvailable() == 0)
+      throw ReportError(QCoreApplication::translate("kevra::report", "Não foi possível gravar o arquivo %1: o disco está cheio.").arg(fileName));
+    throw ReportError(QCoreApplication::translate("kevra::report", "Não foi possível gravar o arquivo %1: %2")
+                          .arg(fileName, file.errorString()));
+  }
+}
+
+void writePdf(Report& report, const QString& fileName) { writePdf(layout(report), fileName); }
+
+bool print(const Document& document, const PrintOptions& options) {
+  std::unique_ptr<QPrinter> own;
+  QPrinter* printer = options.printer;
+  if (!printer) {
+    own = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer = own.get();
+  }
+  printer->setDocName(document.documentName);
+  printer->setPageLayout(pageLayout(document));
+  printer->setFromTo(0, 0);
+  if (options.showDialog) {
+    QPrintDialog dialog(printer, options.dialogParent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(1, std::max(1, document.pageCount()));
+    if (dialog.exec() != QDialog::Accepted) return false;
+  }
+  int from = 0, to = document.pageCount() - 1;
+  if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+    from = std::max(0, printer->fromPage() - 1);
+    to = std::min(to, printer->toPage() - 1);
+  }
+  QPainter painter;
+  if (!painter.begin(printer))
+    throw ReportError(QCoreApplication::translate("kevra::report", "Não foi possível iniciar a impressora %1.")
+                          .arg(printer->printerName()));
+  if (from <= to) paintDocument(painter, *printer, document, from, to);
+  painter.end();
+  return true;
+}
+
+}  // namespace kevra::report

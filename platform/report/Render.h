@@ -1,0 +1,34 @@
+#pragma once
+// Drawing a laid-out report on a device: a QPainter (the preview), a printer, a PDF file.
+// Every output takes its settings with the call: nothing is left on the report for the next.
+#include <QString>
+
+#include "platform/report/Document.h"
+
+class QPainter;
+class QPrinter;
+class QWidget;
+
+namespace kevra::report {
+
+// Paints one page with its printable area's top left corner at the painter's origin, at
+// `pxPerMm` device pixels per millimetre.
+void paintPage(QPainter& painter, const Page& page, double pxPerMm);
+
+// Writes the document as a PDF file with its page size, margins and title; the text stays
+// selectable. The file appears whole or not at all; failures throw ReportError saying why.
+void writePdf(const Document& document, const QString& fileName);
+// Lays the report out and writes it.
+void writePdf(Report& report, const QString& fileName);
+
+struct PrintOptions {
+  bool showDialog = true;       // ask for printer, pages and copies first
+  QWidget* dialogParent = nullptr;
+  QPrinter* printer = nullptr;  // a printer set up by the caller; otherwise the default one
+};
+
+// Prints the document (its document name names the job); false when the user cancels the
+// print dialog. A printer that does not start throws ReportError.
+bool print(const Document& document, const PrintOptions& options = {});
+
+}  // namespace kevra::report

@@ -1,0 +1,270 @@
+// The page list of synthetic reports: page and column breaks, groups, balanced columns, cell
+// rows with hidden and moved cells, growing memos, events and display masks.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+#include "platform/report/Document.h"
+
+using namespace kevra::report;
+
+namespace {
+
+// Rows "item 1".."item n"; group key g = (i-1) / perGroup.
+MemoryDataSource rows(int n, int perGroup = 1000) {
+  MemoryDataSource s({"ITEM", "VALOR", "GRUPO"});
+  for (int i = 1; i <= n; ++i)
+    s.addRow({QStringLiteral("item %1").arg(i), i * 1.5, QStringLiteral("G%1").arg((i - 1) / perGroup)});
+  return s;
+}
+
+// A4 portrait, margins 10: printable 190 x 277; header 20 and footer 10 leave 247 mm.
+void basicReport(Report& r, DataSource& s) {
+  r.setPage({210, 297}, QMarginsF(10, 10, 10, 10));
+  r.pageHeader().setHeight(20);
+  r.pageHeader().add<Text>("titulo", QRectF(0, 0, 190, 8), "Relatório de Teste", Font{14, true});
+  r.pageFooter().setHeight(10);
+  r.pageFooter().add<Text>("pagina", QRectF(150, 2, 40, 5)).setSystem(Text::System::PageNumber);
+  r.detail().setHeight(5);
+  r.detail().add<Text>("item", QRectF(0, 0, 60, 5)).setField("ITEM");
+  r.setDataSource(&s);
+}
+
+std::vector<const DrawOp*> textsStarting(const Page& p, const QString& prefix) {
+  std::vector<const DrawOp*> out;
+  for (const DrawOp& op : p.ops)
+    if (op.kind == DrawOp::Kind::Text && op.text.startsWith(prefix)) out.push_back(&op);
+  return out;
+}
+
+}  // namespace
+
+TEST(ReportLayout, DetailRowsBreakIntoPagesWithHeaderFooterAndPageNumbers) {
+  MemoryDataSource s = rows(100);
+  Report r;
+  basicReport(r, s);
+  const Document d = layout(r);
+  ASSERT_EQ(d.pageCount(), 3);  // 49 + 49 + 2 rows
+  EXPECT_EQ(textsStarting(d.pages[0], "item ").size(), 49u);
+  EXPECT_EQ(textsStarting(d.pages[1], "item ").size(), 49u);
+  EXPECT_EQ(textsStarting(d.pages[2], "item ").size(), 2u);
+  for (int p = 0; p < 3; ++p) {
+    EXPECT_EQ(d.pages[p].find("Relatório de Teste").size(), 1u);
+    ASSERT_EQ(d.pages[p].find(QString::number(p + 1)).size(), 1u) << "page " << p;
+    EXPECT_NEAR(d.pages[p].find(QString::number(p + 1))[0]->rect.top(), 277 - 10 + 2, 1e-6);
+  }
+  // rows follow each other below the page header
+  EXPECT_NEAR(d.pages[1].find("item 50")[0]->rect.top(), 20, 1e-6);
+  EXPECT_NEAR(d.pages[1].find("item 51")[0]->rect.top(), 25, 1e-6);
+  EXPECT_EQ(d.pages[2].texts().filter("item").join(","), "item 99,item 100");
+}
+
+TEST(ReportLayout, EmptySourcePrintsOnePageWithHeaderAndFooter) {
+  MemoryDataSource s({"ITEM"});
+  Report r;
+  basicReport(r, s);
+  const Document d = layout(r);
+  ASSERT_EQ(d.pageCount(), 1);
+  EXPECT_EQ(d.pages[0].texts(), QStringList({"Relatório de Teste", "1"}));
+}
+
+TEST(ReportLayout, GroupHeadersPrintOnEveryBreakAndOuterBreaksRepeatInnerHeaders) {
+  MemoryDataSource s({"A", "B", "ITEM"});
+  for (auto [a, b, item] : {std::tuple{"x", "1", "r1"}, {"x", "1", "r2"}, {"x", "2", "r3"},
+                            {"y", "2", "r4"}, {"y", "2", "r5"}})
+    s.addRow({a, b, item});
+  Report r;
+  basicReport(r, s);
+  Group& outer = r.addGroup("A");
+  outer.header().setHeight(6);
+  outer.header().add<Text>("a", QRectF(0, 0, 50, 5)).setField("A");
+  Group& inner = r.addGroup("B");
+  inner.header().setHeight(6);
+  inner.header().add<Text>("b", QRectF(5, 0, 50, 5)).setField("b");  // field names ignore case
+  r.detail().elements()[0]->setGeometry(QRectF(10, 0, 50, 5));
+  static_cast<Text&>(*r.detail().elements()[0]).setField("ITEM");
+  const Document d = layout(r);
+  ASSERT_EQ(d.pageCount(), 1);
+  EXPECT_EQ(d.pages[0].texts().mid(1, 10).join(" "), "x 1 r1 r2 2 r3 y 2 r4 r5");
+}
+
+TEST(ReportLayout, KeptTogetherGroupMovesToTheNextPageAndHeadersAreNeverOrphaned) {
+  // 247 mm a page: 40 rows of group G0 take 6 + 200 mm; group G1 (6 + 10 x 5) does not fit
+  // in the 41 mm left: kept together it starts the next page, otherwise it starts right away.
+  MemoryDataSource s({"ITEM", "GRUPO"});
+  for (int i = 1; i <= 40; ++i) s.addRow({QStringLiteral("a%1").arg(i), "G0"});
+  for (int i = 1; i <= 10; ++i) s.addRow({QStringLiteral("b%1").arg(i), "G1"});
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    Report r;
+    basicReport(r, s);
+    Group& g = r.addGroup("GRUPO");
+    g.setKeepTogether(keep);
+    g.header().setHeight(6);
+    g.header().add<Text>("g", QRectF(0, 0, 50, 6)).setField("GRUPO");
+    const Document d = layout(r);
+    ASSERT_EQ(d.pageCount(), 2);
+    const Page& p = d.pages[keep ? 1 : 0];
+    ASSERT_EQ(p.find("G1").size(), 1u);
+    EXPECT_NEAR(p.find("G1")[0]->rect.top(), keep ? 20 : 20 + 206, 1e-6);
+  }
+  // A header that would be the last thing in a column goes on with its first row.
+  MemoryDataSource t({"ITEM", "GRUPO"});
+  for (int i = 1; i <= 48; ++i) t.addRow({QStringLiteral("a%1").arg(i), "G0"});
+  t.addRow({"b1", "G1"});
+  Report r;
+  basicReport(r, t);
+  Group& g = r.addGroup("GRUPO");
+  g.header().setHeight(2);
+  g.header().add<Text>("g", QRectF(0, 0, 50, 2), QString(), Font{4}).setField("GRUPO");
+  const Document d = layout(r);  // 2 + 48 x 5 = 242: 5 mm left, header 2 + row 5 do not fit
+  ASSERT_EQ(d.pageCount(), 2);
+  EXPECT_EQ(d.pages[1].texts().mid(1, 2), QStringList({"G1", "b1"}));
+}
+
+TEST(ReportLayout, ColumnsFillTopToBottomAndBalanceOnTheLastPage) {
+  struct Case { int columns; int rows; std::vector<int> perColumnFirstPage; std::vector<int> perColumnLastPage; int pages; };
+  const std::vector<Case> cases = {
+      {2, 10, {5, 5}, {5, 5}, 1},
+      {3, 10, {4, 4, 2}, {4, 4, 2}, 1},
+      {2, 100, {49, 49}, {1, 1}, 2},
+      {3, 160, {49, 49, 49}, {5, 5, 3}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << " columns, " << c.rows << " rows");
+    MemoryDataSource s = rows(c.rows);
+    Report r;
+    basicReport(r, s);
+    r.setColumns(c.columns);
+    const Document d = layout(r);
+    ASSERT_EQ(d.pageCount(), c.pages);
+    const double width = 190.0 / c.columns;
+    auto perColumn = [&](const Page& p) {
+      std::vector<int> n(size_t(c.columns), 0);
+      for (const DrawOp* op : textsStarting(p, "item ")) ++n[size_t(std::lround(op->rect.left() / width))];
+      return n;
+    };
+    EXPECT_EQ(perColumn(d.pages.front()), c.perColumnFirstPage);
+    EXPECT_EQ(perColumn(d.pages.back()), c.perColumnLastPage);
+    // filled top to bottom: the second row is below the first, in the same column
+    EXPECT_NEAR(d.pages[0].find("item 2")[0]->rect.top(), 25, 1e-6);
+  }
+}
+
+TEST(ReportLayout, HiddenCellsCloseUpAndMovedCellsTakeTheirNewPlace) {
+  MemoryDataSource s({"COD", "NOME", "P1", "PESO"});
+  s.addRow({7, "Picanha", 59.9, 1.25});
+  Report r;
+  basicReport(r, s);
+  CellRow& row = r.detail().add<CellRow>("linha", QPointF(2, 0), 5);
+  row.addCell("cod", 10).setField("COD").setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  row.addCell("nome", 30).setField("NOME");
+  row.addCell("p1", 12).setField("P1").setFormat("0.00");
+  row.addCell("peso", 12).setField("PESO").setFormat("0.00");
+  r.setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+  auto cellLefts = [&]() {
+    const Document d = layout(r);
+    std::vector<std::pair<QString, double>> out;
+    for (const DrawOp& op : d.pages[0].ops)
+      if (op.kind == DrawOp::Kind::Rect && op.pen.alpha() > 0) out.emplace_back(QString(), op.rect.left());
+    int k = 0;
+    for (const DrawOp& op : d.pages[0].ops)
+      if (op.kind == DrawOp::Kind::Text && k < int(out.size()) && op.rect.top() >= 20 && op.rect.top() < 25)
+        out[size_t(k++)].first = op.text;
+    return out;
+  };
+  using V = std::vector<std::pair<QString, double>>;
+  EXPECT_EQ(cellLefts(), (V{{"7", 2}, {"Picanha", 12}, {"59,90", 42}, {"1,25", 54}}));
+  row.setCellVisible("nome", false);
+  EXPECT_EQ(cellLefts(), (V{{"7", 2}, {"59,90", 12}, {"1,25", 24}}));
+  EXPECT_DOUBLE_EQ(row.visibleWidth(), 34);
+  row.setCellVisible("nome", true);
+  row.moveCell("peso", 2);
+  EXPECT_EQ(cellLefts(), (V{{"7", 2}, {"Picanha", 12}, {"1,25", 42}, {"59,90", 54}}));
+  EXPECT_THROW(row.cell("nada"), ReportError);
+}
+
+TEST(ReportLayout, GroupEventsChangeTheBandsThatFollowAndMemosGrow) {
+  MemoryDataSource s({"GRUPO", "DESTAQUE", "ITEM", "MEMO"});
+  s.addRow({"A", 1, "a1", "curto"});
+  s.addRow({"A", 1, "a2", QString("palavra ").repeated(30).trimmed()});
+  s.addRow({"B", 0, "b1", "curto"});
+  Report r;
+  basicReport(r, s);
+  r.detail().elements()[0]->setVisible(false);
+  CellRow& row = r.detail().add<CellRow>("linha", QPointF(0, 0), 5);
+  row.addCell("item", 20).setField("ITEM");
+  r.detail().add<Text>("memo", QRectF(30, 0, 40, 5)).setField("MEMO").setStretch(true);
+  Group& g = r.addGroup("GRUPO");
+  g.header().setHeight(5);
+  g.header().add<Text>("grupo", QRectF(0, 0, 100, 5)).setField("GRUPO");
+  g.header().setBeforePrint([&](const DataSource& current) {
+    const bool strong = current.value("DESTAQUE").toInt() == 1;
+    row.cell("item").fill = strong ? QColor(Qt::lightGray) : QColor(Qt::white);
+    row.cell("item").font.bold = strong;
+    r.element<Text>("grupo").setText(QStringLiteral("Grupo ") + current.value("GRUPO").toString());
+    r.element<Text>("grupo").setField({});
+  });
+  int reportEvents = 0;
+  r.setBeforePrint([&](Report&) { ++reportEvents; });
+  const Document d = layout(r);
+  EXPECT_EQ(reportEvents, 1);
+  const Page& p = d.pages[0];
+  EXPECT_EQ(p.find("Grupo A").size(), 1u);
+  EXPECT_TRUE(p.find("a1")[0]->font.bold);
+  EXPECT_TRUE(p.find("a2")[0]->font.bold);
+  EXPECT_FALSE(p.find("b1")[0]->font.bold);
+  // the long memo wraps into several lines and pushes the next group down
+  const auto memoLines = textsStarting(p, "palavra");
+  ASSERT_GT(memoLines.size(), 3u);
+  const double memoBottom = memoLines.back()->rect.bottom();
+  EXPECT_GE(p.find("Grupo B")[0]->rect.top(), memoBottom - 1e-6);
+  for (const DrawOp* line : memoLines) EXPECT_LE(line->rect.width(), 40 + 1e-6);
+}
+
+TEST(ReportLayout, ImagesComeFromBlobsAndUndecodableOnesAreLeftOut) {
+  QImage logo(8, 4, QImage::Format_RGB32);
+  logo.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  logo.save(&buffer, "PNG");
+  MemoryDataSource s({"ITEM"});
+  s.addRow({"x"});
+  Report r;
+  basicReport(r, s);
+  Image& image = r.pageHeader().add<Image>("logo", QRectF(0, 10, 40, 10));
+  ASSERT_TRUE(image.loadFromData(png));
+  auto images = [&] {
+    int n = 0;
+    const Document d = layout(r);
+    for (const DrawOp& op : d.pages[0].ops) n += op.kind == DrawOp::Kind::Image;
+    return n;
+  };
+  EXPECT_EQ(images(), 1);
+  EXPECT_FALSE(image.loadFromData("not a picture"));
+  EXPECT_EQ(images(), 0);
+}
+
+TEST(ReportFormat, MasksOfNumbersAndDates) {
+  const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+  const QDateTime when(QDate(2026, 3, 7), QTime(9, 5, 0));
+  struct Case { QVariant value; QString mask; QString expected; };
+  const std::vector<Case> cases = {
+      {1234.5, "0.00", "1234,50"},
+      {1234.5, "#,0.00", "1.234,50"},
+      {-0.004, "0.00", "0,00"},
+      {-12.345, "0.00", "-12,35"},
+      {42, "000000", "000042"},
+      {7, "Total:,0", "Total:7"},
+      {1536.0 / 1024, "#.## Kb", "1,5 Kb"},
+      {QVariant(), "0.00", ""},
+      {1234.5, "", "1234,5"},
+      {when, "dd/mm/yyyy hh:nn", "07/03/2026 09:05"},
+      {when.date(), "", "07/03/2026"},
+      {"00123", "", "00123"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(formatValue(c.value, c.mask, br), c.expected) << c.mask.toStdString();
+}
