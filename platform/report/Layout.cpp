@@ -78,7 +78,7 @@ class BandMaker {
                     const DataSource* row) const {
     if (field.isEmpty()) return text;
     if (!row || row->eof()) return {};
-    return formatValue(row->value(field), format, report_.locale());
+    return formatValue(row->value(field), format, report_.decimalSeparator());
   }
 
   // Lines of text in a box; returns the bottom of the last line (for stretching bands).
@@ -127,11 +127,11 @@ class BandMaker {
     QString text;
     switch (t.system()) {
       case Text::System::Date:
-        text = formatValue(now_.date(), t.format(), report_.locale());
+        text = formatValue(now_.date(), t.format(), report_.decimalSeparator());
         break;
       case Text::System::DateTime:
         text = t.format().isEmpty() ? now_.toString("dd/MM/yyyy hh:mm:ss")
-                                    : formatValue(now_, t.format(), report_.locale());
+                                    : formatValue(now_, t.format(), report_.decimalSeparator());
         break;
       case Text::System::PageNumber: {
         DrawOp op;
@@ -248,7 +248,7 @@ size_t fillPage(const std::vector<Block>& blocks, const Report& report, size_t s
   return i;
 }
 
-void append(Page& page, const Block& block, QPointF at, int pageNumber, const QLocale& locale) {
+void append(Page& page, const Block& block, QPointF at, int pageNumber, QChar decimal) {
   const size_t first = page.ops.size();
   for (const DrawOp& op : block.ops) {
     page.ops.push_back(op);
@@ -256,7 +256,7 @@ void append(Page& page, const Block& block, QPointF at, int pageNumber, const QL
   }
   for (const auto& [index, mask] : block.pageNumbers)
     page.ops[first + index].text = mask.isEmpty() ? QString::number(pageNumber)
-                                                 : formatValue(pageNumber, mask, locale);
+                                                 : formatValue(pageNumber, mask, decimal);
 }
 
 }  // namespace
@@ -346,16 +346,16 @@ Document layout(Report& report) {
     std::vector<Placement> placed;
     next = fillPage(blocks, report, next, pageCapacity, columns, &placed);
 
-    if (hasHeader) append(page, header, QPointF(0, 0), pageNumber, report.locale());
+    if (hasHeader) append(page, header, QPointF(0, 0), pageNumber, report.decimalSeparator());
     std::vector<double> columnBottom(columns, -1);
     for (const Placement& p : placed) {
-      append(page, blocks[p.block], QPointF(p.column * columnWidth, top + p.top), pageNumber, report.locale());
+      append(page, blocks[p.block], QPointF(p.column * columnWidth, top + p.top), pageNumber, report.decimalSeparator());
       columnBottom[p.column] = std::max(columnBottom[p.column], p.top + blocks[p.block].height);
     }
     for (int c = 0; c < columns; ++c)
       if (columnBottom[c] >= 0 && maker.make(report.columnFooter(), lastRow, columnFooter))
-        append(page, columnFooter, QPointF(c * columnWidth, top + columnBottom[c]), pageNumber, report.locale());
-    if (hasFooter) append(page, footer, QPointF(0, printable.height() - footer.height), pageNumber, report.locale());
+        append(page, columnFooter, QPointF(c * columnWidth, top + columnBottom[c]), pageNumber, report.decimalSeparator());
+    if (hasFooter) append(page, footer, QPointF(0, printable.height() - footer.height), pageNumber, report.decimalSeparator());
     doc.pages.push_back(std::move(page));
   } while (next < blocks.size());
   return doc;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/db/query.h"
+
 namespace kevra::report {
 
 Text::Text(QString name, QRectF geometry, QString text, Font font, Qt::Alignment alignment)
@@ -75,6 +77,10 @@ Report::Report() = default;
 QSizeF Report::printableSize() const {
   return {pageSize_.width() - margins_.left() - margins_.right(),
           pageSize_.height() - margins_.top() - margins_.bottom()};
+}
+
+QChar Report::decimalSeparator() const {
+  return decimalSeparator_.isNull() ? db::displayFormat().decimalSeparator : decimalSeparator_;
 }
 
 double Report::columnWidth() const {
@@ -155,7 +161,7 @@ bool isNumericMask(const QString& mask) {
 
 // Number under a mask of '0' (digit always shown), '#' (digit when present), '.' (decimal
 // point), ',' (thousands separators); text before and after the placeholders is kept.
-QString formatNumber(double value, QString mask, const QLocale& locale) {
+QString formatNumber(double value, QString mask, QChar decimal) {
   const int semi = mask.indexOf(';');
   if (semi >= 0) mask = mask.left(semi);
   static const QString placeholders = QStringLiteral("0#.,");
@@ -186,37 +192,35 @@ QString formatNumber(double value, QString mask, const QLocale& locale) {
   if (ip == "0" && minInt == 0) ip.clear();
   while (ip.size() < minInt) ip.prepend('0');
   if (thousands) {
-    const QString sep = locale.groupSeparator();
+    const QChar sep = decimal == ',' ? QChar('.') : QChar(',');
     for (int i = int(ip.size()) - 3; i > 0; i -= 3) ip.insert(i, sep);
   }
   QString number = ip;
-  if (!dp.isEmpty()) number += locale.decimalPoint() + dp;
+  if (!dp.isEmpty()) number += decimal + dp;
   const bool negative = value < 0 && number.contains(QRegularExpression(QStringLiteral("[1-9]")));
   return prefix + (negative ? QStringLiteral("-") : QString()) + number + suffix;
 }
 
 }  // namespace
 
-QString formatValue(const QVariant& value, const QString& mask, const QLocale& locale) {
+QString formatValue(const QVariant& value, const QString& mask, QChar decimal) {
   if (!value.isValid() || value.isNull()) return {};
   const int type = value.typeId();
   if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
     const QDateTime dt = type == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
     if (!mask.isEmpty()) return dt.toString(qtDateFormat(mask));
-    if (type == QMetaType::QDate || dt.time() == QTime(0, 0)) return dt.toString("dd/MM/yyyy");
-    return dt.toString("dd/MM/yyyy hh:mm:ss");
+    const db::DisplayFormat& f = db::displayFormat();
+    if (type == QMetaType::QDate || dt.time() == QTime(0, 0)) return dt.toString(f.dateFormat);
+    return dt.toString(f.dateFormat + ' ' + f.timeFormat);
   }
   if (type == QMetaType::QByteArray) return {};
   if (isNumeric(value) || (isNumericMask(mask) && type == QMetaType::QString)) {
     bool ok = false;
     const double d = value.toDouble(&ok);
-    if (ok && isNumericMask(mask)) return formatNumber(d, mask, locale);
+    if (ok && isNumericMask(mask)) return formatNumber(d, mask, decimal);
     if (isNumeric(value)) {
-      if (type == QMetaType::Double || type == QMetaType::Float) {
-        QLocale plain = locale;
-        plain.setNumberOptions(QLocale::OmitGroupSeparator);
-        return plain.toString(d, 'g', 15);
-      }
+      if (type == QMetaType::Double || type == QMetaType::Float)
+        return QString::number(d, 'g', 15).replace('.', decimal);
       return value.toString();
     }
   }

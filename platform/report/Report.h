@@ -20,7 +20,6 @@
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
-#include <QLocale>
 #include <QMarginsF>
 #include <QPointF>
 #include <QRectF>
@@ -294,9 +293,10 @@ class Report {
   void setBeforePrint(std::function<void(Report&)> e) { beforePrint_ = std::move(e); }
   const std::function<void(Report&)>& beforePrint() const { return beforePrint_; }
 
-  // Numbers and dates are formatted in this locale (default: the application's default).
-  QLocale locale() const { return locale_; }
-  void setLocale(const QLocale& l) { locale_ = l; }
+  // Decimal separator of numbers; by default the one of the plug-in's run-time display format
+  // (kevra::db::displayFormat()). The thousands separator is the other of "," and ".".
+  QChar decimalSeparator() const;
+  void setDecimalSeparator(QChar c) { decimalSeparator_ = c; }
   // The moment that the date and date-time system values print; invalid means "now".
   void setPrintDateTime(QDateTime t) { printDateTime_ = std::move(t); }
   QDateTime printDateTime() const { return printDateTime_; }
@@ -320,11 +320,11 @@ class Report {
   std::vector<std::unique_ptr<Group>> groups_;
   DataSource* source_ = nullptr;
   std::function<void(Report&)> beforePrint_;
-  QLocale locale_;
+  QChar decimalSeparator_;
   QDateTime printDateTime_;
 };
 
-// Text of a value under a display mask, as the report prints it.
-QString formatValue(const QVariant& value, const QString& mask, const QLocale& locale);
+// Text of a value under a display mask, as the report prints it, with that decimal separator.
+QString formatValue(const QVariant& value, const QString& mask, QChar decimalSeparator);
 
 }  // namespace kevra::report

@@ -5,6 +5,7 @@
 #include <QBuffer>
 
 #include "platform/report/Document.h"
+#include "platform/report/QueryDataSource.h"
 
 using namespace kevra::report;
 
@@ -161,7 +162,7 @@ TEST(ReportLayout, HiddenCellsCloseUpAndMovedCellsTakeTheirNewPlace) {
   row.addCell("nome", 30).setField("NOME");
   row.addCell("p1", 12).setField("P1").setFormat("0.00");
   row.addCell("peso", 12).setField("PESO").setFormat("0.00");
-  r.setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  r.setDecimalSeparator(',');
 
   auto cellLefts = [&]() {
     const Document d = layout(r);
@@ -248,7 +249,6 @@ TEST(ReportLayout, ImagesComeFromBlobsAndUndecodableOnesAreLeftOut) {
 }
 
 TEST(ReportFormat, MasksOfNumbersAndDates) {
-  const QLocale br(QLocale::Portuguese, QLocale::Brazil);
   const QDateTime when(QDate(2026, 3, 7), QTime(9, 5, 0));
   struct Case { QVariant value; QString mask; QString expected; };
   const std::vector<Case> cases = {
@@ -266,5 +266,25 @@ TEST(ReportFormat, MasksOfNumbersAndDates) {
       {"00123", "", "00123"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(formatValue(c.value, c.mask, br), c.expected) << c.mask.toStdString();
+    EXPECT_EQ(formatValue(c.value, c.mask, ','), c.expected) << c.mask.toStdString();
+}
+
+TEST(ReportLayout, ReadsItsRowsFromADatabaseQuery) {
+  auto q = kevra::db::Query::inMemory();
+  q->addFieldDef("CODIGO", kevra::db::FieldType::Integer);
+  q->addFieldDef("NOME", kevra::db::FieldType::String);
+  q->createDataSet();
+  for (int i = 1; i <= 3; ++i) {
+    q->append();
+    q->fieldByName("CODIGO").setAsInteger(i);
+    q->fieldByName("NOME").setAsString(QStringLiteral("nome %1").arg(i));
+    q->post();
+  }
+  QueryDataSource source(*q);
+  Report r;
+  basicReport(r, source);
+  static_cast<Text&>(*r.detail().elements()[0]).setField("nome");
+  r.detail().add<Text>("codigo", QRectF(70, 0, 10, 5)).setField("CODIGO").setFormat("000");
+  const Document d = layout(r);
+  EXPECT_EQ(d.pages[0].texts().mid(1, 6), QStringList({"nome 1", "001", "nome 2", "002", "nome 3", "003"}));
 }

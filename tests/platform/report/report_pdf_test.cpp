@@ -25,7 +25,7 @@ void priceLikeReport(Report& r, MemoryDataSource& s) {
   r.setPage({296.863, 210.079}, QMarginsF(6.35, 6.35, 6.35, 6.35));
   r.setDocumentName("Tabela de Preço");
   r.setColumns(2, 142.081);
-  r.setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  r.setDecimalSeparator(',');
   r.pageHeader().setHeight(20);
   r.pageHeader().add<Text>("titulo", QRectF(150, 5, 132.415, 8), "Relatório de Tabela de Preço",
                            Font{16, true}, Qt::AlignRight);
