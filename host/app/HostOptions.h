@@ -1,0 +1,29 @@
+#pragma once
+// Command line of kevra_host. New options go into HostOptions and parseHostOptions.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace kevra::host {
+
+struct HostOptions {
+  bool smoke = false;          // open the window, DBSync, one turn of the event loop, exit 0
+  QString databasePath;        // the demo database file (empty: the default in the data folder)
+  QString pluginPath;          // libP52816_TK40377.so (empty: searched beside the executable)
+  int language = 1;            // "LANGUAGE" handed to the plug-in: 1 Portuguese, 2 Spanish, 3 English
+  int company = 1;             // "DEFAULT COMPANY" handed to the plug-in
+};
+
+struct ParsedOptions {
+  std::optional<HostOptions> options;  // empty when the program should stop
+  QString message;                     // help or error text to print
+  int exitCode = 0;
+};
+
+// Parses the arguments (the first is the program name).
+ParsedOptions parseHostOptions(const QStringList& arguments);
+
+// The default database file: demo.db in the user's data folder of kevra_host.
+QString defaultDatabasePath();
+
+}  // namespace kevra::host

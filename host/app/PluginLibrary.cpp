@@ -1,0 +1,46 @@
+#include "host/app/PluginLibrary.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+namespace kevra::host {
+namespace {
+
+template <class F>
+void resolve(void* library, const QString& path, const char* name, F& function) {
+  dlerror();
+  void* symbol = dlsym(library, name);
+  if (!symbol)
+    throw PluginError(QStringLiteral("The plug-in %1 has no export %2.")
+                          .arg(path, QString::fromLatin1(name)).toStdString());
+  function = reinterpret_cast<F>(symbol);
+}
+
+}  // namespace
+
+PluginLibrary::PluginLibrary(const QString& path) : path_(path) {
+  if (!QFileInfo::exists(path))
+    throw PluginError(QStringLiteral("The plug-in library %1 does not exist.").arg(path).toStdString());
+  // The load runs the plug-in's start-up (load-time units and main block).
+  void* library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+  if (!library)
+    throw PluginError(QStringLiteral("The plug-in library %1 could not be loaded: %2")
+                          .arg(path, QString::fromLocal8Bit(dlerror())).toStdString());
+  resolve(library, path, "DBSync", dbSync_);
+  resolve(library, path, "LibExit", libExit_);
+  resolve(library, path, "Ex_F_RTabelaPrecoEmail", tabelaPreco_);
+  resolve(library, path, "ex_Impressao_Frete_CTRC_Varnisco", ctrcVarnisco_);
+  resolve(library, path, "ex_impressao_frete_ctrc_dornefa", ctrcDornefa_);
+}
+
+QString PluginLibrary::defaultPath() {
+  const QString name = QStringLiteral("libP52816_TK40377.so");
+  const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+  if (QFileInfo::exists(beside)) return beside;
+  return QStringLiteral(KEVRA_PLUGIN_BUILD_PATH);
+}
+
+}  // namespace kevra::host
