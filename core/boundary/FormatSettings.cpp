@@ -1,5 +1,7 @@
 #include "core/boundary/FormatSettings.h"
 
+#include "platform/db/query.h"
+
 #include <QLocale>
 #include <QTime>
 
@@ -33,6 +35,14 @@ FormatSettings& formatSettings() {
 }
 
 void resetFormatSettings() { formatSettings() = initialSettings(); }
+
+void publishFormatSettings() {
+  kevra::db::DisplayFormat f;
+  f.decimalSeparator = formatSettings().DecimalSeparator;
+  f.dateFormat = qtPattern(formatSettings().ShortDateFormat);
+  f.timeFormat = qtPattern(formatSettings().LongTimeFormat);
+  kevra::db::setDisplayFormat(f);
+}
 
 QString DateToStr(const QDate& date) {
   return date.toString(qtPattern(formatSettings().ShortDateFormat));

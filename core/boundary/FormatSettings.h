@@ -21,6 +21,8 @@ struct FormatSettings {
 FormatSettings& formatSettings();
 // Sets the instance to its load-time state (what the main block does).
 void resetFormatSettings();
+// Hands the settings to the database layer, which prints field values with them.
+void publishFormatSettings();
 
 // Date as text in the short date format.
 QString DateToStr(const QDate& date);

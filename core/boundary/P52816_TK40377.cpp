@@ -66,6 +66,7 @@ void InicializaBiblioteca() {
   DataModule_Library = TDataModule_Library::create();
   resetFormatSettings();
   formatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+  publishFormatSettings();
   estado = EstadoBiblioteca::Carregada;
 }
 
@@ -129,11 +130,11 @@ void DBSync(kevra::db::Session* hostHandle) {
   // 6. Drop the handle; the host's connection stays open.
   db.dropHandle();
   // 7. The rows become the whole parameter list.
-  db.params().setText(parametros);
+  db.setParamsText(parametros);
   // 8. Adopt the handle again.
   db.adoptHandle(hostHandle);
   // 9. The user-interface language, default 1 (Portuguese).
-  const int language = TryStrToInt(db.params().value(QStringLiteral("LANGUAGE"))).value_or(1);
+  const int language = TryStrToInt(db.paramValue(QStringLiteral("LANGUAGE"))).value_or(1);
   DataModule_Library->siLangDispatcher_Main().setActiveLanguage(language);
 }
 

@@ -1,0 +1,66 @@
+// kevra_host: opens (or creates and seeds) the demo ERP database, leaves the session hand-over
+// rows for the plug-in, loads the plug-in, hands it the session through DBSync and shows the
+// window from which the plug-in's features open. LibExit runs before the program ends; the
+// library stays loaded (Qt is still in use).
+#include "host/app/HostDatabase.h"
+#include "host/app/HostOptions.h"
+#include "host/app/MainWindow.h"
+#include "host/app/PluginLibrary.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+namespace {
+
+int fail(const QString& message, bool showBox) {
+  std::fprintf(stderr, "kevra_host: %s\n", message.toLocal8Bit().constData());
+  if (showBox) QMessageBox::critical(nullptr, QStringLiteral("KEVRA ERP"), message);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName(QStringLiteral("KEVRA"));
+  QApplication::setApplicationName(QStringLiteral("kevra_host"));
+
+  const kevra::host::ParsedOptions parsed = kevra::host::parseHostOptions(QApplication::arguments());
+  if (!parsed.options) {
+    std::fprintf(parsed.exitCode == 0 ? stdout : stderr, "%s\n", parsed.message.toLocal8Bit().constData());
+    return parsed.exitCode;
+  }
+  const kevra::host::HostOptions& options = *parsed.options;
+
+  std::unique_ptr<kevra::host::HostDatabase> database;
+  std::unique_ptr<kevra::host::PluginLibrary> plugin;
+  try {
+    const QString path =
+        options.databasePath.isEmpty() ? kevra::host::defaultDatabasePath() : options.databasePath;
+    database = std::make_unique<kevra::host::HostDatabase>(path);
+    database->writeHandOver(options.language, options.company);
+    plugin = std::make_unique<kevra::host::PluginLibrary>(
+        options.pluginPath.isEmpty() ? kevra::host::PluginLibrary::defaultPath() : options.pluginPath);
+    plugin->DBSync(database->session());
+  } catch (const std::exception& e) {
+    if (plugin) plugin->LibExit();
+    return fail(QString::fromUtf8(e.what()), !options.smoke);
+  }
+
+  int rc = 0;
+  {
+    kevra::host::MainWindow window(*plugin, database->description());
+    window.show();
+    if (options.smoke) {
+      QApplication::processEvents();
+    } else {
+      rc = app.exec();
+    }
+  }
+  plugin->LibExit();
+  return rc;
+}
