@@ -1,5 +1,7 @@
 #include "ctrc_printing/U_Impressao_Frete_CTRC_Dornefa.h"
 
+#include "ctrc_printing/ctrc_print_frame.h"
+
 namespace kevra::ctrc {
 
 namespace {
@@ -80,6 +82,11 @@ Pagina paginaDornefa(const LeCampo& q, const PropriedadeRural& p) {
       {40,  105, E, P10, txt("CPF_MOTORISTA")},
       {34,   82, E, P17, observacao(q(QStringLiteral("OBSERVACAO")))},
   };
+}
+
+void ImprimeCTRCDornefa(void* formVariable) {
+  imprimeCtrcs(formVariable, 48,
+               [](const FonteCtrc& fonte) { return paginaDornefa(fonte.q, fonte.p); });
 }
 
 }  // namespace kevra::ctrc

@@ -5,6 +5,10 @@
 
 namespace kevra::ctrc {
 
+// Prints the CTRC rows selected in the host's CTRC form, one page each. formVariable is the
+// address of the host's variable holding the form (TF_Fretes_CTRC*).
+void ImprimeCTRCDornefa(void* formVariable);
+
 // The page of the current CTRC row `q`, with `p` the rural-property query.
 Pagina paginaDornefa(const LeCampo& q, const PropriedadeRural& p);
 

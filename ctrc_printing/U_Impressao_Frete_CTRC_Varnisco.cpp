@@ -1,5 +1,7 @@
 #include "ctrc_printing/U_Impressao_Frete_CTRC_Varnisco.h"
 
+#include "ctrc_printing/ctrc_print_frame.h"
+
 namespace kevra::ctrc {
 
 Pagina paginaVarnisco(const LeCampo& q, const PropriedadeRural& p, const QString& tipoPagamento) {
@@ -59,6 +61,12 @@ Pagina paginaVarnisco(const LeCampo& q, const PropriedadeRural& p, const QString
       {25,     3, E, 0, num("NOTA_SAIDA_TRANSPORTADA", "000000")},
       {28,     6, E, 0, observacao(q(QStringLiteral("OBSERVACAO")))},
   };
+}
+
+void ImprimeCTRCVarnisco(void* formVariable) {
+  imprimeCtrcs(formVariable, 36, [](const FonteCtrc& fonte) {
+    return paginaVarnisco(fonte.q, fonte.p, fonte.tipoPagamento());
+  });
 }
 
 }  // namespace kevra::ctrc

@@ -4,6 +4,10 @@
 
 namespace kevra::ctrc {
 
+// Prints the CTRC rows selected in the host's CTRC form, one page each. formVariable is the
+// address of the host's variable holding the form (TF_Fretes_CTRC*).
+void ImprimeCTRCVarnisco(void* formVariable);
+
 // The page of the current CTRC row `q`, with `p` the rural-property query and the CTRC's
 // payment type (the collection kind of its invoice's receivables, "AV" when it has none).
 Pagina paginaVarnisco(const LeCampo& q, const PropriedadeRural& p, const QString& tipoPagamento);

@@ -1,12 +1,10 @@
 #include "ctrc_printing/ctrc_exports.h"
 
-#include <stdexcept>
+#include "ctrc_printing/U_Impressao_Frete_CTRC_Dornefa.h"
+#include "ctrc_printing/U_Impressao_Frete_CTRC_Varnisco.h"
 
 namespace kevra::ctrc {
-void imprimeFreteCtrcVarnisco(void*) {
-  throw std::runtime_error("Impressão de CTRC ainda não disponível nesta versão.");
-}
-void imprimeFreteCtrcDornefa(void*) {
-  throw std::runtime_error("Impressão de CTRC ainda não disponível nesta versão.");
-}
-}
+// The address goes on unchanged: the print routines read the form through it at every use.
+void imprimeFreteCtrcVarnisco(void* formVariable) { ImprimeCTRCVarnisco(formVariable); }
+void imprimeFreteCtrcDornefa(void* formVariable) { ImprimeCTRCDornefa(formVariable); }
+}  // namespace kevra::ctrc

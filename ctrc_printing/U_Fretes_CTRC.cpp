@@ -1,0 +1,194 @@
+#include "ctrc_printing/U_Fretes_CTRC.h"
+
+#include "ctrc_printing/ctrc_layout.h"
+#include "platform/db/query_model.h"
+#include "platform/ui/guard.h"
+#include "ui_U_Fretes_CTRC.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTableView>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// The CTRC list of a company, by situation and period.
+const QStringList kSqlFretes = {
+    "SELECT FR.SEQUENCIAL_NOTA_FRETE, FR.NUMERO_CTRC, FR.SITUACAO,",
+    "       TRUNC(FR.DATA_EMISSAO) DATA_EMISSAO, FR.CODIGO_NATUREZA_OPERACAO,",
+    "       FR.SEQUENCIAL_NOTA_SAIDA_FRETE, FR.QUEMPAGA, FR.QTDE_VOLUMES, FR.ESPECIE,",
+    "       FR.PESO_FATURA, FR.M3_LITROS, FR.TOTAL_FATURA, FR.PLACA, FR.PLACA_CARRETA,",
+    "       FR.CIDADE_PLACA, FR.PESO_FRETE, FR.VALOR_SEC_CAT, FR.VALOR_DESPESAS,",
+    "       FR.VALOR_PEDAGIO, FR.VALOR_OUTROS,",
+    "       ROUND(FR.VALOR_SUBTOTAL, 2) VALOR_SUBTOTAL, ROUND(FR.VALOR_TOTAL, 2) VALOR_TOTAL,",
+    "       ROUND(FR.BASE_CALCULO, 2) BASE_CALCULO, FR.ALIQUOTA, FR.VALOR_ICMS, FR.OBSERVACAO,",
+    "       NVL(FR.PROPRIEDADE_RURAL_REMETENTE, 0) PROPRIEDADE_RURAL_REMETENTE,",
+    "       NVL(FR.PROPRIEDADE_RURAL_DESTINATARIO, 0) PROPRIEDADE_RURAL_DESTINATARIO,",
+    "       FR.ID_PROPRIEDADE_REMETENTE, FR.ID_PROPRIEDADE_DESTINATARIO,",
+    "       FR.ENDERECO_DESTINATARIO, FR.CIDADE_DESTINATARIO, FR.UF_DESTINATARIO,",
+    "       FR.ENDERECO_CONSIGNATARIO, FR.CIDADE_CONSIGNATARIO, FR.UF_CONSIGNATARIO,",
+    "       NVL(FR.NOTA_SAIDA_TRANSPORTADA, NVL(NS.NUMERO_NOTA, 0)) NOTA_SAIDA_TRANSPORTADA,",
+    "       ER.NOME NOME_REMETENTE, ER.ENDERECO || ' ' || ER.NUMERO END_REMETENTE,",
+    "       ER.CIDADE CID_REMETENTE, ER.UF UF_REMETENTE,",
+    "       ER.CPF_CNPJ CPF_CNPJ_REMETENTE, ER.RG_INSCRICAO RG_INSC_REMETENTE,",
+    "       ED.NOME NOME_DESTINATARIO, ED.ENDERECO || ' ' || ED.NUMERO END_DESTIN,",
+    "       ED.CIDADE CID_DESTIN, ED.UF UF_DESTIN,",
+    "       ED.CPF_CNPJ CPF_CNPJ_DESTINATARIO, ED.RG_INSCRICAO RG_INSC_DESTINATARIO,",
+    "       EC.NOME NOME_CONSIGNATARIO,",
+    "       NC.DESCRICAO DESCRICAO_NATUREZA,",
+    "       TR.NOME RAZAO_SOCIAL_TRANSPORTADORA,",
+    "       TR.ENDERECO || ' ' || TR.NUMERO ENDERECO_TRANSPORTADORA,",
+    "       TR.CIDADE CIDADE_TRANSPORTADORA, TR.CPF_CNPJ CGC_TRANSPORTADORA,",
+    "       TR.FONE TELEFONE_TRANSPORTADORA,",
+    "       EFU.NOME NOME_MOTORISTA, FU.CNH CNH_MOTORISTA,",
+    "       EFU.CPF_CNPJ CPF_MOTORISTA, EFU.RG_INSCRICAO RG_MOTORISTA, EFU.FONE FONE_MOTORISTA",
+    "  FROM KEVRA_PEC.FRETE_CTRC FR,",
+    "       KEVRA_VEN.ENTIDADE ER, KEVRA_VEN.ENTIDADE ED, KEVRA_VEN.ENTIDADE EC,",
+    "       KEVRA_PEC.NATUREZA_CARGA NC, KEVRA_VEN.NOTA_SAIDA NS,",
+    "       KEVRA_VEN.ENTIDADE TR, KEVRA_RH.FUNCIONARIO FU, KEVRA_VEN.ENTIDADE EFU",
+    " WHERE ER.ID_ENTIDADE = FR.ID_ENTIDADE_REMETENTE",
+    "   AND ED.ID_ENTIDADE = FR.ID_ENTIDADE_DESTINATARIO",
+    "   AND EC.ID_ENTIDADE (+) = FR.ID_ENTIDADE_CONSIGNATARIO",
+    "   AND NC.ID_NATUREZA_CARGA (+) = FR.ID_NATUREZA_CARGA",
+    "   AND NS.SEQUENCIAL_NOTA_SAIDA (+) = FR.SEQUENCIAL_NOTA_SAIDA_FRETE",
+    "   AND TR.ID_ENTIDADE (+) = FR.ID_ENTIDADE_TRANSPORTADORA",
+    "   AND FU.ID_FUNCIONARIO (+) = FR.ID_FUNCIONARIO_MOTORISTA",
+    "   AND EFU.ID_ENTIDADE (+) = FU.ID_ENTIDADE",
+    "   AND FR.CODIGO_EMPRESA             = :EMPRESA",
+    "   AND FR.SITUACAO IN (:Pendentes, :Impressos, :Cancelados)",
+    "   AND FR.DATA_EMISSAO BETWEEN :DATA_INICIAL AND :DATA_FINAL",
+    "ORDER BY FR.NUMERO_CTRC ASC, FR.DATA_EMISSAO",
+};
+
+// A rural property by its id, with the owner entity's tax number when it has none.
+const QStringList kSqlPropriedadeRural = {
+    "SELECT pr.descricao Propriedade,",
+    "       ci.nome Cidade,",
+    "       ci.uf UF,",
+    "       pr.endereco || ' ' || pr.numero Endereco,",
+    "       pr.inscricao_produtor Inscricao,",
+    "       NVL(pr.cpf_cnpj, en.cpf_cnpj) CPF",
+    "  FROM kevra_fin.cidade ci,",
+    "       kevra_fin.cep ce,",
+    "       kevra_pec.propriedade_rural pr,",
+    "       kevra_ven.Entidade en",
+    " WHERE ce.cep (+) = pr.cep",
+    "   AND ci.codigo_cidade (+) = ce.codigo_cidade",
+    "   AND en.id_entidade (+) = pr.id_entidade",
+    "   AND pr.id_propriedade_rural =  :Propriedade",
+};
+
+// The companies the user may see.
+const QStringList kSqlEmpresas = {
+    "SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL",
+    "  FROM KEVRA_FIS.EMPRESA E",
+    " ORDER BY E.RAZAO_SOCIAL",
+};
+
+QString situacao(const QCheckBox* box, const char* letra) {
+  return box->isChecked() ? QString::fromLatin1(letra) : QStringLiteral(" ");
+}
+
+}  // namespace
+
+TF_Fretes_CTRC::TF_Fretes_CTRC(QWidget* owner)
+    : QDialog(owner), ui_(std::make_unique<Ui::TF_Fretes_CTRC>()) {
+  ui_->setupUi(this);
+  DBGrid1 = ui_->DBGrid1;
+  DBLookupComboBox1 = ui_->DBLookupComboBox1;
+  cbPendentes = ui_->cbPendentes;
+  cbImpressos = ui_->cbImpressos;
+  cbCancelados = ui_->cbCancelados;
+  AdrockDateTimeEdit1 = ui_->AdrockDateTimeEdit1;
+  AdrockDateTimeEdit2 = ui_->AdrockDateTimeEdit2;
+  B_Atualizar = ui_->B_Atualizar;
+  B_ImprimeVarnisco = ui_->B_ImprimeVarnisco;
+  B_ImprimeDornefa = ui_->B_ImprimeDornefa;
+  B_Fechar = ui_->B_Fechar;
+
+  Q_Fretes.setCachedUpdates(true);
+  Q_Fretes.setSql(kSqlFretes);
+  Q_PropriedadeRural.setSql(kSqlPropriedadeRural);
+  Q_Empresas.setSql(kSqlEmpresas);
+
+  // The printing component as the form's design sets it up.
+  RDprint1.setTitle(tr("Emissão dos Fretes"));
+  RDprint1.setLinesPerPage(48);
+  RDprint1.setColumns(100);
+  RDprint1.setLinesPerInch(6);
+  RDprint1.setDefaultPitch(10);
+  RDprint1.setCopies(1);
+  RDprint1.setOutput(kevra::textprint::Output::Preview);
+
+  DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
+
+  connect(B_Atualizar, &QPushButton::clicked, this,
+          kevra::ui::guarded([this] { AtualizarConsultaCTRC(); }));
+  connect(B_Fechar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TF_Fretes_CTRC::~TF_Fretes_CTRC() {
+  if (DBGrid1) DBGrid1->setModel(nullptr);
+  delete DS_Fretes;
+}
+
+void TF_Fretes_CTRC::Abrir(int empresa, const QDate& inicio, const QDate& fim) {
+  Q_Empresas.close();
+  Q_Empresas.open();
+  DBLookupComboBox1->clear();
+  for (Q_Empresas.first(); !Q_Empresas.eof(); Q_Empresas.next())
+    DBLookupComboBox1->addItem(Q_Empresas.fieldByName("RAZAO_SOCIAL").asString(),
+                               Q_Empresas.fieldByName("CODIGO_EMPRESA").value());
+  Q_Empresas.close();
+  DBLookupComboBox1->setCurrentIndex(DBLookupComboBox1->findData(empresa));
+  AdrockDateTimeEdit1->setDate(inicio);
+  AdrockDateTimeEdit2->setDate(fim);
+  AtualizarConsultaCTRC();
+}
+
+void TF_Fretes_CTRC::AtualizarConsultaCTRC() {
+  DBGrid1->setModel(nullptr);
+  delete DS_Fretes;
+  DS_Fretes = nullptr;
+  Q_Fretes.close();
+  Q_Fretes.paramByName("Pendentes").setAsString(situacao(cbPendentes, "P"));
+  Q_Fretes.paramByName("Impressos").setAsString(situacao(cbImpressos, "I"));
+  Q_Fretes.paramByName("Cancelados").setAsString(situacao(cbCancelados, "C"));
+  const QString empresa = DBLookupComboBox1->currentData().toString();
+  bool numero = false;
+  const double codigo = empresa.toDouble(&numero);
+  if (!numero)
+    throw std::runtime_error(
+        tr("'%1' não é um valor numérico válido.").arg(empresa).toStdString());
+  Q_Fretes.paramByName("Empresa").setAsFloat(codigo);
+  Q_Fretes.paramByName("Data_Inicial").setAsDateTime(AdrockDateTimeEdit1->date().startOfDay());
+  Q_Fretes.paramByName("Data_Final").setAsDateTime(AdrockDateTimeEdit2->date().startOfDay());
+  Q_Fretes.open();
+  DS_Fretes = new kevra::db::QueryModel(&Q_Fretes);
+  DBGrid1->setModel(DS_Fretes);
+}
+
+QList<kevra::db::Bookmark> TF_Fretes_CTRC::SelectedRows() {
+  QList<kevra::db::Bookmark> marcados;
+  if (!DBGrid1->selectionModel() || !Q_Fretes.active()) return marcados;
+  QList<int> linhas;
+  for (const QModelIndex& index : DBGrid1->selectionModel()->selectedRows())
+    linhas << index.row();
+  std::sort(linhas.begin(), linhas.end());
+  for (int linha : linhas) {
+    Q_Fretes.moveTo(linha);
+    marcados << Q_Fretes.bookmark();
+  }
+  return marcados;
+}
+
+QString TF_Fretes_CTRC::RemoverQuebrasLinha(const QString& texto) {
+  return kevra::ctrc::removerQuebrasLinha(texto);
+}
