@@ -1,0 +1,5 @@
+find_package(Qt6 REQUIRED COMPONENTS Test)
+# Numeric edit, preview, report base form and exports, accounting-inconsistency report.
+kevra_add_test(numedit_test GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/numedit/numedit_test.cpp
+  LIBS kevra_core Qt6::Test)
