@@ -55,6 +55,19 @@ QString VarToStr(const QVariant& valor) {
       return DateToStr(valor.toDate());
     case QMetaType::QDateTime:
       return DateTimeToStr(valor.toDateTime());
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+      return QString::number(valor.toLongLong());  // integers as decimal digits, never as a character
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+      return QString::number(valor.toULongLong());
     case QMetaType::Bool:
       return valor.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:

@@ -4,3 +4,12 @@ kevra_add_test(core_boundary_tests GUI
           ${CMAKE_CURRENT_SOURCE_DIR}/boundary/format_settings_test.cpp
   LIBS kevra_core)
 target_include_directories(core_boundary_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+
+# The shared library through dlopen and its exports only.
+kevra_add_test(core_plugin_library_tests GUI
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/boundary/plugin_library_test.cpp
+  LIBS kevra_db ${CMAKE_DL_LIBS})
+target_include_directories(core_plugin_library_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(core_plugin_library_tests PRIVATE
+  KEVRA_PLUGIN_PATH="$<TARGET_FILE:P52816_TK40377>")
+add_dependencies(core_plugin_library_tests P52816_TK40377)

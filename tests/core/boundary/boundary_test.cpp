@@ -14,6 +14,7 @@
 #include "core/routines/U_KEVRA.h"
 #include "platform/db/errors.h"
 #include "platform/ui/application.h"
+#include "support/qt_printers.h"
 #include "support/scripted_dialect.h"
 
 #include <QWidget>

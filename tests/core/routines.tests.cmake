@@ -1,0 +1,5 @@
+# The global database routines and the key work table.
+kevra_add_test(core_routines_tests GUI
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/routines/routines_statements_test.cpp
+  LIBS kevra_core)
+target_include_directories(core_routines_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
