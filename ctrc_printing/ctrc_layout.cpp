@@ -1,8 +1,6 @@
 #include "ctrc_printing/ctrc_layout.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QLocale>
+#include "platform/db/query.h"
 
 #include <cmath>
 #include <cstring>
@@ -48,23 +46,13 @@ QString formata(const QVariant& valor, const char* formato) {
   QString out = scaled < 0 ? QStringLiteral("-") : QString();
   out += QString::number(magnitude / unit).rightJustified(inteiros, QLatin1Char('0'));
   if (decimais > 0)
-    out += QLocale().decimalPoint() +
+    out += QString(kevra::db::displayFormat().decimalSeparator) +
            QString::number(magnitude % unit).rightJustified(decimais, QLatin1Char('0'));
   return out;
 }
 
 QString texto(const QVariant& valor) {
-  if (nulo(valor)) return {};
-  switch (valor.typeId()) {
-    case QMetaType::QDate: return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case QMetaType::QDateTime:
-      return valor.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-    case QMetaType::Double:
-    case QMetaType::Float:
-      return QString::number(valor.toDouble(), 'g', 15)
-          .replace(QLatin1Char('.'), QLocale().decimalPoint());
-    default: return valor.toString();
-  }
+  return nulo(valor) ? QString() : kevra::db::formatValue(valor);
 }
 
 QString removerQuebrasLinha(QString texto) {

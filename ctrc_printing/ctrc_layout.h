@@ -42,10 +42,11 @@ struct PropriedadeRural {
 bool nulo(const QVariant& v);
 // Number formats "000000", "0.00", "0.0" and "0": rounded (half away from zero, after
 // reducing the value to 15 significant digits), zero-filled to the pattern's integer digits,
-// with the default locale's decimal separator and no thousands separator. Null prints as 0.
+// with the run time's decimal separator (kevra::db::displayFormat()) and no thousands
+// separator. Null prints as 0.
 QString formata(const QVariant& valor, const char* formato);
-// A field as text: Null is empty, dates as dd/mm/yyyy, numbers in their shortest form
-// with the locale's decimal separator.
+// A field as its text (kevra::db::formatValue: dates in the short date format, numbers in
+// their shortest form with the decimal separator); Null is empty.
 QString texto(const QVariant& valor);
 // A number field read as a number (Null is 0).
 double numero(const QVariant& valor);

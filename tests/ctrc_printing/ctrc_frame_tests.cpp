@@ -22,7 +22,6 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QItemSelectionModel>
-#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -35,7 +34,11 @@ using kevra::textprint::dumpPages;
 namespace {
 
 struct Locale : ::testing::Environment {
-  void SetUp() override { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+  void SetUp() override {
+    kevra::db::DisplayFormat format;  // the run time's settings on a Brazilian system
+    format.decimalSeparator = QLatin1Char(',');
+    kevra::db::setDisplayFormat(format);
+  }
 };
 const auto* const locale = ::testing::AddGlobalTestEnvironment(new Locale);
 

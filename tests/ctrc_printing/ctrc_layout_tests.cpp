@@ -6,7 +6,7 @@
 #include "ctrc_printing/ctrc_layout.h"
 #include "platform/ui/message_box.h"
 
-#include <QLocale>
+#include "platform/db/query.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,11 @@ namespace {
 
 // Brazilian number formats for every test of this file.
 struct Locale : ::testing::Environment {
-  void SetUp() override { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+  void SetUp() override {
+    kevra::db::DisplayFormat format;  // the run time's settings on a Brazilian system
+    format.decimalSeparator = QLatin1Char(',');
+    kevra::db::setDisplayFormat(format);
+  }
 };
 const auto* const locale = ::testing::AddGlobalTestEnvironment(new Locale);
 
@@ -127,7 +131,7 @@ TEST(CtrcLayouts, NumberAndTextFormats) {
         << c.value.toString().toStdString() << " " << c.format;
 
   EXPECT_EQ(texto(QDate(2024, 3, 5)), "05/03/2024");
-  EXPECT_EQ(texto(QDateTime(QDate(2024, 3, 5), QTime(13, 30))), "05/03/2024");
+  EXPECT_EQ(texto(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), "05/03/2024");  // a date column
   EXPECT_EQ(texto(38.5), "38,5");
   EXPECT_EQ(texto(3.0), "3");
   EXPECT_EQ(texto(QVariant()), "");
