@@ -142,14 +142,7 @@ void ComandoPesquisa::defineFiltro(const QString& linhaWhere) {
 }
 
 void ComandoPesquisa::defineOrdem(const QString& campo) {
-  const qsizetype o = ultimaLinhaCom(linhas_, kMarcadorOrderBy);
-  if (o > 0) {
-    linhas_.remove(o, linhas_.size() - o);
-  } else {
-    linhas_.append(kMarcadorWhere);
-  }
-  linhas_.append(kMarcadorOrderBy);
-  linhas_.append(QStringLiteral("ORDER BY ") + identificadorEntreAspas(campo));
+  linhas_ = kevra::baseforms::ordenaPorCampo(std::move(linhas_), campo);
 }
 
 QString reordenaPesquisaGlobal(const QString& texto, const QString& campo) {

@@ -8,10 +8,13 @@
 
 #include <utility>
 
+#include "core/baseforms/ClausulaOrdem.h"
+
 namespace kevra::lookup {
 
-inline const QString kMarcadorWhere = QStringLiteral("/* Clausula WHERE */");
-inline const QString kMarcadorOrderBy = QStringLiteral("/* Clausula ORDER BY */");
+// The marker lines are those of the consultation forms.
+using kevra::baseforms::kMarcadorOrderBy;
+using kevra::baseforms::kMarcadorWhere;
 
 // Name of the bound parameter that carries the typed search value.
 inline const QString kParametroPesquisa = QStringLiteral("valorPesquisa");

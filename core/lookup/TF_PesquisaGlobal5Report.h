@@ -1,10 +1,95 @@
 #pragma once
-// Record picker with multiple selection for reports. Placeholder until the dialog itself lands: created once at load, owned by the
-// plug-in's application object.
+// Lookup dialog for report filters: the word search of TF_PesquisaGlobal5 with rows that can be
+// ticked (multiple selection) and a filter on an active-flag column (active, inactive or both).
+// The caller fills parametrosPesquisa before every call and takes the texts that Open returns.
 #include <QDialog>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+#include "core/lookup/TF_PesquisaGlobal5.h"
+
+class QMenu;
+
+namespace Ui {
+class TF_PesquisaGlobal5Report;
+}
+namespace kevra::db {
+class Query;
+class UpdateSql;
+}  // namespace kevra::db
+namespace kevra::lookup {
+class GradePesquisa;
+class ModeloPesquisaRelatorio;
+}  // namespace kevra::lookup
+
+struct TParametrosPesquisa {
+  QString Sql;
+  QVariant ResultField = 1;      // multiple selection: field counted from 0 (1 = first data field)
+  QVariant DefaultField = 2;     // 1-based, counted without the flag and selection fields
+  QVariant DefaultOperator = 3;  // 1-based in the operator list ("Contendo")
+  QString nomeCampoAtivo;        // active-flag field in upper case (a plain identifier), or empty
+  pgStyle Style = pgWordSearch;  // not read: the search panel is always shown
+  bool utilizaMultiplasSelecao = false;
+};
 
 class TF_PesquisaGlobal5Report : public QDialog {
   Q_OBJECT
-public:
+ public:
   explicit TF_PesquisaGlobal5Report(QWidget* owner = nullptr);
+  ~TF_PesquisaGlobal5Report() override;
+
+  TParametrosPesquisa parametrosPesquisa;
+
+  // Shows the rows of parametrosPesquisa.Sql. Accepted: in single selection the texts of every
+  // field of the accepted row; in multiple selection with exactly one row, every field of it;
+  // otherwise field ResultField of every ticked row. Cancel gives nullptr. A failure is shown by
+  // the error dialog and gives nullptr (or the texts gathered before it). The record is reset
+  // after an accepted call, a cancel, or a failure.
+  std::unique_ptr<QStringList> Open();
+
+  static kevra::lookup::Comparacao Predicado(const QString& operador, const QString& valor);
+
+  Ui::TF_PesquisaGlobal5Report* ui() const { return ui_.get(); }
+  kevra::db::Query* Query() const;
+  kevra::lookup::ModeloPesquisaRelatorio* modelo() const { return modelo_; }
+  QMenu* PopupMenu1 = nullptr;
+  QMenu* PopupMenu2 = nullptr;
+
+ public slots:
+  void B_OKClick();
+  void B_CancelaClick();
+  void OK1Click();
+  void Cancela1Click();
+  void Pesquisar1Click();
+  void B_LocalizaClick();
+  void Localizar1Click();
+  void Word_SearchChange();
+  void chkAtivosClick();
+  void chkInativosClick();
+  void cxGrid1DBTableView1DblClick();
+  void b_SelecionarTodosClick();
+  void b_DesmarcarTodosClick();
+  void b_InverterSelecaoClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void done(int r) override;
+
+ private:
+  void FormCreate();
+  void FormShow();
+  void reiniciaParametros();
+  void preparaColunas();
+  std::unique_ptr<QStringList> resultado();
+  void marcaTodas(int modo);
+  bool tecla(QWidget* foco, int tecla);
+
+  std::unique_ptr<Ui::TF_PesquisaGlobal5Report> ui_;
+  std::unique_ptr<kevra::lookup::GradePesquisa> grade_;
+  std::unique_ptr<kevra::db::UpdateSql> UPD_Query;
+  kevra::lookup::ModeloPesquisaRelatorio* modelo_ = nullptr;
+  bool multipla_ = false;
+  bool pesquisando_ = false;
 };
