@@ -133,6 +133,13 @@ void TNumEdit::typeText(const QString& s) {
   insert(s);
 }
 
+bool TNumEdit::event(QEvent* event) {
+  // The form's shortcuts come before the box's own key handling (Ctrl+Z, Esc...): the box
+  // never claims a key that a shortcut of its window wants.
+  if (event->type() == QEvent::ShortcutOverride) return false;
+  return QLineEdit::event(event);
+}
+
 void TNumEdit::keyPressEvent(QKeyEvent* event) {
   const QChar key = typedChar(event);
   if (key.isNull()) {

@@ -44,6 +44,7 @@ class TNumEdit : public QLineEdit {
   void exited();   // OnExit: the focus left with the value in range
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;

@@ -3,3 +3,6 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 kevra_add_test(numedit_test GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/numedit/numedit_test.cpp
   LIBS kevra_core Qt6::Test)
+kevra_add_test(preview_test GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report/preview_test.cpp
+  LIBS kevra_core Qt6::Test)
