@@ -2,13 +2,28 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QFontDatabase>
 #include <QLayout>
+#include <QToolButton>
 
 #include "ui_TF_Global_Form5.h"
 
 TF_Global_Form5::TF_Global_Form5(QWidget* parent)
     : GuardedEvents<QDialog>(parent), ui_(std::make_unique<Ui::TF_Global_Form5>()) {
   ui_->setupUi(this);
+  for (QWidget* white : {static_cast<QWidget*>(ui_->Panel_ToolBar), static_cast<QWidget*>(ui_->Panel_TopToolBar),
+                         static_cast<QWidget*>(ui_->ToolBar1), static_cast<QWidget*>(ui_->Panel_Separator_1)}) {
+    QPalette p = white->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    white->setPalette(p);
+    white->setAutoFillBackground(true);
+  }
+  // The designs are measured in MS Sans Serif; where it is missing, a face of Arial's metrics.
+  if (!QFontDatabase::hasFamily(font().family())) {
+    QFont f = font();
+    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    setFont(f);
+  }
 }
 
 TF_Global_Form5::~TF_Global_Form5() = default;
@@ -19,6 +34,16 @@ QWidget* TF_Global_Form5::clientArea() const { return ui_->ClientArea; }
 
 void TF_Global_Form5::addToToolBar(QWidget* item) {
   const bool hidden = item->isHidden();
+  // Tool-bar buttons: bold navy captions, 26 pixels high with a small glyph above the caption.
+  if (auto* button = qobject_cast<QToolButton*>(item)) {
+    button->setIconSize(QSize(12, 12));
+    QFont bold = button->font();
+    bold.setBold(true);
+    button->setFont(bold);
+    QPalette navy = button->palette();
+    navy.setColor(QPalette::ButtonText, QColor(0, 0, 0x80));
+    button->setPalette(navy);
+  }
   // Before the trailing spacer, after what is already there.
   ui_->ToolBar1Layout->insertWidget(ui_->ToolBar1Layout->count() - 1, item);
   item->setVisible(!hidden);

@@ -21,7 +21,9 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent)
   setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setSizeGripEnabled(true);
-  setStyleSheet(QStringLiteral("TF_Single_Form5 { color: black; }"));
+  QPalette texto = palette();
+  texto.setColor(QPalette::WindowText, Qt::black);
+  setPalette(texto);
   ui_->B_Sair->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
   popupMenu3_ = new QMenu(this);

@@ -93,6 +93,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   ui_->cxGrid1->horizontalHeader()->setStretchLastSection(true);
   ui_->cxGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
   ui_->cxGrid1->verticalHeader()->hide();
+  ui_->cxGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   ui_->B_Imprime->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
   connect(ui_->B_Imprime, &QToolButton::clicked, this,
           kevra::ui::guarded(this, &TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick));
