@@ -82,30 +82,18 @@ enum class Op { Iniciado = 1, Finalizado, Contendo, Igual, Menor, MenorIgual, Ma
 
 }  // namespace
 
-TEST_F(Pesquisa, WordSearchEachOperatorAndCaseOption) {
-  struct Caso {
-    const char* campo;
-    Op operador;
-    const char* caixa;  // M, m, I
-    const char* texto;
-    QStringList codigos;  // one code: accepted at once
-  };
-  const Caso casos[] = {
-      {"NOME", Op::Iniciado, "M", "bruno", {"2"}},
-      {"NOME", Op::Finalizado, "M", "souza", {"1", "3"}},
-      {"NOME", Op::Contendo, "M", "LIMA", {"2", "5"}},
-      {"NOME", Op::Contendo, "M", "", {"1", "2", "3", "4", "5"}},  // nulls never match
-      {"NOME", Op::Contendo, "m", "SOUZA", {"1", "3"}},
-      {"NOME", Op::Igual, "I", "Eva Lima", {"5"}},
-      {"NOME", Op::Igual, "M", "", {}},
-      {"CODIGO", Op::Menor, "I", "3", {"1", "2"}},
-      {"CODIGO", Op::MenorIgual, "I", "1", {"1"}},
-      {"CODIGO", Op::Maior, "I", "4", {"5", "6"}},
-      {"CODIGO", Op::MaiorIgual, "I", "5", {"5", "6"}},
-      {"CODIGO", Op::Diferente, "I", "1", {"2", "3", "4", "5", "6"}},
-  };
+struct CasoBusca {
+  const char* campo;
+  Op operador;
+  const char* caixa;  // M, m, I
+  const char* texto;
+  QStringList codigos;  // one code: accepted at once
+};
+
+// Runs each search in its own Open: one row must be accepted at once, any other count listed.
+void verificaBuscas(const QString& sql, std::initializer_list<CasoBusca> casos) {
   TF_PesquisaGlobal5 d;
-  for (const Caso& c : casos) {
+  for (const CasoBusca& c : casos) {
     QStringList lista;
     noDialogo(d, [&] {
       auto* ui = d.ui();
@@ -118,16 +106,45 @@ TEST_F(Pesquisa, WordSearchEachOperatorAndCaseOption) {
       QTest::keyClick(ui->Word_Search, Qt::Key_F3);
       if (d.isVisible()) lista = coluna(d.modelo(), 0);
     });
-    const QVariant r = d.Open(kClientes, 1, 2, 1, pgWordSearch, QString());
-    const QString rotulo = QStringLiteral("%1 %2 %3 '%4'").arg(c.campo).arg(int(c.operador))
-                               .arg(c.caixa, QString::fromUtf8(c.texto));
+    const QVariant r = d.Open(sql, 1, 2, 1, pgWordSearch, QString());
+    const std::string rotulo = QStringLiteral("%1 %2 %3 '%4'").arg(c.campo).arg(int(c.operador))
+                                   .arg(c.caixa, QString::fromUtf8(c.texto)).toStdString();
     if (c.codigos.size() == 1) {
-      EXPECT_EQ(r.toString(), c.codigos.first()) << rotulo.toStdString();
+      EXPECT_EQ(r.toString(), c.codigos.first()) << rotulo;
     } else {
-      EXPECT_TRUE(r.isNull()) << rotulo.toStdString();
-      EXPECT_EQ(lista, c.codigos) << rotulo.toStdString();
+      EXPECT_TRUE(r.isNull()) << rotulo;
+      EXPECT_EQ(lista, c.codigos) << rotulo;
     }
   }
+}
+
+TEST_F(Pesquisa, WordSearchEachOperatorAndCaseOption) {
+  verificaBuscas(kClientes, {
+      {"NOME", Op::Iniciado, "M", "bruno", {"2"}},
+      {"NOME", Op::Finalizado, "M", "souza", {"1", "3"}},
+      {"NOME", Op::Contendo, "M", "LIMA", {"2", "5"}},
+      {"NOME", Op::Contendo, "M", "", {"1", "2", "3", "4", "5"}},  // nulls never match
+      {"NOME", Op::Contendo, "m", "SOUZA", {"1", "3"}},
+      {"NOME", Op::Igual, "I", "Eva Lima", {"5"}},
+      {"NOME", Op::Igual, "M", "", {}},
+      {"CODIGO", Op::Menor, "I", "3", {"1", "2"}},
+      {"CODIGO", Op::MenorIgual, "I", "1", {"1"}},
+      {"CODIGO", Op::Maior, "I", "4", {"5", "6"}},
+      {"CODIGO", Op::MaiorIgual, "I", "5", {"5", "6"}},
+      {"CODIGO", Op::Diferente, "I", "1", {"2", "3", "4", "5", "6"}},
+  });
+  EXPECT_TRUE(erros.mensagens.isEmpty()) << erros.mensagens.join("; ").toStdString();
+}
+
+TEST_F(Pesquisa, CaseOptionsWithAccentedLettersAndCaseSensitiveLike) {
+  if (!BancoPesquisa::kOracle) GTEST_SKIP() << "needs the Oracle dialect";
+  verificaBuscas(QStringLiteral("SELECT CODIGO, NOME FROM PESSOA"), {
+      {"NOME", Op::Contendo, "M", "joão", {"1", "2"}},
+      {"NOME", Op::Iniciado, "m", "ÉDSON", {"4", "5"}},
+      {"NOME", Op::Contendo, "I", "o", {"1", "3", "4", "5"}},
+      {"NOME", Op::Contendo, "I", "JOÃO", {"2"}},
+      {"NOME", Op::Contendo, "M", "straße", {"6"}},
+  });
   EXPECT_TRUE(erros.mensagens.isEmpty()) << erros.mensagens.join("; ").toStdString();
 }
 
@@ -454,6 +471,33 @@ TEST_F(Pesquisa, ReportFailuresReachTheErrorDialogAndGiveNil) {
 
   d.parametrosPesquisa.Sql = "SELECT NOPE FROM CLIENTE";
   EXPECT_FALSE(d.Open());
+  EXPECT_EQ(erros.mensagens.size(), 2);
+
+  // Ten data fields in single selection fill the hidden column 10; one more does not fit.
+  d.parametrosPesquisa.Sql =
+      "SELECT CODIGO A1, CODIGO A2, CODIGO A3, CODIGO A4, CODIGO A5, CODIGO A6, CODIGO A7,"
+      " CODIGO A8, CODIGO A9, CODIGO A10, CODIGO A11 FROM CLIENTE";
+  EXPECT_FALSE(d.Open());
+  ASSERT_EQ(erros.mensagens.size(), 3);
+  EXPECT_TRUE(erros.mensagens.last().contains("9"));
+}
+
+TEST_F(Pesquisa, FailedSearchReachesTheErrorDialogAndLeavesTheListClosed) {
+  if (!BancoPesquisa::kOracle) GTEST_SKIP() << "needs the Oracle dialect";
+  TF_PesquisaGlobal5 d;
+  bool fechada = false, aberta = false;
+  QStringList depois;
+  noDialogo(d, [&] {
+    d.ui()->ComboBox1->setCurrentIndex(-1);  // no field: an empty quoted name
+    d.ui()->Word_Search->setText("x");
+    d.ui()->B_Localiza->click();
+    fechada = !d.Query()->active() && d.modelo()->rowCount() == 0;
+    d.ui()->B_OK->click();  // refused: the dialog stays open
+    aberta = d.isVisible();
+  });
+  EXPECT_TRUE(d.Open(kClientes, 1, 2, 1, pgWordSearch, "").isNull());
+  EXPECT_TRUE(fechada);
+  EXPECT_TRUE(aberta);
   EXPECT_EQ(erros.mensagens.size(), 2);
 }
 

@@ -45,6 +45,9 @@ class BancoPesquisa {
     return banco;
   }
   DialetoGravado& dialeto() { return dialeto_; }
+  // True when the statements run through the Oracle dialect of the embedded ERP database
+  // (unknown quoted names fail, LIKE is case-sensitive, UPPER knows accented letters).
+  static constexpr bool kOracle = false;
   const Comando& ultimo() const { return dialeto_.log.back(); }
 
  private:
@@ -58,6 +61,9 @@ class BancoPesquisa {
         "INSERT INTO CLIENTE VALUES (1,'Ana Souza','Recife',1), (2,'Bruno Lima','Olinda',1),"
         " (3,'Carla Souza','Natal',0), (4,'Daniel Rocha',NULL,1), (5,'Eva Lima','Recife',0),"
         " (6,NULL,'Caruaru',1)",
+        "CREATE TABLE PESSOA (CODIGO INTEGER, NOME TEXT)",
+        "INSERT INTO PESSOA VALUES (1,'João Silva'), (2,'JOÃO SOUZA'), (3,'joana'), (4,'Édson'),"
+        " (5,'édson lima'), (6,'Straße')",
         "CREATE TABLE ITEM (CODIGO INTEGER, DESCRICAO TEXT)",
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
         " INSERT INTO ITEM SELECT i, 'Item ' || i FROM n",
