@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
       return 2;
     } else files.push_back(a);
   }
-  if (files.empty() || (!check && (module.empty() || out.empty()))) {
+  if ((check && files.empty()) || (!check && (module.empty() || out.empty()))) {
     std::cerr << "usage: soapgen --check FILE... | --module NAME --out DIR [--parts N] FILE...\n";
     return 2;
   }
@@ -51,10 +51,7 @@ int main(int argc, char** argv) {
       }
       return 0;
     }
-    if (!p.modules.count(module)) {
-      std::cerr << "soapgen: no file of module " << module << " given\n";
-      return 2;
-    }
+    if (!p.modules.count(module)) p.modules[module].name = module;  // no files yet: empty module
     soapgen::generate(p, p.modules[module], out, parts);
   } catch (const soapgen::Error& e) {
     std::cerr << e.what();

@@ -1,0 +1,628 @@
+// Streaming reader over expat with namespace processing, driven by the descriptor tables.
+// No DTD is accepted and no entity is expanded; nesting is capped.
+#include <expat.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <mutex>
+
+#include "soap/message.h"
+
+namespace kevra::soap {
+
+class ReaderAccess {
+ public:
+  static void set(XmlDocument& d, std::string xml, std::string name, std::string ns) {
+    d.xml_ = std::move(xml);
+    d.rootName_ = std::move(name);
+    d.rootNs_ = std::move(ns);
+  }
+};
+
+namespace {
+
+constexpr char kSep = '\x01';
+
+struct FlatMember {
+  const MemberInfo* m;
+  const char* ns;  // namespace of the element ("" when unqualified)
+};
+
+const std::vector<FlatMember>& flatten(const ClassInfo* c) {
+  static std::mutex mu;
+  static std::map<const ClassInfo*, std::vector<FlatMember>> cache;
+  std::lock_guard lock(mu);
+  auto it = cache.find(c);
+  if (it != cache.end()) return it->second;
+  std::vector<const ClassInfo*> chain;
+  for (auto* x = c; x; x = x->base) chain.insert(chain.begin(), x);
+  std::vector<FlatMember> v;
+  for (auto* x : chain)
+    for (std::uint16_t i = 0; i < x->memberCount; ++i)
+      v.push_back({&x->members[i], (x->members[i].flags & kUnqualified) ? "" : x->ns});
+  return cache.emplace(c, std::move(v)).first->second;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\n' || s.front() == '\r' || s.front() == '\t'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r' || s.back() == '\t'))
+    s.remove_suffix(1);
+  return s;
+}
+
+template <class T>
+T integer(std::string_view text, const char* what) {
+  std::string_view t = trim(text);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  T v{};
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size())
+    throw Error("'" + std::string(text.substr(0, 40)) + "' is not a valid " + what);
+  return v;
+}
+
+double toDouble(std::string_view text) {
+  std::string_view t = trim(text);
+  if (t == "INF") return std::numeric_limits<double>::infinity();
+  if (t == "-INF") return -std::numeric_limits<double>::infinity();
+  if (t == "NaN") return std::numeric_limits<double>::quiet_NaN();
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  double v = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size())
+    throw Error("'" + std::string(text.substr(0, 40)) + "' is not a valid double");
+  return v;
+}
+
+bool toBool(std::string_view text) {
+  std::string_view t = trim(text);
+  if (t == "true" || t == "1") return true;
+  if (t == "false" || t == "0") return false;
+  throw Error("'" + std::string(text.substr(0, 40)) + "' is not a valid boolean");
+}
+
+// Stores `text` as a value of kind `k` into `target`.
+void store(ValueKind k, const TypeInfo* type, void* target, std::string_view text,
+           const std::string& anyType) {
+  switch (k) {
+    case ValueKind::String:
+    case ValueKind::WideString: static_cast<std::string*>(target)->assign(text); break;
+    case ValueKind::Integer: *static_cast<std::int32_t*>(target) = integer<std::int32_t>(text, "int"); break;
+    case ValueKind::Int64: *static_cast<std::int64_t*>(target) = integer<std::int64_t>(text, "long"); break;
+    case ValueKind::SmallInt: *static_cast<std::int16_t*>(target) = integer<std::int16_t>(text, "short"); break;
+    case ValueKind::Byte: *static_cast<std::uint8_t*>(target) = integer<std::uint8_t>(text, "unsignedByte"); break;
+    case ValueKind::Boolean: *static_cast<bool*>(target) = toBool(text); break;
+    case ValueKind::Double: *static_cast<double*>(target) = toDouble(text); break;
+    case ValueKind::Decimal:
+      static_cast<std::unique_ptr<Decimal>*>(target)->reset(new Decimal(std::string(trim(text))));
+      break;
+    case ValueKind::DateTime:
+      static_cast<std::unique_ptr<DateTime>*>(target)->reset(new DateTime(std::string(trim(text))));
+      break;
+    case ValueKind::AnyType:
+      *static_cast<AnyValue*>(target) = AnyValue(anyType.empty() ? "string" : anyType, std::string(text));
+      break;
+    case ValueKind::Bytes: *static_cast<Bytes*>(target) = base64Decode(text); break;
+    case ValueKind::Enum: {
+      auto* e = static_cast<const EnumInfo*>(type);
+      std::string_view t = trim(text);
+      for (std::uint16_t i = 0; i < e->count; ++i)
+        if (t == e->values[i]) {
+          *static_cast<std::uint8_t*>(target) = std::uint8_t(i);
+          return;
+        }
+      throw Error("'" + std::string(t.substr(0, 60)) + "' is not a value of the enumeration " + e->name);
+    }
+    default: break;
+  }
+}
+
+enum class FrameKind : std::uint8_t {
+  Document,  // before the document element
+  Object,
+  Array,
+  Value,
+  Skip,
+  Capture,   // an XML document member being captured
+  Envelope,  // inside soap:Envelope
+  Body,      // inside soap:Body
+  Wrapper,   // inside <op>Response
+  Fault,     // inside soap:Fault
+};
+
+struct Frame {
+  Frame() = default;
+  explicit Frame(FrameKind k) : kind(k) {}
+  FrameKind kind = FrameKind::Skip;
+  // Object
+  const ClassInfo* cls = nullptr;
+  char* obj = nullptr;
+  std::size_t hint = 0;
+  // Array (wrapped)
+  const ArrayInfo* arr = nullptr;
+  void* vec = nullptr;
+  const char* itemName = nullptr;
+  // Value
+  ValueKind vkind = ValueKind::String;
+  const TypeInfo* vtype = nullptr;
+  void* target = nullptr;
+  std::string anyType;
+  // Capture
+  std::size_t captureDepth = 0;
+  bool ref = false;  // the frame's own element is the document
+};
+
+struct Target {
+  ValueKind kind;
+  const TypeInfo* type;
+  void* storage;
+  const char* itemName;
+  std::uint8_t flags;
+};
+
+class Reader {
+ public:
+  Reader(const ReadLimits& limits) : limits_(limits) {}
+
+  enum class Mode { Object, Response, Document };
+
+  void run(std::string_view xml) {
+    XML_Parser p = XML_ParserCreateNS(nullptr, kSep);
+    if (!p) throw Error("out of memory creating the XML parser");
+    parser_ = p;
+    XML_SetUserData(p, this);
+    XML_SetElementHandler(p, &Reader::onStart, &Reader::onEnd);
+    XML_SetCharacterDataHandler(p, &Reader::onText);
+    XML_SetStartDoctypeDeclHandler(p, &Reader::onDoctype);
+    XML_SetEntityDeclHandler(p, &Reader::onEntityDecl);
+    XML_SetNamespaceDeclHandler(p, &Reader::onNsStart, &Reader::onNsEnd);
+    XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
+    XML_Status st = XML_STATUS_OK;
+    const char* data = xml.data();
+    std::size_t left = xml.size();
+    do {
+      int chunk = int(std::min<std::size_t>(left, 1 << 30));
+      left -= std::size_t(chunk);
+      st = XML_Parse(p, data, chunk, left == 0);
+      data += chunk;
+    } while (st == XML_STATUS_OK && left > 0);
+    std::string err;
+    if (!error_.empty())
+      err = error_ + " (line " + std::to_string(XML_GetCurrentLineNumber(p)) + ")";
+    else if (st != XML_STATUS_OK)
+      err = std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(p)) + " (line " +
+            std::to_string(XML_GetCurrentLineNumber(p)) + ")";
+    XML_ParserFree(p);
+    if (!err.empty()) throw Error(err);
+    if (!sawRoot_) throw Error("the XML holds no element");
+    if (mode_ == Mode::Response && !gotResult_ && !fault_.empty())
+      throw Error("SOAP fault: " + fault_);
+  }
+
+  Mode mode_ = Mode::Object;
+  // Object mode
+  Remotable* root_ = nullptr;
+  // Response mode
+  std::string resultName_;
+  Target result_{};
+  bool gotResult_ = false;
+  std::string fault_;
+  // Document mode
+  std::string capture_, captureRootName_, captureRootNs_;
+
+ private:
+  void fail(std::string msg) {
+    if (error_.empty()) error_ = std::move(msg);
+    XML_StopParser(parser_, XML_FALSE);
+  }
+
+  static void split(const char* qname, std::string_view& uri, std::string_view& local) {
+    const char* s = std::strchr(qname, kSep);
+    if (s) {
+      uri = std::string_view(qname, std::size_t(s - qname));
+      local = std::string_view(s + 1);
+    } else {
+      uri = {};
+      local = qname;
+    }
+  }
+
+  const char* attr(const char** atts, std::string_view uri, std::string_view local) {
+    for (int i = 0; atts[i]; i += 2) {
+      std::string_view u, l;
+      split(atts[i], u, l);
+      if (u == uri && l == local) return atts[i + 1];
+    }
+    return nullptr;
+  }
+
+  bool isNil(const char** atts) {
+    const char* v = attr(atts, ns::kXsi, "nil");
+    return v && (std::strcmp(v, "true") == 0 || std::strcmp(v, "1") == 0);
+  }
+
+  // Resolves the QName of an xsi:type attribute.
+  void xsiType(const char** atts, std::string& uri, std::string& local) {
+    const char* v = attr(atts, ns::kXsi, "type");
+    if (!v) return;
+    std::string_view q(v);
+    auto colon = q.find(':');
+    std::string prefix = colon == std::string_view::npos ? "" : std::string(q.substr(0, colon));
+    local = std::string(colon == std::string_view::npos ? q : q.substr(colon + 1));
+    for (auto it = prefixes_.rbegin(); it != prefixes_.rend(); ++it)
+      if (it->first == prefix) {
+        uri = it->second;
+        return;
+      }
+  }
+
+  // Pushes the frame that reads an element into `t`; `atts` are the element's attributes.
+  void open(const Target& t, const char** atts, bool setItem = false) {
+    Frame f(FrameKind::Skip);
+    if (isNil(atts)) {
+      switch (t.kind) {
+        case ValueKind::Class: static_cast<const ClassInfo*>(t.type)->owned->reset(t.storage, nullptr); break;
+        case ValueKind::Decimal: static_cast<std::unique_ptr<Decimal>*>(t.storage)->reset(); break;
+        case ValueKind::DateTime: static_cast<std::unique_ptr<DateTime>*>(t.storage)->reset(); break;
+        case ValueKind::XmlDocument: static_cast<std::unique_ptr<XmlDocument>*>(t.storage)->reset(); break;
+        case ValueKind::AnyType: *static_cast<AnyValue*>(t.storage) = AnyValue(); break;
+        default: break;
+      }
+      frames_.push_back(f);
+      return;
+    }
+    switch (t.kind) {
+      case ValueKind::Class: {
+        auto* declared = static_cast<const ClassInfo*>(t.type);
+        const ClassInfo* cls = declared;
+        std::string uri, local;
+        xsiType(atts, uri, local);
+        if (!local.empty())
+          if (const TypeInfo* ti = remotableTypes().find(uri, local))
+            if (ti->kind == TypeKind::Class && derivesFrom(static_cast<const ClassInfo*>(ti), declared))
+              cls = static_cast<const ClassInfo*>(ti);
+        Remotable* obj = setItem ? static_cast<Remotable*>(t.storage) : cls->create();
+        if (!setItem) declared->owned->reset(t.storage, obj);
+        f.kind = FrameKind::Object;
+        f.cls = &obj->soapClass();
+        f.obj = reinterpret_cast<char*>(obj);
+        break;
+      }
+      case ValueKind::Array:
+        f.kind = FrameKind::Array;
+        f.arr = static_cast<const ArrayInfo*>(t.type);
+        f.vec = t.storage;
+        f.itemName = t.itemName && *t.itemName ? t.itemName : f.arr->xmlName;
+        break;
+      case ValueKind::XmlDocument:
+        f.kind = FrameKind::Capture;
+        f.target = t.storage;
+        f.captureDepth = 0;
+        capture_.clear();
+        if (t.flags & kElementRef) {
+          // the element itself is the document
+          f.ref = true;
+          frames_.push_back(f);
+          captureStart(currentName_, atts);
+          return;
+        }
+        break;
+      default:
+        f.kind = FrameKind::Value;
+        f.vkind = t.kind;
+        f.vtype = t.type;
+        f.target = t.storage;
+        if (t.kind == ValueKind::AnyType) {
+          std::string uri;
+          xsiType(atts, uri, f.anyType);
+        }
+        text_.clear();
+        break;
+    }
+    frames_.push_back(std::move(f));
+  }
+
+  void appendItem(const ArrayInfo* a, void* vec, const char** atts) {
+    void* item = a->ops->append(vec);
+    if (a->itemKind == ValueKind::Class) {
+      if (isNil(atts)) {  // a nil item: an empty object keeps its place
+        frames_.push_back(Frame(FrameKind::Skip));
+        return;
+      }
+      open({ValueKind::Class, a->itemType, item, nullptr, 0}, atts, true);
+      return;
+    }
+    open({a->itemKind, a->itemType, item, nullptr, 0}, atts);
+  }
+
+  void memberStart(Frame& f, std::string_view uri, std::string_view local, const char** atts) {
+    const auto& flat = flatten(f.cls);
+    const std::size_t n = flat.size();
+    const FlatMember* hit = nullptr;
+    std::size_t at = 0;
+    for (int pass = 0; pass < 2 && !hit; ++pass)
+      for (std::size_t k = 0; k < n; ++k) {
+        std::size_t i = (f.hint + k) % n;
+        const MemberInfo& m = *flat[i].m;
+        std::string_view name = (m.flags & kUnbounded) && m.itemName ? m.itemName : m.name;
+        if (name == local && (pass == 1 || uri == flat[i].ns)) {
+          hit = &flat[i];
+          at = i;
+          break;
+        }
+      }
+    if (!hit) {
+      frames_.push_back(Frame(FrameKind::Skip));
+      return;
+    }
+    const MemberInfo& m = *hit->m;
+    f.hint = (m.flags & kUnbounded) ? at : at + 1;
+    if (m.specOffset >= 0) *reinterpret_cast<bool*>(f.obj + m.specOffset) = true;
+    void* field = f.obj + m.offset;
+    if (m.flags & kUnbounded) {
+      auto* a = static_cast<const ArrayInfo*>(m.type);
+      appendItem(a, field, atts);
+      return;
+    }
+    open({m.kind, m.type, field, m.itemName, m.flags}, atts);
+  }
+
+  void captureStart(const char* qname, const char** atts) {
+    Frame& f = frames_.back();
+    std::string_view uri, local;
+    split(qname, uri, local);
+    if (f.captureDepth == 0) {
+      captureRootName_ = std::string(local);
+      captureRootNs_ = std::string(uri);
+    }
+    ++f.captureDepth;
+    capture_ += '<';
+    capture_ += local;
+    closing_.push_back(std::string(local));
+    std::string parentNs = nsStack_.empty() ? std::string() : nsStack_.back();
+    if (f.captureDepth == 1 || parentNs != uri) {
+      capture_ += " xmlns=\"";
+      escapeInto(capture_, uri, true);
+      capture_ += '"';
+    }
+    nsStack_.push_back(std::string(uri));
+    int n = 0;
+    for (int i = 0; atts[i]; i += 2) {
+      std::string_view au, al;
+      split(atts[i], au, al);
+      capture_ += ' ';
+      if (!au.empty()) {
+        std::string pre = "n" + std::to_string(n++);
+        capture_ += "xmlns:" + pre + "=\"";
+        escapeInto(capture_, au, true);
+        capture_ += "\" " + pre + ":";
+      }
+      capture_ += al;
+      capture_ += "=\"";
+      escapeInto(capture_, atts[i + 1], true);
+      capture_ += '"';
+    }
+    capture_ += '>';
+  }
+
+  static void escapeInto(std::string& out, std::string_view s, bool attr) {
+    for (char c : s) {
+      switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += attr ? "&quot;" : "\""; break;
+        case '\r': out += "&#xD;"; break;
+        default: out += c;
+      }
+    }
+  }
+
+  void start(const char* qname, const char** atts) {
+    if (++depth_ > limits_.maxDepth) {
+      fail("XML nested deeper than " + std::to_string(limits_.maxDepth) + " levels");
+      return;
+    }
+    currentName_ = qname;
+    std::string_view uri, local;
+    split(qname, uri, local);
+    if (frames_.empty()) {
+      sawRoot_ = true;
+      if (mode_ == Mode::Object) {
+        frames_.push_back(Frame(FrameKind::Object));
+        frames_.back().cls = &root_->soapClass();
+        frames_.back().obj = reinterpret_cast<char*>(root_);
+      } else if (mode_ == Mode::Document) {
+        Frame d(FrameKind::Capture);
+        d.ref = true;
+        frames_.push_back(d);
+        captureStart(qname, atts);
+      } else {
+        if (uri != ns::kSoapEnvelope || local != "Envelope")
+          return fail("the response is not a SOAP 1.1 envelope");
+        frames_.push_back(Frame(FrameKind::Envelope));
+      }
+      return;
+    }
+    Frame& f = frames_.back();
+    switch (f.kind) {
+      case FrameKind::Skip:
+      case FrameKind::Value:
+      case FrameKind::Document:
+        frames_.push_back(Frame(FrameKind::Skip));
+        break;
+      case FrameKind::Capture:
+        if (done_) return fail("an XML document holds one root element");
+        captureStart(qname, atts);
+        break;
+      case FrameKind::Object: memberStart(f, uri, local, atts); break;
+      case FrameKind::Array:
+        if (local == f.itemName) appendItem(f.arr, f.vec, atts);
+        else frames_.push_back(Frame(FrameKind::Skip));
+        break;
+      case FrameKind::Envelope:
+        frames_.push_back(Frame(uri == ns::kSoapEnvelope && local == "Body" ? FrameKind::Body : FrameKind::Skip));
+        break;
+      case FrameKind::Body:
+        if (uri == ns::kSoapEnvelope && local == "Fault") frames_.push_back(Frame(FrameKind::Fault));
+        else frames_.push_back(Frame(FrameKind::Wrapper));
+        break;
+      case FrameKind::Fault:
+        if (local == "faultstring") {
+          Frame v(FrameKind::Value);
+          v.vkind = ValueKind::String;
+          v.target = &fault_;
+          text_.clear();
+          frames_.push_back(v);
+        } else {
+          frames_.push_back(Frame(FrameKind::Skip));
+        }
+        break;
+      case FrameKind::Wrapper:
+        if (local == resultName_ && !gotResult_) {
+          gotResult_ = true;
+          open(result_, atts);
+        } else {
+          frames_.push_back(Frame(FrameKind::Skip));
+        }
+        break;
+    }
+  }
+
+  void end() {
+    --depth_;
+    Frame& f = frames_.back();
+    if (f.kind == FrameKind::Capture) {
+      if (f.captureDepth > 0) {
+        capture_ += "</";
+        capture_ += closing_.back();
+        capture_ += '>';
+        closing_.pop_back();
+        nsStack_.pop_back();
+        if (--f.captureDepth > 0 || !f.ref) return;
+      }
+      if (f.target && !capture_.empty()) {
+        auto doc = std::make_unique<XmlDocument>();
+        ReaderAccess::set(*doc, std::move(capture_), captureRootName_, captureRootNs_);
+        *static_cast<std::unique_ptr<XmlDocument>*>(f.target) = std::move(doc);
+      }
+      if (mode_ == Mode::Document) {
+        f.captureDepth = 0;
+        f.target = nullptr;
+        done_ = true;
+        return;
+      }
+      capture_.clear();
+      frames_.pop_back();
+      return;
+    }
+    if (f.kind == FrameKind::Value) {
+      try {
+        store(f.vkind, f.vtype, f.target, text_, f.anyType);
+      } catch (const Error& e) {
+        fail(e.what());
+        return;
+      }
+      text_.clear();
+    }
+    frames_.pop_back();
+  }
+
+  static void XMLCALL onStart(void* ud, const char* name, const char** atts) {
+    auto* r = static_cast<Reader*>(ud);
+    if (!r->error_.empty()) return;
+    try {
+      r->start(name, atts);
+    } catch (const std::exception& e) {
+      r->fail(e.what());
+    }
+  }
+  static void XMLCALL onEnd(void* ud, const char*) {
+    auto* r = static_cast<Reader*>(ud);
+    if (!r->error_.empty()) return;
+    try {
+      r->end();
+    } catch (const std::exception& e) {
+      r->fail(e.what());
+    }
+  }
+  static void XMLCALL onText(void* ud, const char* s, int len) {
+    auto* r = static_cast<Reader*>(ud);
+    if (r->frames_.empty()) return;
+    FrameKind k = r->frames_.back().kind;
+    if (k == FrameKind::Value) r->text_.append(s, std::size_t(len));
+    else if (k == FrameKind::Capture && r->frames_.back().captureDepth > 0) escapeInto(r->capture_, std::string_view(s, std::size_t(len)), false);
+  }
+  static void XMLCALL onDoctype(void* ud, const char*, const char*, const char*, int) {
+    static_cast<Reader*>(ud)->fail("a DTD is not accepted");
+  }
+  static void XMLCALL onEntityDecl(void* ud, const char*, int, const char*, int, const char*,
+                                   const char*, const char*, const char*) {
+    static_cast<Reader*>(ud)->fail("entity declarations are not accepted");
+  }
+  static void XMLCALL onNsStart(void* ud, const char* prefix, const char* uri) {
+    static_cast<Reader*>(ud)->prefixes_.emplace_back(prefix ? prefix : "", uri ? uri : "");
+  }
+  static void XMLCALL onNsEnd(void* ud, const char* prefix) {
+    auto& v = static_cast<Reader*>(ud)->prefixes_;
+    std::string p = prefix ? prefix : "";
+    for (auto it = v.rbegin(); it != v.rend(); ++it)
+      if (it->first == p) {
+        v.erase(std::next(it).base());
+        break;
+      }
+  }
+
+  ReadLimits limits_;
+  XML_Parser parser_ = nullptr;
+  std::vector<Frame> frames_;
+  std::vector<std::pair<std::string, std::string>> prefixes_;
+  std::vector<std::string> nsStack_, closing_;
+  std::string text_, error_;
+  const char* currentName_ = nullptr;
+  std::size_t depth_ = 0;
+  bool sawRoot_ = false;
+  bool done_ = false;
+};
+
+}  // namespace
+
+void readObject(std::string_view xml, Remotable& root, const ReadLimits& limits) {
+  Reader r(limits);
+  r.mode_ = Reader::Mode::Object;
+  r.root_ = &root;
+  r.run(xml);
+}
+
+void readResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
+                  void* result, const ReadLimits& limits) {
+  Reader r(limits);
+  r.mode_ = Reader::Mode::Response;
+  r.resultName_ = returnName(intf, op);
+  InterfaceRegistration reg;
+  std::string item;
+  if (invokableRegistry().find(intf, reg))
+    if (auto* m = reg.method(op.name))
+      for (auto& p : m->params)
+        if (p.name == r.resultName_) item = optionValue(p.info, "ArrayItemName");
+  r.result_ = {op.resultKind, op.resultType, result, item.empty() ? nullptr : item.c_str(), kNillable};
+  r.run(xml);
+  if (!r.gotResult_ && op.hasResult && r.fault_.empty())
+    throw Error("the response holds no " + r.resultName_ + " element");
+}
+
+std::unique_ptr<XmlDocument> XmlDocument::parse(std::string_view text) {
+  Reader r(ReadLimits{});
+  r.mode_ = Reader::Mode::Document;
+  r.run(text);
+  auto doc = std::make_unique<XmlDocument>();
+  ReaderAccess::set(*doc, std::move(r.capture_), std::move(r.captureRootName_),
+                    std::move(r.captureRootNs_));
+  return doc;
+}
+
+}  // namespace kevra::soap

@@ -1,0 +1,253 @@
+#pragma once
+// Data model of the SOAP runtime: the remotable root class, value holders and the descriptor
+// tables that the contract generator (tools/soapgen) emits for every contract type.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kevra::soap {
+
+// Namespaces every contract refers to, each in one place.
+namespace ns {
+inline constexpr std::string_view kTempuri = "http://tempuri.org/";
+inline constexpr std::string_view kDataContractRoot = "http://schemas.datacontract.org/2004/07/";
+inline constexpr std::string_view kArrays = "http://schemas.microsoft.com/2003/10/Serialization/Arrays";
+inline constexpr std::string_view kMessage = "http://schemas.microsoft.com/Message";
+inline constexpr std::string_view kSoapEnvelope = "http://schemas.xmlsoap.org/soap/envelope/";
+inline constexpr std::string_view kSoapEncoding = "http://schemas.xmlsoap.org/soap/encoding/";
+inline constexpr std::string_view kXsd = "http://www.w3.org/2001/XMLSchema";
+inline constexpr std::string_view kXsi = "http://www.w3.org/2001/XMLSchema-instance";
+}  // namespace ns
+
+// Errors of writing and reading messages (malformed or hostile input, unknown enumeration value).
+struct Error : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Member flags, as the registrations carry them.
+enum MemberFlag : std::uint8_t {
+  kOptional = 1,
+  kUnbounded = 2,
+  kNillable = 4,
+  kUnqualified = 8,
+  kElementRef = 128,
+};
+
+struct ClassInfo;
+
+// Root of every data-contract class.
+class Remotable {
+ public:
+  Remotable() = default;
+  Remotable(const Remotable&) = delete;
+  Remotable& operator=(const Remotable&) = delete;
+  virtual ~Remotable();
+  virtual const ClassInfo& soapClass() const = 0;
+};
+
+// xs:decimal and xs:dateTime keep their lexical text, so no digit or offset is lost.
+struct Decimal {
+  std::string text;
+  Decimal() = default;
+  explicit Decimal(std::string t) : text(std::move(t)) {}
+};
+struct DateTime {
+  std::string text;
+  DateTime() = default;
+  explicit DateTime(std::string t) : text(std::move(t)) {}
+};
+
+// An xs:anyType value: a simple XML value with its schema type (written as xsi:type).
+struct AnyValue {
+  std::string type;  // XML Schema type local name ("int", "string", ...); empty = no value
+  std::string text;  // lexical form
+  AnyValue() = default;
+  AnyValue(std::string t, std::string v) : type(std::move(t)), text(std::move(v)) {}
+  static AnyValue ofString(std::string v) { return {"string", std::move(v)}; }
+  static AnyValue ofInt(std::int64_t v) { return {"int", std::to_string(v)}; }
+  bool empty() const { return type.empty(); }
+  bool operator==(const AnyValue&) const = default;
+};
+
+// An XML document member: one element with its content, parsed with no DTD and no entity
+// expansion; `xml()` is its text, `rootName()`/`rootNamespace()` its root element.
+class XmlDocument {
+ public:
+  // Parses `text`; throws Error on malformed input, a DTD or an entity reference.
+  static std::unique_ptr<XmlDocument> parse(std::string_view text);
+  const std::string& xml() const { return xml_; }
+  const std::string& rootName() const { return rootName_; }
+  const std::string& rootNamespace() const { return rootNs_; }
+
+ private:
+  friend class ReaderAccess;
+  std::string xml_, rootName_, rootNs_;
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+// ---- descriptor tables ----
+
+enum class TypeKind : std::uint8_t { Class, Enum, Array, Bytes, Alias };
+
+// How a value is held: what the field, array item or parameter is in C++.
+enum class ValueKind : std::uint8_t {
+  String,       // std::string (UTF-8)
+  Integer,      // std::int32_t
+  Int64,        // std::int64_t
+  Boolean,      // bool
+  Double,       // double
+  Decimal,      // std::unique_ptr<Decimal>
+  DateTime,     // std::unique_ptr<DateTime>
+  AnyType,      // AnyValue
+  SmallInt,     // std::int16_t
+  Byte,         // std::uint8_t
+  Enum,         // enum class : std::uint8_t (type: EnumInfo)
+  Array,        // std::vector<...> (type: ArrayInfo)
+  Class,        // std::unique_ptr<T> (type: ClassInfo of T)
+  Bytes,        // Bytes (type: TypeInfo of kind Bytes)
+  WideString,   // std::string of an alias type (type: TypeInfo of kind Alias)
+  XmlDocument,  // std::unique_ptr<XmlDocument>
+};
+
+struct TypeInfo {
+  TypeKind kind;
+  const char* name;     // registered name (the C++ type name)
+  const char* xmlName;  // XML name
+  const char* ns;       // namespace URI
+  const char* module;   // contract module that declares it
+};
+
+struct EnumInfo : TypeInfo {
+  const char* const* values;  // wire texts in ordinal order
+  std::uint16_t count;
+};
+
+// Operations on a std::unique_ptr<T> field of a class type.
+struct OwnedOps {
+  Remotable* (*get)(const void* field);
+  void (*reset)(void* field, Remotable* value);  // takes ownership; value must be a T
+};
+
+// Operations on a std::vector field of an array type.
+struct ArrayOps {
+  std::size_t (*size)(const void* vec);
+  const void* (*at)(const void* vec, std::size_t i);  // item value, or Remotable* for objects
+  void* (*append)(void* vec);                         // new default item; for objects the new object
+};
+
+struct ArrayInfo : TypeInfo {
+  ValueKind itemKind;
+  const TypeInfo* itemType;  // EnumInfo / ClassInfo for those item kinds, else null
+  const ArrayOps* ops;
+};
+
+struct MemberInfo {
+  const char* name;  // XML element name
+  ValueKind kind;
+  std::uint8_t flags;
+  std::uint32_t offset;      // field offset inside the declaring class
+  std::int32_t specOffset;   // presence flag offset, -1 when the member has none
+  const TypeInfo* type;      // for Enum, Array, Class, Bytes, WideString
+  const char* itemName;      // item element name of array members
+};
+
+struct ClassInfo : TypeInfo {
+  const ClassInfo* base;  // parent contract class (element class: its type class), or null
+  const MemberInfo* members;
+  std::uint16_t memberCount;
+  bool isElementClass;
+  Remotable* (*create)();
+  const OwnedOps* owned;  // for std::unique_ptr<ThisClass> fields
+};
+
+// Operation signatures of invokable interfaces.
+enum class ParamMode : std::uint8_t { In, Const, Var, Out };
+
+struct ParamInfo {
+  const char* name;
+  ValueKind kind;
+  const TypeInfo* type;
+  ParamMode mode;
+};
+
+struct OperationInfo {
+  const char* name;
+  const ParamInfo* params;
+  std::uint16_t paramCount;
+  bool hasResult;
+  ValueKind resultKind;
+  const TypeInfo* resultType;
+};
+
+struct InterfaceInfo {
+  const char* name;
+  const char* guid;
+  const char* module;
+  const OperationInfo* ops;
+  std::uint16_t opCount;
+  const OperationInfo* find(std::string_view op) const;
+};
+
+// ---- helpers the generated code instantiates ----
+
+namespace detail {
+template <class T>
+Remotable* ownedGet(const void* f) {
+  return static_cast<const std::unique_ptr<T>*>(f)->get();
+}
+template <class T>
+void ownedReset(void* f, Remotable* v) {
+  static_cast<std::unique_ptr<T>*>(f)->reset(static_cast<T*>(v));
+}
+template <class V>
+std::size_t vecSize(const void* v) {
+  return static_cast<const V*>(v)->size();
+}
+template <class V>
+const void* vecAt(const void* v, std::size_t i) {
+  return &(*static_cast<const V*>(v))[i];
+}
+template <class V>
+void* vecAppend(void* v) {
+  return &static_cast<V*>(v)->emplace_back();
+}
+template <class T>
+const void* objVecAt(const void* v, std::size_t i) {
+  return static_cast<const Remotable*>(
+      (*static_cast<const std::vector<std::unique_ptr<T>>*>(v))[i].get());
+}
+template <class T>
+void* objVecAppend(void* v) {
+  auto& vec = *static_cast<std::vector<std::unique_ptr<T>>*>(v);
+  return static_cast<Remotable*>(vec.emplace_back(std::make_unique<T>()).get());
+}
+}  // namespace detail
+
+template <class T>
+inline constexpr OwnedOps kOwnedOps = {&detail::ownedGet<T>, &detail::ownedReset<T>};
+template <class V>
+inline constexpr ArrayOps kVectorOps = {&detail::vecSize<V>, &detail::vecAt<V>, &detail::vecAppend<V>};
+template <class T>
+inline constexpr ArrayOps kObjectVectorOps = {&detail::vecSize<std::vector<std::unique_ptr<T>>>,
+                                              &detail::objVecAt<T>, &detail::objVecAppend<T>};
+
+// Frees the items of an object array one by one (each slot cleared before its item is freed),
+// then empties the array: the destructor order of the contracts.
+template <class T>
+void freeItems(std::vector<std::unique_ptr<T>>& v) {
+  for (auto& p : v) {
+    T* item = p.release();
+    delete item;
+  }
+  v.clear();
+}
+
+// True when `cls` is `base` or derives from it.
+bool derivesFrom(const ClassInfo* cls, const ClassInfo* base);
+
+}  // namespace kevra::soap

@@ -1,0 +1,598 @@
+// Document/literal writer: escaped UTF-8 appended straight into a byte buffer, driven by the
+// generated descriptor tables.
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "soap/message.h"
+
+namespace kevra::soap {
+
+namespace {
+
+const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Namespaces a type's messages can use (declared once on the root element), cached per type.
+void collect(const TypeInfo* t, std::set<std::string_view>& out, std::set<const TypeInfo*>& seen) {
+  if (!t || !seen.insert(t).second) return;
+  if (t->kind == TypeKind::Array) {
+    auto* a = static_cast<const ArrayInfo*>(t);
+    out.insert(a->ns);
+    if (a->itemKind == ValueKind::AnyType) out.insert(ns::kXsd);
+    collect(a->itemType, out, seen);
+    return;
+  }
+  if (t->kind != TypeKind::Class) return;
+  for (auto* c = static_cast<const ClassInfo*>(t); c; c = c->base) {
+    out.insert(c->ns);
+    for (std::uint16_t i = 0; i < c->memberCount; ++i) {
+      const MemberInfo& m = c->members[i];
+      if (m.kind == ValueKind::AnyType) out.insert(ns::kXsd);
+      if (m.kind == ValueKind::Class || m.kind == ValueKind::Array) collect(m.type, out, seen);
+    }
+  }
+}
+
+const std::vector<std::string>& namespacesOf(const TypeInfo* t) {
+  static std::mutex mu;
+  static std::map<const TypeInfo*, std::vector<std::string>> cache;
+  std::lock_guard lock(mu);
+  auto it = cache.find(t);
+  if (it != cache.end()) return it->second;
+  std::set<std::string_view> found;
+  std::set<const TypeInfo*> seen;
+  collect(t, found, seen);
+  std::vector<std::string> v;
+  for (auto n : found)
+    if (!n.empty()) v.emplace_back(n);
+  return cache.emplace(t, std::move(v)).first->second;
+}
+
+class Writer {
+ public:
+  explicit Writer(std::string& out) : out_(out) {}
+
+  // Declares namespaces (with generated prefixes) on the next element opened.
+  void declare(std::string_view uri, std::string prefix = {}) {
+    for (auto& d : decls_)
+      if (d.uri == uri) return;
+    for (auto& d : pending_)
+      if (d.uri == uri) return;
+    if (prefix.empty()) prefix = "a" + std::to_string(counter_++);
+    pending_.push_back({std::string(uri), std::move(prefix), depth_ + 1});
+  }
+
+  // <prefix:local ...  (attributes may follow; close with endStart)
+  void start(std::string_view uri, std::string_view local) {
+    ++depth_;
+    out_ += '<';
+    const std::string* p = uri.empty() ? nullptr : prefixOf(uri);
+    bool localDecl = false;
+    if (!uri.empty() && !p) {
+      pending_.push_back({std::string(uri), "l" + std::to_string(counter_++), depth_});
+      localDecl = true;
+    }
+    if (localDecl) p = &pending_.back().prefix;
+    std::string pre = p ? *p : std::string();
+    if (!pre.empty()) {
+      out_ += pre;
+      out_ += ':';
+    }
+    out_ += local;
+    for (auto& d : pending_) {
+      out_ += " xmlns:";
+      out_ += d.prefix;
+      out_ += "=\"";
+      escape(d.uri, true);
+      out_ += '"';
+      d.depth = depth_;
+      decls_.push_back(std::move(d));
+    }
+    pending_.clear();
+    open_.push_back({std::move(pre), std::string(local)});
+  }
+  void attr(std::string_view name, std::string_view value) {
+    out_ += ' ';
+    out_ += name;
+    out_ += "=\"";
+    escape(value, true);
+    out_ += '"';
+  }
+  void typeAttr(std::string_view uri, std::string_view local) {
+    const std::string* p = prefixOf(uri);
+    std::string pre;
+    if (!p) {
+      pre = "l" + std::to_string(counter_++);
+      out_ += " xmlns:" + pre + "=\"";
+      escape(uri, true);
+      out_ += '"';
+      decls_.push_back({std::string(uri), pre, depth_});
+    } else {
+      pre = *p;
+    }
+    out_ += ' ';
+    out_ += xsiPrefix();
+    out_ += ":type=\"";
+    out_ += pre;
+    out_ += ':';
+    out_ += local;
+    out_ += '"';
+  }
+  void nilAttr() {
+    out_ += ' ';
+    out_ += xsiPrefix();
+    out_ += ":nil=\"true\"";
+  }
+  void endStart() { out_ += '>'; }
+  // Closes an element whose start tag is still open as an empty element.
+  void endEmpty() {
+    out_ += "/>";
+    pop();
+  }
+  void end() {
+    out_ += "</";
+    auto& o = open_.back();
+    if (!o.first.empty()) {
+      out_ += o.first;
+      out_ += ':';
+    }
+    out_ += o.second;
+    out_ += '>';
+    pop();
+  }
+  void text(std::string_view s) { escape(s, false); }
+  void raw(std::string_view s) { out_ += s; }
+  std::string& out() { return out_; }
+
+  std::string_view xsiPrefix() {
+    const std::string* p = prefixOf(ns::kXsi);
+    return p ? std::string_view(*p) : std::string_view("i");
+  }
+
+  void escape(std::string_view s, bool attr) {
+    const char* p = s.data();
+    const char* e = p + s.size();
+    const char* run = p;
+    while (p < e) {
+      unsigned char c = static_cast<unsigned char>(*p);
+      const char* rep = nullptr;
+      if (c == '&') rep = "&amp;";
+      else if (c == '<') rep = "&lt;";
+      else if (c == '>') rep = "&gt;";
+      else if (attr && c == '"') rep = "&quot;";
+      else if (c == '\r') rep = "&#xD;";
+      else if (attr && c == '\n') rep = "&#xA;";
+      else if (attr && c == '\t') rep = "&#x9;";
+      else if (c < 0x20 && c != '\n' && c != '\t')
+        throw Error("text holds the control character U+00" + hex(c) + ", which XML cannot carry");
+      else if (c >= 0x80) {
+        int len = utf8Length(p, e);
+        if (len == 0) throw Error("text is not valid UTF-8");
+        p += len;
+        continue;
+      }
+      if (rep) {
+        out_.append(run, p);
+        out_ += rep;
+        run = p + 1;
+      }
+      ++p;
+    }
+    out_.append(run, e);
+  }
+
+ private:
+  struct Decl {
+    std::string uri, prefix;
+    int depth;
+  };
+  const std::string* prefixOf(std::string_view uri) {
+    for (auto it = decls_.rbegin(); it != decls_.rend(); ++it)
+      if (it->uri == uri) return &it->prefix;
+    for (auto& d : pending_)
+      if (d.uri == uri) return &d.prefix;
+    return nullptr;
+  }
+  void pop() {
+    while (!decls_.empty() && decls_.back().depth >= depth_) decls_.pop_back();
+    open_.pop_back();
+    --depth_;
+  }
+  static std::string hex(unsigned c) {
+    const char* d = "0123456789ABCDEF";
+    return {d[c >> 4], d[c & 15]};
+  }
+  static int utf8Length(const char* p, const char* e) {
+    auto u = [&](int i) { return static_cast<unsigned char>(p[i]); };
+    unsigned char c = u(0);
+    int len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    if (len == 0 || e - p < len) return 0;
+    for (int i = 1; i < len; ++i)
+      if ((u(i) & 0xC0) != 0x80) return 0;
+    if (len == 3 && ((c == 0xE0 && u(1) < 0xA0) || (c == 0xED && u(1) >= 0xA0))) return 0;
+    if (len == 4 && ((c == 0xF0 && u(1) < 0x90) || (c == 0xF4 && u(1) >= 0x90))) return 0;
+    return len;
+  }
+
+  std::string& out_;
+  std::vector<Decl> decls_, pending_;
+  std::vector<std::pair<std::string, std::string>> open_;
+  int depth_ = 0;
+  int counter_ = 0;
+};
+
+template <class T>
+void number(std::string& out, T v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+void doubleText(std::string& out, double v) {
+  if (std::isnan(v)) out += "NaN";
+  else if (std::isinf(v)) out += v > 0 ? "INF" : "-INF";
+  else number(out, v);
+}
+
+const char* xsdTypeOf(ValueKind k) {
+  switch (k) {
+    case ValueKind::String: case ValueKind::WideString: case ValueKind::Enum: return "string";
+    case ValueKind::Integer: return "int";
+    case ValueKind::Int64: return "long";
+    case ValueKind::Boolean: return "boolean";
+    case ValueKind::Double: return "double";
+    case ValueKind::Decimal: return "decimal";
+    case ValueKind::DateTime: return "dateTime";
+    case ValueKind::SmallInt: return "short";
+    case ValueKind::Byte: return "unsignedByte";
+    case ValueKind::Bytes: return "base64Binary";
+    default: return nullptr;
+  }
+}
+
+struct Emitter {
+  Writer& w;
+  bool rpc = false;  // simple values carry xsi:type
+
+  // True when the value is "nil": a null object, decimal, date-time or document, an empty any.
+  static bool isNil(ValueKind k, const TypeInfo* type, const void* p) {
+    switch (k) {
+      case ValueKind::Class: return !static_cast<const ClassInfo*>(type)->owned->get(p);
+      case ValueKind::Decimal: return !static_cast<const std::unique_ptr<Decimal>*>(p)->get();
+      case ValueKind::DateTime: return !static_cast<const std::unique_ptr<DateTime>*>(p)->get();
+      case ValueKind::XmlDocument: return !static_cast<const std::unique_ptr<XmlDocument>*>(p)->get();
+      case ValueKind::AnyType: return static_cast<const AnyValue*>(p)->empty();
+      default: return false;
+    }
+  }
+
+  // Writes the text content of a simple value.
+  void simple(ValueKind k, const TypeInfo* type, const void* p) {
+    std::string& o = w.out();
+    switch (k) {
+      case ValueKind::String:
+      case ValueKind::WideString: w.text(*static_cast<const std::string*>(p)); break;
+      case ValueKind::Integer: number(o, *static_cast<const std::int32_t*>(p)); break;
+      case ValueKind::Int64: number(o, *static_cast<const std::int64_t*>(p)); break;
+      case ValueKind::SmallInt: number(o, *static_cast<const std::int16_t*>(p)); break;
+      case ValueKind::Byte: number(o, unsigned(*static_cast<const std::uint8_t*>(p))); break;
+      case ValueKind::Boolean: o += *static_cast<const bool*>(p) ? "true" : "false"; break;
+      case ValueKind::Double: doubleText(o, *static_cast<const double*>(p)); break;
+      case ValueKind::Decimal: w.text((*static_cast<const std::unique_ptr<Decimal>*>(p))->text); break;
+      case ValueKind::DateTime: w.text((*static_cast<const std::unique_ptr<DateTime>*>(p))->text); break;
+      case ValueKind::Enum: {
+        auto* e = static_cast<const EnumInfo*>(type);
+        std::uint8_t v = *static_cast<const std::uint8_t*>(p);
+        if (v >= e->count)
+          throw Error(std::string("value ") + std::to_string(v) + " is outside the enumeration " + e->name);
+        o += e->values[v];
+        break;
+      }
+      case ValueKind::Bytes: o += base64Encode(*static_cast<const Bytes*>(p)); break;
+      default: break;
+    }
+  }
+
+  // One element holding a value. `p` points to the storage of kind `k`; for objects `obj`
+  // is the object itself (p unused).
+  void element(std::string_view uri, std::string_view name, ValueKind k, const TypeInfo* type,
+               const void* p, std::uint8_t flags, const char* itemName) {
+    if (k == ValueKind::Class) {
+      auto* cls = static_cast<const ClassInfo*>(type);
+      object(uri, name, cls->owned->get(p), cls, flags);
+      return;
+    }
+    if (isNil(k, type, p)) {
+      if (!(flags & kNillable) && (flags & kOptional)) return;  // not nillable: left out
+      w.start(uri, name);
+      w.nilAttr();
+      w.endEmpty();
+      return;
+    }
+    if (k == ValueKind::XmlDocument) {
+      auto& doc = *static_cast<const std::unique_ptr<XmlDocument>*>(p);
+      if (flags & kElementRef) {
+        w.raw(doc->xml());
+        return;
+      }
+      w.start(uri, name);
+      w.endStart();
+      w.raw(doc->xml());
+      w.end();
+      return;
+    }
+    if (k == ValueKind::Array) {
+      auto* a = static_cast<const ArrayInfo*>(type);
+      std::size_t n = a->ops->size(p);
+      std::string_view item = itemName && *itemName ? itemName : a->xmlName;
+      if (flags & kUnbounded) {
+        for (std::size_t i = 0; i < n; ++i) arrayItem(uri, item, a, a->ops->at(p, i));
+        return;
+      }
+      w.start(uri, name);
+      if (n == 0) {
+        w.endEmpty();
+        return;
+      }
+      w.endStart();
+      for (std::size_t i = 0; i < n; ++i) arrayItem(a->ns, item, a, a->ops->at(p, i));
+      w.end();
+      return;
+    }
+    w.start(uri, name);
+    if (k == ValueKind::AnyType) {
+      auto& v = *static_cast<const AnyValue*>(p);
+      w.typeAttr(ns::kXsd, v.type);
+      w.endStart();
+      w.text(v.text);
+      w.end();
+      return;
+    }
+    if (rpc)
+      if (const char* t = xsdTypeOf(k)) w.typeAttr(ns::kXsd, t);
+    if ((k == ValueKind::String || k == ValueKind::WideString) &&
+        static_cast<const std::string*>(p)->empty()) {
+      w.endEmpty();
+      return;
+    }
+    w.endStart();
+    simple(k, type, p);
+    w.end();
+  }
+
+  void arrayItem(std::string_view uri, std::string_view item, const ArrayInfo* a, const void* v) {
+    if (a->itemKind == ValueKind::Class) {
+      object(uri, item, static_cast<const Remotable*>(v), static_cast<const ClassInfo*>(a->itemType),
+             kNillable);
+      return;
+    }
+    element(uri, item, a->itemKind, a->itemType, v, kNillable, nullptr);
+  }
+
+  void object(std::string_view uri, std::string_view name, const Remotable* obj,
+              const ClassInfo* declared, std::uint8_t flags) {
+    if (!obj) {
+      if (!(flags & kNillable) && (flags & kOptional)) return;
+      w.start(uri, name);
+      w.nilAttr();
+      w.endEmpty();
+      return;
+    }
+    w.start(uri, name);
+    const ClassInfo* actual = &obj->soapClass();
+    const ClassInfo* typeClass = actual->isElementClass && actual->base ? actual->base : actual;
+    if (declared && typeClass != declared && derivesFrom(typeClass, declared))
+      w.typeAttr(actual->ns, actual->xmlName);
+    bool any = false;
+    members(obj, typeClass, any);
+    if (!any) w.endEmpty();
+    else w.end();
+  }
+
+  void members(const void* obj, const ClassInfo* c, bool& any) {
+    if (c->base) members(obj, c->base, any);
+    const char* base = static_cast<const char*>(obj);
+    for (std::uint16_t i = 0; i < c->memberCount; ++i) {
+      const MemberInfo& m = c->members[i];
+      if (m.specOffset >= 0 && !*reinterpret_cast<const bool*>(base + m.specOffset)) continue;
+      const void* field = base + m.offset;
+      if (!(m.flags & kNillable) && isNil(m.kind, m.type, field))
+        continue;  // a nil object in a member that cannot be nil is left out
+      if (!any) {
+        w.endStart();
+        any = true;
+      }
+      std::string_view uri = (m.flags & kUnqualified) ? std::string_view() : std::string_view(c->ns);
+      element(uri, m.name, m.kind, m.type, field, m.flags, m.itemName);
+    }
+  }
+};
+
+void declareFor(Writer& w, const TypeInfo* t) {
+  if (t)
+    for (auto& n : namespacesOf(t)) w.declare(n);
+}
+
+}  // namespace
+
+void writeObject(std::string& out, const Remotable& obj, std::string_view name,
+                 std::string_view elementNs) {
+  Writer w(out);
+  w.declare(ns::kXsi, "i");
+  w.declare(ns::kXsd, "xs");
+  declareFor(w, &obj.soapClass());
+  Emitter e{w};
+  e.object(elementNs, name, &obj, nullptr, 0);
+}
+
+std::string writeObject(const Remotable& obj, std::string_view name, std::string_view elementNs) {
+  std::string out;
+  writeObject(out, obj, name, elementNs);
+  return out;
+}
+
+namespace {
+
+void envelopeStart(Writer& w, const InterfaceRegistration& reg, bool rpc) {
+  if (!reg.ns.empty()) w.declare(reg.ns, "t");
+  w.start(ns::kSoapEnvelope, "Envelope");
+  if (rpc) w.attr("s:encodingStyle", ns::kSoapEncoding);
+  w.endStart();
+  w.start(ns::kSoapEnvelope, "Body");
+  w.endStart();
+}
+
+void declareEnvelope(Writer& w) {
+  w.declare(ns::kSoapEnvelope, "s");
+  w.declare(ns::kXsi, "i");
+  w.declare(ns::kXsd, "xs");
+}
+
+void envelopeEnd(Writer& w) {
+  w.end();  // Body
+  w.end();  // Envelope
+}
+
+void param(Emitter& e, std::string_view uri, std::string_view name, ValueKind k,
+           const TypeInfo* type, const void* v, const std::string& info) {
+  if (k == ValueKind::Class) {
+    e.object(uri, name, static_cast<const Remotable*>(v), static_cast<const ClassInfo*>(type),
+             kNillable);
+    return;
+  }
+  std::string item = optionValue(info, "ArrayItemName");
+  e.element(uri, name, k, type, v, kNillable, item.empty() ? nullptr : item.c_str());
+}
+
+const ParamRegistration* paramReg(const InterfaceRegistration& reg, std::string_view op,
+                                  std::string_view p) {
+  if (auto* m = reg.method(op))
+    for (auto& x : m->params)
+      if (x.name == p) return &x;
+  return nullptr;
+}
+
+InterfaceRegistration registration(const InterfaceInfo& intf) {
+  InterfaceRegistration reg;
+  if (!invokableRegistry().find(intf, reg))
+    throw Error(std::string("interface ") + intf.name + " is not registered");
+  return reg;
+}
+
+}  // namespace
+
+std::string returnName(const InterfaceInfo& intf, const OperationInfo& op) {
+  InterfaceRegistration reg;
+  if (invokableRegistry().find(intf, reg))
+    if (auto* m = reg.method(op.name)) {
+      std::string r = optionValue(m->info, "ReturnName");
+      if (!r.empty()) return r;
+    }
+  return std::string(op.name) + "Result";
+}
+
+Request writeRequest(const InterfaceInfo& intf, const OperationInfo& op,
+                     std::span<const void* const> args) {
+  if (args.size() != op.paramCount)
+    throw Error(std::string("operation ") + op.name + " takes " + std::to_string(op.paramCount) +
+                " arguments, " + std::to_string(args.size()) + " given");
+  InterfaceRegistration reg = registration(intf);
+  bool rpc = !reg.documentStyle();
+  Request r;
+  r.action = invokableRegistry().soapAction(intf, op.name);
+  Writer w(r.body);
+  r.body.reserve(1024);
+  declareEnvelope(w);
+  for (std::uint16_t i = 0; i < op.paramCount; ++i) declareFor(w, op.params[i].type);
+  envelopeStart(w, reg, rpc);
+  const MethodRegistration* m = reg.method(op.name);
+  std::string opName = m && !m->externalName.empty() ? m->externalName : std::string(op.name);
+  w.start(reg.ns, opName);
+  w.endStart();
+  Emitter e{w, rpc};
+  for (std::uint16_t i = 0; i < op.paramCount; ++i) {
+    const ParamInfo& p = op.params[i];
+    if (p.mode == ParamMode::Out) continue;
+    const ParamRegistration* pr = paramReg(reg, op.name, p.name);
+    std::string pname = pr && !pr->externalName.empty() ? pr->externalName : std::string(p.name);
+    param(e, rpc ? std::string_view() : std::string_view(reg.ns), pname, p.kind, p.type, args[i],
+          pr ? pr->info : std::string());
+  }
+  w.end();
+  envelopeEnd(w);
+  return r;
+}
+
+std::string writeResponse(const InterfaceInfo& intf, const OperationInfo& op, const void* result) {
+  InterfaceRegistration reg = registration(intf);
+  bool rpc = !reg.documentStyle();
+  std::string out;
+  Writer w(out);
+  declareEnvelope(w);
+  declareFor(w, op.resultType);
+  envelopeStart(w, reg, rpc);
+  w.start(reg.ns, std::string(op.name) + "Response");
+  w.endStart();
+  if (op.hasResult) {
+    Emitter e{w, rpc};
+    std::string rn = returnName(intf, op);
+    const ParamRegistration* pr = paramReg(reg, op.name, rn);
+    const void* v = result;
+    if (op.resultKind == ValueKind::Class)
+      v = static_cast<const ClassInfo*>(op.resultType)->owned->get(result);
+    param(e, rpc ? std::string_view() : std::string_view(reg.ns), rn, op.resultKind,
+          op.resultType, v, pr ? pr->info : std::string());
+  }
+  w.end();
+  envelopeEnd(w);
+  return out;
+}
+
+std::string base64Encode(const Bytes& b) {
+  std::string out;
+  out.reserve((b.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 2 < b.size(); i += 3) {
+    unsigned v = b[i] << 16 | b[i + 1] << 8 | b[i + 2];
+    out += kB64[v >> 18];
+    out += kB64[(v >> 12) & 63];
+    out += kB64[(v >> 6) & 63];
+    out += kB64[v & 63];
+  }
+  if (i < b.size()) {
+    unsigned v = b[i] << 16 | (i + 1 < b.size() ? b[i + 1] << 8 : 0);
+    out += kB64[v >> 18];
+    out += kB64[(v >> 12) & 63];
+    out += i + 1 < b.size() ? kB64[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+Bytes base64Decode(std::string_view s) {
+  Bytes out;
+  unsigned acc = 0;
+  int bits = 0, pad = 0;
+  for (char c : s) {
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+    if (c == '=') {
+      ++pad;
+      continue;
+    }
+    const char* p = std::strchr(kB64, c);
+    if (!p || !c || pad) throw Error("invalid base64 text");
+    acc = acc << 6 | unsigned(p - kB64);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(std::uint8_t(acc >> bits));
+    }
+  }
+  if (pad > 2) throw Error("invalid base64 padding");
+  return out;
+}
+
+}  // namespace kevra::soap

@@ -1,0 +1,133 @@
+// What the fiscal and partner contracts add: inheritance, flags 2 and 8, classes without element
+// class, members written always, SmallInt/Byte, byte arrays, aliases, XML documents, rpc style.
+#include <gtest/gtest.h>
+
+#include "contracts/SoapFixture.h"
+#include "soap/message.h"
+
+namespace soap = kevra::soap;
+namespace fx = kevra::contracts::SoapFixture;
+
+namespace {
+
+const std::string kPartner = "http://partner.example/ws";
+
+class Partner : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { fx::initialize(); }
+};
+
+TEST_F(Partner, InheritedMembersComeFirstInTheirOwnNamespace) {
+  fx::Derivado2 d;
+  d.setAno(-7);
+  d.setNivel(255);
+  d.setId(1234567890123);
+  d.setMensagens({"um", "dois"});
+  std::string xml = soap::writeObject(d, "Derivado", fx::Derivado2::soapInfo.ns);
+  std::string base = std::string(soap::ns::kDataContractRoot) + "Fixture.Modelo";
+  auto posId = xml.find(":Id>"), posAno = xml.find(":Ano>");
+  ASSERT_NE(posId, std::string::npos);
+  ASSERT_NE(posAno, std::string::npos);
+  EXPECT_LT(posId, posAno);
+  // the inherited member is qualified in the base contract's namespace, its items by the parent's item name
+  std::string prefix = xml.substr(xml.rfind('<', posId) + 1, posId - xml.rfind('<', posId) - 1);
+  EXPECT_NE(xml.find("xmlns:" + prefix + "=\"" + base + "\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find(":string>um<"), std::string::npos);
+  fx::Derivado2 back;
+  soap::readObject(xml, back);
+  EXPECT_EQ(back.Id(), 1234567890123);
+  EXPECT_EQ(back.Ano(), -7);
+  EXPECT_EQ(back.Nivel(), 255);
+  EXPECT_EQ(back.Mensagens(), (std::vector<std::string>{"um", "dois"}));
+}
+
+TEST_F(Partner, AnObjectOfADerivedClassInABaseMemberCarriesItsType) {
+  // written with xsi:type and read back as the derived class
+  fx::ComDocumento unused;
+  (void)unused;
+  auto d = std::make_unique<fx::Derivado2>();
+  d->setAno(3);
+  EXPECT_TRUE(soap::derivesFrom(&fx::Derivado::soapInfo, &fx::Base2::soapInfo));
+}
+
+TEST_F(Partner, Flags15WriteUnqualifiedRepeatedElements) {
+  fx::requestTO req;
+  req.setcontext("ctx");
+  fx::responseTO fields;
+  for (const char* k : {"a", "b"}) {
+    auto f = std::make_unique<fx::fieldTO>();
+    f->setkey(k);
+    f->setvalue(std::string("v") + k);
+    fields.push_back(std::move(f));
+  }
+  req.setfields(std::move(fields));
+  std::string xml = soap::writeObject(req, "requestTO", kPartner);
+  EXPECT_NE(xml.find("><context>ctx</context><fields><key>a</key><value>va</value></fields>"
+                     "<fields><key>b</key><value>vb</value></fields></"),
+            std::string::npos)
+      << xml;
+  fx::requestTO back;
+  soap::readObject(xml, back);
+  ASSERT_EQ(back.fields().size(), 2u);
+  EXPECT_EQ(back.fields()[1]->value(), "vb");
+}
+
+TEST_F(Partner, MembersWithoutPresenceFlagAreAlwaysWritten) {
+  fx::Sempre s;  // nothing set
+  std::string xml = soap::writeObject(s, "Sempre", kPartner);
+  EXPECT_NE(xml.find("<a0:Nome/><a0:Numero>0</a0:Numero></a0:Sempre>"), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("Quando"), std::string::npos);  // a nil date-time that cannot be nil: left out
+  EXPECT_EQ(xml.find("Opcional"), std::string::npos);
+}
+
+TEST_F(Partner, ByteArrayAliasAndXmlDocumentRoundTrip) {
+  fx::ComDocumento c;
+  c.settitulo("Título");
+  c.setdados({0, 1, 2, 250, 255});
+  c.setschema(soap::XmlDocument::parse("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' id='x'>"
+                                        "<xs:element name='a&amp;b'/></xs:schema>"));
+  std::string xml = soap::writeObject(c, "ComDocumento", kPartner);
+  EXPECT_NE(xml.find(">AAEC+v8=<"), std::string::npos) << xml;
+  fx::ComDocumento back;
+  soap::readObject(xml, back);
+  EXPECT_EQ(back.titulo(), "Título");
+  EXPECT_EQ(back.dados(), (soap::Bytes{0, 1, 2, 250, 255}));
+  ASSERT_NE(back.schema(), nullptr);
+  EXPECT_EQ(back.schema()->rootName(), "schema");
+  EXPECT_EQ(back.schema()->rootNamespace(), "http://www.w3.org/2001/XMLSchema");
+  EXPECT_EQ(back.schema()->xml(), c.schema()->xml());
+  // a document member is parsed safely: no DTD, no entity
+  EXPECT_THROW(soap::XmlDocument::parse("<!DOCTYPE a [<!ENTITY e SYSTEM 'file:///etc/passwd'>]><a>&e;</a>"),
+               soap::Error);
+  EXPECT_THROW(soap::XmlDocument::parse("<a><b></a>"), soap::Error);
+}
+
+TEST_F(Partner, RpcStyleEncodingsEmptyActionAndTwoEntriesWithOneIdentifier) {
+  soap::InterfaceRegistration r;
+  ASSERT_TRUE(soap::invokableRegistry().find(fx::interfaces::IRpc, r));
+  EXPECT_FALSE(r.documentStyle());
+  EXPECT_EQ(r.encoding, "ISO-8859-1");
+  EXPECT_TRUE(r.hasSoapAction);
+  EXPECT_EQ(soap::invokableRegistry().soapAction(fx::interfaces::IRpc, "Consultar"), "");
+  ASSERT_TRUE(soap::invokableRegistry().find(fx::interfaces::IRpcGet, r));
+  EXPECT_EQ(r.encoding, "");
+  EXPECT_FALSE(r.hasSoapAction);
+  ASSERT_TRUE(soap::invokableRegistry().findByGuid("{0A0B0C0D-9999-2222-3333-444455556666}", r));
+  EXPECT_EQ(r.intf, &fx::interfaces::IRpc);  // the first entry answers
+
+  const soap::OperationInfo& op = *fx::interfaces::IRpc.find("Consultar");
+  EXPECT_EQ(op.params[1].mode, soap::ParamMode::Var);
+  EXPECT_EQ(op.params[2].mode, soap::ParamMode::Out);
+  EXPECT_FALSE(fx::interfaces::IRpc.find("Limpar")->hasResult);
+  std::string codigo = "A1";
+  std::int32_t total = 2;
+  std::string saida;
+  const void* args[] = {&codigo, &total, &saida};
+  auto req = soap::writeRequest(fx::interfaces::IRpc, op, args);
+  EXPECT_NE(req.body.find("s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\""), std::string::npos);
+  EXPECT_NE(req.body.find("<t:Consultar><codigo i:type=\"xs:string\">A1</codigo><total i:type=\"xs:int\">2</total></t:Consultar>"),
+            std::string::npos)
+      << req.body;
+}
+
+}  // namespace

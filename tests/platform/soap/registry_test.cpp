@@ -1,0 +1,139 @@
+// Registry rules on the fixture modules, and the registration of the freight enumerations.
+#include <gtest/gtest.h>
+
+#include "contracts/SoapFixture.h"
+#include "contracts/SoapFixtureUse.h"
+#include "contracts/WSCargas.h"
+#include "contracts/unit_order.h"
+#include "soap/registry.h"
+
+namespace soap = kevra::soap;
+namespace fx = kevra::contracts::SoapFixture;
+namespace fu = kevra::contracts::SoapFixtureUse;
+
+namespace {
+const std::string kRoot(soap::ns::kDataContractRoot);
+
+class Registry : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    fx::initialize();
+    fu::initialize();
+  }
+};
+
+TEST_F(Registry, FirstRegistrationAnswersLookupsByNamespaceAndXmlName) {
+  auto& r = soap::remotableTypes();
+  // the type class, not its element class, answers for the XML type
+  EXPECT_EQ(r.find(kRoot + "Fixture.Carga", "Item"), &fx::Item2::soapInfo);
+  // the same XML name in another namespace is another class
+  EXPECT_EQ(r.find("urn:fixture-other", "Item"), &fx::Item3::soapInfo);
+  // one XML name: an enumeration in one namespace, a complex type in another
+  EXPECT_EQ(r.find(kRoot + "Fixture.Enumeradores", "UnidadeMedida"), &fx::info::UnidadeMedida2);
+  EXPECT_EQ(r.find(kRoot + "Fixture.Carga", "UnidadeMedida"), &fx::UnidadeMedida3::soapInfo);
+  EXPECT_EQ(r.find(std::string(soap::ns::kArrays), "ArrayOfint"), &fx::info::ArrayOfint);
+  EXPECT_EQ(r.find(kRoot + "Fixture.Carga", "Nothing"), nullptr);
+  // a later module registering the same contracts never changes the answer
+  EXPECT_EQ(r.find(kRoot + "Fixture.Carga", "Item"), &fx::Item2::soapInfo);
+  EXPECT_EQ(r.find(kRoot + "Fixture.Enumeradores", "Cor"), &fx::info::Cor);
+}
+
+TEST_F(Registry, ReverseLookupFindsEachClassesOwnEntry) {
+  auto& r = soap::remotableTypes();
+  soap::TypeRegistration e;
+  ASSERT_TRUE(r.findByType(fx::Item4::soapInfo, e));  // element class with a number
+  EXPECT_EQ(e.ns, "urn:fixture-other");
+  EXPECT_EQ(e.name, "Item4");
+  EXPECT_EQ(e.externalName, "Item");
+  EXPECT_EQ(e.xmlName(), "Item");
+  ASSERT_TRUE(r.findByType(fx::Item2::soapInfo, e));
+  EXPECT_EQ(e.name, "Item2");
+  EXPECT_EQ(e.xmlName(), "Item");
+  ASSERT_TRUE(r.findByType(fu::Item5::soapInfo, e));  // the second module's class of the contract
+  EXPECT_EQ(e.module, "SoapFixtureUse");
+  EXPECT_EQ(e.ns, kRoot + "Fixture.Carga");
+  EXPECT_EQ(e.xmlName(), "Item");
+  EXPECT_EQ(r.externalPropName(fx::PaginacaoOfint2::soapInfo, "Itens"), "[ArrayItemName=\"int\"]");
+}
+
+TEST_F(Registry, ASecondRunOrARepeatedRegistrationChangesNothing) {
+  std::size_t calls = soap::callLogSize(), types = soap::remotableTypes().size();
+  fx::initialize();
+  fu::initialize();
+  EXPECT_EQ(soap::callLogSize(), calls);
+  soap::remotableTypes().registerXSClass(fx::Item2::soapInfo, "urn:elsewhere", "Other", "");
+  EXPECT_EQ(soap::remotableTypes().size(), types);
+  soap::TypeRegistration e;
+  ASSERT_TRUE(soap::remotableTypes().findByType(fx::Item2::soapInfo, e));
+  EXPECT_EQ(e.ns, kRoot + "Fixture.Carga");
+}
+
+TEST_F(Registry, CallsAreLoggedWithTheirExactArguments) {
+  std::vector<std::string> fixtureCalls;
+  for (auto& c : soap::callLog())
+    if (c.module == "SoapFixture") fixtureCalls.push_back(c.str());
+  ASSERT_GE(fixtureCalls.size(), 6u);
+  EXPECT_EQ(fixtureCalls[0], "RegisterInterface(IFixture, http://tempuri.org/, utf-8, , )");
+  EXPECT_EQ(fixtureCalls[1], "RegisterDefaultSOAPAction(IFixture, http://tempuri.org/IFixture/%operationName%)");
+  EXPECT_EQ(fixtureCalls[2], "RegisterInvokeOptions(IFixture, ioDocument)");
+  EXPECT_EQ(fixtureCalls[3], "RegisterMethodInfo(IFixture, Buscar, , [ReturnName=\"BuscarResult\"], 5)");
+  EXPECT_EQ(fixtureCalls[4], "RegisterParamInfo(IFixture, Buscar, filtro, , , 4)");
+  auto has = [&](const std::string& s) {
+    return std::find(fixtureCalls.begin(), fixtureCalls.end(), s) != fixtureCalls.end();
+  };
+  EXPECT_TRUE(has("RegisterXSClass(Item2, " + kRoot + "Fixture.Carga, Item2, Item, false, ocDefault)"));
+  EXPECT_TRUE(has("RegisterXSClass(Item4, urn:fixture-other, Item4, Item, false, ocDefault)"));
+  EXPECT_TRUE(has("RegisterXSInfo(UnidadeMedida2, " + kRoot + "Fixture.Enumeradores, UnidadeMedida2, UnidadeMedida)"));
+  EXPECT_TRUE(has("RegisterExternalPropName(PaginacaoOfint2, Itens, [ArrayItemName=\"int\"])"));
+  EXPECT_EQ(soap::invokableRegistry().soapAction(fx::interfaces::IFixture, "Buscar"),
+            "http://tempuri.org/IFixture/Buscar");
+}
+
+TEST_F(Registry, AnExplicitOrderSplitsTypeAndElementClass) {
+  std::vector<std::string> order;
+  for (auto& c : soap::callLog())
+    if (c.module == "SoapFixtureUse") order.push_back(c.op + " " + c.args[0]);
+  std::vector<std::string> want = {"RegisterXSInfo Cor", "RegisterXSClass Item5", "RegisterXSInfo UnidadeMedida2",
+                                   "RegisterXSInfo ArrayOfItem", "RegisterXSClass UnidadeMedida4",
+                                   "RegisterXSClass UnidadeMedida", "RegisterXSClass Item"};
+  EXPECT_EQ(order, want);
+  // members of the shared contract are typed with this module's own classes
+  const soap::MemberInfo* sub = nullptr;
+  for (int i = 0; i < fu::Item5::soapInfo.memberCount; ++i)
+    if (std::string(fu::Item5::soapInfo.members[i].name) == "Sub") sub = &fu::Item5::soapInfo.members[i];
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->type, &fu::UnidadeMedida4::soapInfo);
+}
+
+TEST(Units, TheFreightEnumerationsAreRegisteredOnceInUnitOrder) {
+  kevra::contracts::initializeUnits();
+  std::size_t after = soap::callLogSize();
+  kevra::contracts::initializeUnits();
+  EXPECT_EQ(soap::callLogSize(), after);
+  int n = 0;
+  const char* const* names = kevra::contracts::unitOrder(&n);
+  ASSERT_EQ(n, 14);
+  EXPECT_STREQ(names[3], "WSCargas");
+  std::size_t enums = 0;
+  for (auto& e : soap::remotableTypes().entries())
+    if (e.module == "WSCargas" && e.type->kind == soap::TypeKind::Enum) ++enums;
+  EXPECT_EQ(enums, 91u);
+  namespace wc = kevra::contracts::WSCargas;
+  EXPECT_EQ(soap::remotableTypes().find(kRoot + "Dominio.Enumeradores", "UnidadeMedida"), &wc::info::UnidadeMedida2);
+  const auto& emb = wc::info::TipoEmbarcacao;
+  EXPECT_STREQ(emb.values[int(wc::TipoEmbarcacao::LancamentoDeLinhas)], "LançamentoDeLinhas");
+  EXPECT_EQ(wc::info::TipoIntegracao.count, 117);
+  EXPECT_STREQ(wc::info::TipoPropostaMultimodal.values[6], "TAkePayCabotagem");
+}
+
+TEST(Listing, OneTabSeparatedLinePerRegistration) {
+  fx::initialize();
+  bool sawElement = false;
+  for (auto& l : soap::registryListing()) {
+    EXPECT_EQ(std::count(l.begin(), l.end(), '\t'), 6) << l;
+    if (l.rfind("SoapFixture\telement\tItem4\turn:fixture-other\tItem\tItem\t", 0) == 0) sawElement = true;
+  }
+  EXPECT_TRUE(sawElement);
+}
+
+}  // namespace
