@@ -1,0 +1,37 @@
+#pragma once
+// What one connection to the embedded ERP database keeps between statements: the database
+// user, the package state of KEVRA.PKG_KEVRA and the session's NLS settings.
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <optional>
+
+struct sqlite3;
+
+namespace kevra::erpdb {
+
+struct NlsSettings {
+  QChar decimal = QLatin1Char('.');  // NLS_NUMERIC_CHARACTERS, first character
+  QChar group = QLatin1Char(',');    // NLS_NUMERIC_CHARACTERS, second character
+  QString dateFormat = QStringLiteral("DD/MM/YYYY HH24:MI:SS");  // NLS_DATE_FORMAT
+};
+
+struct ConnectionState {
+  QString user;
+  std::optional<double> company;  // KEVRA.PKG_KEVRA.SET_EMPRESA / GET_EMPRESA
+  NlsSettings nls;
+  QHash<QString, qlonglong> currval;  // last NEXTVAL per sequence in this session
+};
+
+// Registers the Oracle functions, the packages and the stock-balance table function on the
+// handle; state must outlive the connection.
+void registerFunctions(sqlite3* db, ConnectionState* state);
+
+// Dates are stored as "YYYY-MM-DD HH24:MI:SS" text; these convert to and from that form.
+QString canonicalDate(const QDateTime& dt);
+bool isCanonicalDate(QStringView text);
+QDateTime parseCanonicalDate(QStringView text);
+// Oracle's text of a number under the session's decimal character (0.5 -> ".5").
+QString oracleNumberText(double value, QChar decimal);
+
+}  // namespace kevra::erpdb

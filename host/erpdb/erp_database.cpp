@@ -1,0 +1,606 @@
+#include "host/erpdb/erp_database.h"
+
+#include <sqlite3.h>
+
+#include <QBuffer>
+#include <QColor>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUuid>
+
+#include "platform/db/errors.h"
+
+// The SQL files are a resource of this static library: register them before the first read.
+static void initErpdbResources() { Q_INIT_RESOURCE(erpdb); }
+
+namespace kevra::erpdb {
+namespace {
+
+using db::DatabaseError;
+
+QString readResource(const QString& name) {
+  static const bool once = (initErpdbResources(), true);
+  (void)once;
+  QFile f(QStringLiteral(":/erpdb/sql/") + name);
+  if (!f.open(QIODevice::ReadOnly))
+    throw DatabaseError(QStringLiteral("Recurso do banco embutido ausente: %1").arg(name));
+  return QString::fromUtf8(f.readAll());
+}
+
+QString lastError(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
+
+// SQLite's messages in the form the ERP's error package knows.
+QString oracleMessage(sqlite3* h) {
+  const QString m = lastError(h);
+  if (m.startsWith(QLatin1String("ORA-")) || m.startsWith(QLatin1String("PLS-"))) return m;
+  struct Map {
+    const char* prefix;
+    const char* code;
+  };
+  static const Map maps[] = {
+      {"no such table", "ORA-00942: table or view does not exist"},
+      {"no such column", "ORA-00904: invalid identifier"},
+      {"UNIQUE constraint failed", "ORA-00001: unique constraint violated"},
+      {"NOT NULL constraint failed", "ORA-01400: cannot insert NULL"},
+      {"FOREIGN KEY constraint failed", "ORA-02291: integrity constraint violated - parent key not found"},
+      {"no such function", "ORA-00904: invalid identifier"},
+  };
+  for (const Map& map : maps)
+    if (m.startsWith(QLatin1String(map.prefix)))
+      return QStringLiteral("%1 (%2)").arg(QLatin1String(map.code), m);
+  return m;
+}
+
+void exec(sqlite3* h, const QString& sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+    const QString msg = QString::fromUtf8(err ? err : "error");
+    sqlite3_free(err);
+    throw DatabaseError(msg);
+  }
+}
+
+sqlite3* handleOf(const QSqlDatabase& db) {
+  const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+  if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(v.constData());
+}
+
+// ---- binding and results ------------------------------------------------------------------
+
+QString bindError(sqlite3_stmt* st, int index, const QVariant& v) {
+  int rc = SQLITE_OK;
+  if (v.isNull() || !v.isValid()) {
+    rc = sqlite3_bind_null(st, index);
+  } else {
+    switch (v.typeId()) {
+      case QMetaType::Bool:
+        rc = sqlite3_bind_int(st, index, v.toBool() ? 1 : 0);
+        break;
+      case QMetaType::Int:
+      case QMetaType::UInt:
+      case QMetaType::LongLong:
+      case QMetaType::ULongLong:
+      case QMetaType::Short:
+      case QMetaType::UShort:
+      case QMetaType::UChar:
+      case QMetaType::SChar:
+      case QMetaType::Char:
+        rc = sqlite3_bind_int64(st, index, v.toLongLong());
+        break;
+      case QMetaType::Double:
+      case QMetaType::Float:
+        rc = sqlite3_bind_double(st, index, v.toDouble());
+        break;
+      case QMetaType::QDate:
+        rc = sqlite3_bind_text(st, index, canonicalDate(v.toDate().startOfDay()).toUtf8().constData(), -1,
+                               SQLITE_TRANSIENT);
+        break;
+      case QMetaType::QDateTime:
+        rc = sqlite3_bind_text(st, index, canonicalDate(v.toDateTime()).toUtf8().constData(), -1,
+                               SQLITE_TRANSIENT);
+        break;
+      case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        rc = sqlite3_bind_blob64(st, index, b.constData(), static_cast<sqlite3_uint64>(b.size()),
+                                 SQLITE_TRANSIENT);
+        break;
+      }
+      default: {
+        const QString s = v.toString();
+        // Oracle holds an empty text as NULL.
+        rc = s.isEmpty() ? sqlite3_bind_null(st, index)
+                         : sqlite3_bind_text(st, index, s.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+      }
+    }
+  }
+  return rc == SQLITE_OK ? QString() : QStringLiteral("ORA-01008: cannot bind variable %1").arg(index);
+}
+
+QVariant columnValue(sqlite3_stmt* st, int i) {
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+      return QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_BLOB: {
+      const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
+      return QVariant(QByteArray(p, sqlite3_column_bytes(st, i)));
+    }
+    case SQLITE_TEXT: {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+      const QString s = QString::fromUtf8(p, sqlite3_column_bytes(st, i));
+      // DATE values are stored as "YYYY-MM-DD HH24:MI:SS" and come back as dates.
+      if (isCanonicalDate(s)) return QVariant(parseCanonicalDate(s));
+      return QVariant(s);
+    }
+    default:
+      return QVariant();
+  }
+}
+
+class SqliteCursor : public db::Cursor {
+public:
+  // Takes the statement after its first step (rc is that step's result).
+  SqliteCursor(sqlite3* h, sqlite3_stmt* st, int rc, int changes) : h_(h), st_(st), changes_(changes) {
+    for (int i = 0; st_ && i < sqlite3_column_count(st_); ++i)
+      columns_.push_back({QString::fromUtf8(sqlite3_column_name(st_, i))});
+    primed_ = rc == SQLITE_ROW;
+    if (!primed_) finish();
+  }
+  ~SqliteCursor() override { finish(); }
+  const std::vector<db::ColumnInfo>& columns() const override { return columns_; }
+  bool next() override {
+    if (!st_) return false;
+    if (primed_) {
+      primed_ = false;
+    } else {
+      const int rc = sqlite3_step(st_);
+      if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE) error_ = oracleMessage(h_);
+        finish();
+        return false;
+      }
+    }
+    row_.clear();
+    for (int i = 0; i < static_cast<int>(columns_.size()); ++i) row_.push_back(columnValue(st_, i));
+    return true;
+  }
+  QVariant value(int column) const override {
+    return column >= 0 && column < static_cast<int>(row_.size()) ? row_[column] : QVariant();
+  }
+  QString error() const override { return error_; }
+  int rowsAffected() const override { return changes_; }
+
+private:
+  void finish() {
+    if (st_) sqlite3_finalize(st_);
+    st_ = nullptr;
+  }
+  sqlite3* h_;
+  sqlite3_stmt* st_;
+  std::vector<db::ColumnInfo> columns_;
+  std::vector<QVariant> row_;
+  QString error_;
+  int changes_ = -1;
+  bool primed_ = false;
+};
+
+// Prepares and binds one step; returns the statement or sets error.
+sqlite3_stmt* prepare(sqlite3* h, const Step& step, const std::vector<db::BoundValue>& params,
+                      QString& error) {
+  sqlite3_stmt* st = nullptr;
+  const QByteArray sql = step.sql.toUtf8();
+  if (sqlite3_prepare_v2(h, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
+    error = oracleMessage(h);
+    return nullptr;
+  }
+  for (int i = 0; i < step.params.size(); ++i) {
+    const db::BoundValue* found = nullptr;
+    for (const db::BoundValue& b : params)
+      if (b.name.compare(step.params[i], Qt::CaseInsensitive) == 0) found = &b;
+    if (!found) {
+      sqlite3_finalize(st);
+      error = QStringLiteral("ORA-01008: not all variables bound (%1)").arg(step.params[i]);
+      return nullptr;
+    }
+    error = bindError(st, i + 1, found->value);
+    if (!error.isEmpty()) {
+      sqlite3_finalize(st);
+      return nullptr;
+    }
+  }
+  return st;
+}
+
+class EmptyCursor : public db::Cursor {
+public:
+  explicit EmptyCursor(int changes) : changes_(changes) {}
+  const std::vector<db::ColumnInfo>& columns() const override { return columns_; }
+  bool next() override { return false; }
+  QVariant value(int) const override { return {}; }
+  QString error() const override { return {}; }
+  int rowsAffected() const override { return changes_; }
+
+private:
+  std::vector<db::ColumnInfo> columns_;
+  int changes_;
+};
+
+Catalog buildCatalog(sqlite3* h) {
+  Catalog c;
+  auto routine = [&](const char* oracle, const char* fn, bool table = false) {
+    c.routines.insert(QString::fromLatin1(oracle), {QString::fromLatin1(fn), table});
+  };
+  routine("KEVRA.PKG_KEVRA.SET_EMPRESA", "KEVRA__PKG_KEVRA__SET_EMPRESA");
+  routine("KEVRA.PKG_KEVRA.GET_EMPRESA", "KEVRA__PKG_KEVRA__GET_EMPRESA");
+  routine("KEVRA.SET_NLS_PARAMETERS", "KEVRA__SET_NLS_PARAMETERS");
+  routine("KEVRA.PKG_ERRO.MENSAGEM_ERRO", "KEVRA__PKG_ERRO__MENSAGEM_ERRO");
+  routine("KEVRA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
+          "KEVRA_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA");
+  routine("KEVRA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
+          "KEVRA_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA");
+  routine("KEVRA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL", "kv_saldo_disponivel", true);
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(h, "SELECT name FROM sqlite_temp_master WHERE type = 'view'", -1, &st,
+                         nullptr) == SQLITE_OK) {
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+      const qsizetype sep = name.indexOf(QLatin1String("__"));
+      if (sep > 0) c.views.insert(name.left(sep).toUpper() + QLatin1Char('.') + name.mid(sep + 2).toUpper(), name);
+    }
+  }
+  sqlite3_finalize(st);
+  return c;
+}
+
+}  // namespace
+
+// ---- the dialect --------------------------------------------------------------------------
+
+OracleDialect::OracleDialect(ConnectionState* state, Catalog catalog)
+    : state_(state), catalog_(std::move(catalog)) {}
+
+QString OracleDialect::name() const { return QStringLiteral("oracle-on-sqlite"); }
+
+db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sql,
+                                      const std::vector<db::BoundValue>& params) const {
+  db::ExecResult r;
+  sqlite3* h = handleOf(qdb);
+  if (!h || !qdb.isOpen()) {
+    r.error = QStringLiteral("ORA-03114: not connected to ORACLE");
+    return r;
+  }
+  Translation t = translate(sql, catalog_);
+  if (!t.error.isEmpty()) {
+    r.error = t.error;
+    return r;
+  }
+  auto run = [&](const char* s) { return sqlite3_exec(h, s, nullptr, nullptr, nullptr) == SQLITE_OK; };
+  // A block runs under a savepoint: a failing statement undoes the whole block.
+  if (t.block && !run("SAVEPOINT kv_block")) {
+    r.error = oracleMessage(h);
+    return r;
+  }
+  int changes = -1;
+  auto fail = [&](const QString& msg) {
+    if (t.block) {
+      run("ROLLBACK TO kv_block");
+      run("RELEASE kv_block");
+    }
+    r.error = msg;
+    r.cursor.reset();
+    return std::move(r);
+  };
+  for (size_t i = 0; i < t.steps.size(); ++i) {
+    const Step& step = t.steps[i];
+    switch (step.kind) {
+      case Step::NoOp:
+        continue;
+      case Step::Commit:
+      case Step::Rollback: {
+        const bool commit = step.kind == Step::Commit;
+        if (t.block) {
+          if (!commit) run("ROLLBACK TO kv_block");
+          run("RELEASE kv_block");
+        }
+        if (!sqlite3_get_autocommit(h) && !run(commit ? "COMMIT" : "ROLLBACK")) return fail(oracleMessage(h));
+        if (t.block && !run("SAVEPOINT kv_block")) return fail(oracleMessage(h));
+        continue;
+      }
+      case Step::Savepoint:
+      case Step::RollbackToSavepoint:
+      case Step::ReleaseSavepoint: {
+        const QString verb = step.kind == Step::Savepoint ? QStringLiteral("SAVEPOINT ")
+                             : step.kind == Step::RollbackToSavepoint ? QStringLiteral("ROLLBACK TO ")
+                                                                       : QStringLiteral("RELEASE ");
+        if (step.kind == Step::RollbackToSavepoint) {
+          // Oracle refuses a savepoint that was never set in the transaction.
+          if (sqlite3_get_autocommit(h)) return fail(QStringLiteral("ORA-01086: savepoint '%1' never established in this session or is invalid").arg(step.sql));
+        }
+        if (!run((verb + step.sql).toUtf8().constData())) {
+          const QString m = oracleMessage(h);
+          return fail(m.contains(QLatin1String("no such savepoint"))
+                          ? QStringLiteral("ORA-01086: savepoint '%1' never established in this session or is invalid").arg(step.sql)
+                          : m);
+        }
+        continue;
+      }
+      case Step::Sql:
+        break;
+    }
+    QString error;
+    sqlite3_stmt* st = prepare(h, step, params, error);
+    if (!st) return fail(error);
+    const bool last = i + 1 == t.steps.size();
+    if (step.query && last && !t.block) {
+      const int rc = sqlite3_step(st);
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const QString m = oracleMessage(h);
+        sqlite3_finalize(st);
+        return fail(m);
+      }
+      r.cursor = std::make_unique<SqliteCursor>(h, st, rc, -1);
+      return r;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+      const QString m = oracleMessage(h);
+      sqlite3_finalize(st);
+      return fail(m);
+    }
+    sqlite3_finalize(st);
+    changes = sqlite3_changes(h);
+  }
+  if (t.block && !run("RELEASE kv_block")) return fail(oracleMessage(h));
+  r.cursor = std::make_unique<EmptyCursor>(changes);
+  return r;
+}
+
+// ---- files and sessions -------------------------------------------------------------------
+
+const QStringList& schemaNames() {
+  static const QStringList names = {"KEVRA",     "KEVRA_FIN", "KEVRA_VEN", "KEVRA_FIS",
+                                    "KEVRA_MAT", "KEVRA_RH",  "KEVRA_PEC"};
+  return names;
+}
+
+QString schemaFile(const QString& mainPath, const QString& schema) {
+  const QFileInfo fi(mainPath);
+  const QString dir = fi.path();
+  return dir + QLatin1Char('/') + fi.completeBaseName() + QLatin1Char('.') + schema + QStringLiteral(".db");
+}
+
+ErpSession::ErpSession(QString connectionName, std::unique_ptr<ConnectionState> state,
+                       std::unique_ptr<OracleDialect> dialect)
+    : db::Session(std::move(connectionName), dialect.get()),
+      state_(std::move(state)),
+      dialect_(std::move(dialect)) {}
+
+ErpSession::~ErpSession() {
+  const QString name = connectionName();
+  {
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (db.isValid()) db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+}
+
+std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QString& user,
+                                             const QString& connectionName) {
+  if (!QFileInfo::exists(mainPath))
+    throw DatabaseError(QStringLiteral("Banco de dados não encontrado: %1").arg(mainPath));
+  for (const QString& s : schemaNames())
+    if (!QFileInfo::exists(schemaFile(mainPath, s)))
+      throw DatabaseError(QStringLiteral("Arquivo do esquema %1 não encontrado: %2").arg(s, schemaFile(mainPath, s)));
+  const QString name = connectionName.isEmpty()
+                           ? QStringLiteral("kevra_erpdb_") + QUuid::createUuid().toString(QUuid::Id128)
+                           : connectionName;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(mainPath);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+      const QString msg = db.lastError().text();
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(name);
+      throw DatabaseError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(mainPath, msg));
+    }
+  }
+  auto state = std::make_unique<ConnectionState>();
+  state->user = user.trimmed().toUpper();
+  ConnectionState* raw = state.get();
+  auto dialect = std::make_unique<OracleDialect>(raw, Catalog{});
+  OracleDialect* dialectRaw = dialect.get();
+  std::unique_ptr<ErpSession> session(new ErpSession(name, std::move(state), std::move(dialect)));
+  session->path_ = mainPath;
+  sqlite3* h = handleOf(session->database());
+  if (!h) throw DatabaseError(QStringLiteral("O driver QSQLITE não expõe o handle do SQLite."));
+  session->handle_ = h;
+  // Oracle semantics: double quotes are identifiers only; foreign keys are enforced.
+  sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  sqlite3_extended_result_codes(h, 1);
+  exec(h, QStringLiteral("PRAGMA foreign_keys = ON"));
+  for (const QString& s : schemaNames()) {
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(s).toUtf8();
+    sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
+    const QByteArray file = schemaFile(mainPath, s).toUtf8();
+    sqlite3_bind_text(st, 1, file.constData(), -1, SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) throw DatabaseError(QStringLiteral("ATTACH %1: %2").arg(s, lastError(h)));
+  }
+  registerFunctions(h, raw);
+  exec(h, readResource(QStringLiteral("views.sql")));
+  dialectRaw->setCatalog(buildCatalog(h));
+  return session;
+}
+
+void ErpSession::runScript(const QString& sqliteSql) { exec(handle_, sqliteSql); }
+
+namespace {
+
+// Every NUMBER and DATE column converts text stored into it under the session's NLS
+// settings, as Oracle converts a text bound to such a column, and refuses text that does not
+// convert.
+void addConversionTriggers(sqlite3* h) {
+  QStringList tables;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
+                     -1, &st, nullptr);
+  while (sqlite3_step(st) == SQLITE_ROW)
+    tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  QString ddl;
+  for (const QString& table : tables) {
+    const QByteArray info = QStringLiteral("PRAGMA table_info(%1)").arg(table).toUtf8();
+    sqlite3_prepare_v2(h, info.constData(), -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const QString col = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+      const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))).toUpper();
+      QString when, fn;
+      if (type.startsWith(QLatin1String("NUMBER"))) {
+        when = QStringLiteral("typeof(NEW.%1) = 'text'").arg(col);
+        fn = QStringLiteral("kv_to_number_column");
+      } else if (type == QLatin1String("DATE")) {
+        when = QStringLiteral("NEW.%1 IS NOT NULL AND NOT (typeof(NEW.%1) = 'text' AND NEW.%1 GLOB "
+                              "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]')")
+                   .arg(col);
+        fn = QStringLiteral("kv_to_date_column");
+      } else {
+        continue;
+      }
+      const QString body = QStringLiteral("BEGIN UPDATE %1 SET %2 = %3(NEW.%2) WHERE rowid = NEW.rowid; END;\n")
+                               .arg(table, col, fn);
+      ddl += QStringLiteral("CREATE TRIGGER KV_CONV_%1_%2_I AFTER INSERT ON %1 WHEN %3 ").arg(table, col, when) + body;
+      ddl += QStringLiteral("CREATE TRIGGER KV_CONV_%1_%2_U AFTER UPDATE OF %2 ON %1 WHEN %3 ").arg(table, col, when) + body;
+    }
+    sqlite3_finalize(st);
+  }
+  exec(h, ddl);
+}
+
+struct RawDb {
+  sqlite3* h = nullptr;
+  explicit RawDb(const QString& path) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+      const QString msg = h ? lastError(h) : QStringLiteral("out of memory");
+      sqlite3_close(h);
+      h = nullptr;
+      throw DatabaseError(QStringLiteral("Não foi possível criar %1: %2").arg(path, msg));
+    }
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  }
+  ~RawDb() { sqlite3_close(h); }
+};
+
+QImage demoLogo(QColor primary, QColor secondary) {
+  // A small bitmap logo: a band and a stylised ox head in two colours.
+  QImage img(160, 64, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 160; ++x) {
+      if (y >= 52) img.setPixelColor(x, y, secondary);
+      const int dx = x - 32, dy = y - 28;
+      if (dx * dx + dy * dy < 400) img.setPixelColor(x, y, primary);
+      if (y > 8 && y < 16 && ((x > 6 && x < 14) || (x > 50 && x < 58))) img.setPixelColor(x, y, primary);
+      if (x > 64 && x < 150 && y > 18 && y < 40 && ((x / 8) % 2 == 0)) img.setPixelColor(x, y, primary);
+    }
+  return img;
+}
+
+}  // namespace
+
+void createDatabase(const QString& mainPath) {
+  if (QFileInfo::exists(mainPath))
+    throw DatabaseError(QStringLiteral("O banco de dados já existe: %1").arg(mainPath));
+  for (const QString& s : schemaNames())
+    if (QFileInfo::exists(schemaFile(mainPath, s)))
+      throw DatabaseError(QStringLiteral("O arquivo do esquema %1 já existe: %2").arg(s, schemaFile(mainPath, s)));
+  try {
+    static const QRegularExpression seqLine(QStringLiteral("^--\\s*@sequence\\s+(\\w+)\\s+(\\d+)\\s*$"),
+                                            QRegularExpression::MultilineOption);
+    QString sequences;
+    for (const QString& s : schemaNames()) {
+      RawDb raw(schemaFile(mainPath, s));
+      const QString ddl = readResource(s + QStringLiteral(".sql"));
+      exec(raw.h, QStringLiteral("BEGIN;\n") + ddl + QStringLiteral("\nCOMMIT;"));
+      exec(raw.h, QStringLiteral("BEGIN;"));
+      addConversionTriggers(raw.h);
+      exec(raw.h, QStringLiteral("COMMIT;"));
+      for (auto it = seqLine.globalMatch(ddl); it.hasNext();) {
+        const auto m = it.next();
+        sequences += QStringLiteral("INSERT INTO KV_SEQUENCE VALUES ('%1.%2', %3);\n")
+                         .arg(s, m.captured(1).toUpper(), m.captured(2));
+      }
+    }
+    RawDb main(mainPath);
+    exec(main.h, QStringLiteral(
+        "BEGIN;\n"
+        "CREATE TABLE DUAL (DUMMY VARCHAR2(1));\n"
+        "INSERT INTO DUAL VALUES ('X');\n"
+        "CREATE TABLE KV_SEQUENCE (SEQUENCE_NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL);\n") +
+        sequences + QStringLiteral("COMMIT;"));
+  } catch (...) {
+    removeDatabase(mainPath);
+    throw;
+  }
+}
+
+void seedDemoData(ErpSession& session) {
+  session.runScript(QStringLiteral("BEGIN;\n") + readResource(QStringLiteral("demo.sql")) + QStringLiteral("\nCOMMIT;"));
+  // The employee of the session's user, with an entity that has an e-mail.
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(session.handle(),
+                     "INSERT INTO KEVRA_RH.FUNCIONARIO (ID_FUNCIONARIO, ID_ENTIDADE, USERNAME, CODIGO_EMPRESA) "
+                     "VALUES (1, 10, ?1, 1)",
+                     -1, &st, nullptr);
+  const QByteArray user = session.user().toUtf8();
+  sqlite3_bind_text(st, 1, user.constData(), -1, SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) throw DatabaseError(oracleMessage(session.handle()));
+  const std::pair<int, QImage> logos[] = {{1, demoLogo(QColor(0x8B, 0x1A, 0x1A), QColor(0x2E, 0x6B, 0x30))},
+                                          {2, demoLogo(QColor(0x1F, 0x4E, 0x8C), QColor(0x8B, 0x1A, 0x1A))}};
+  for (const auto& [company, image] : logos) {
+    QByteArray bmp;
+    QBuffer buf(&bmp);
+    buf.open(QIODevice::WriteOnly);
+    image.save(&buf, "BMP");
+    sqlite3_prepare_v2(session.handle(), "UPDATE KEVRA_FIS.EMPRESA SET LOGOTIPO = ?1 WHERE CODIGO_EMPRESA = ?2",
+                       -1, &st, nullptr);
+    sqlite3_bind_blob(st, 1, bmp.constData(), static_cast<int>(bmp.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 2, company);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+  }
+}
+
+void createDemoDatabase(const QString& mainPath, const QString& user) {
+  createDatabase(mainPath);
+  try {
+    auto session = ErpSession::open(mainPath, user);
+    seedDemoData(*session);
+  } catch (...) {
+    removeDatabase(mainPath);
+    throw;
+  }
+}
+
+void removeDatabase(const QString& mainPath) {
+  QFile::remove(mainPath);
+  for (const QString& s : schemaNames()) QFile::remove(schemaFile(mainPath, s));
+}
+
+}  // namespace kevra::erpdb

@@ -1,0 +1,75 @@
+#pragma once
+// The embedded ERP database: one SQLite file per schema, attached under the schema's name to a
+// main file, with the Oracle dialect adapter that runs the plug-in's statements on it.
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "host/erpdb/connection_state.h"
+#include "host/erpdb/oracle_sql.h"
+#include "platform/db/session.h"
+
+struct sqlite3;
+
+namespace kevra::erpdb {
+
+// The database user of the demo sessions (an employee of the demo data has it as USERNAME).
+inline constexpr char kDemoUser[] = "MLIMA";
+
+// The schemas, in the order they are created and attached.
+const QStringList& schemaNames();
+// The file of one schema beside the main file: "erp.db" -> "erp.KEVRA_FIN.db".
+QString schemaFile(const QString& mainPath, const QString& schema);
+
+// The dialect adapter: translates Oracle SQL (oracle_sql.h) and runs it on the connection.
+class OracleDialect : public db::Dialect {
+public:
+  OracleDialect(ConnectionState* state, Catalog catalog);
+  QString name() const override;
+  db::ExecResult execute(const QSqlDatabase& db, const QString& sql,
+                         const std::vector<db::BoundValue>& params) const override;
+  const Catalog& catalog() const { return catalog_; }
+  void setCatalog(Catalog catalog) { catalog_ = std::move(catalog); }
+
+private:
+  ConnectionState* state_;
+  Catalog catalog_;
+};
+
+// A session on the embedded database: owns its Qt connection, the dialect and the state.
+class ErpSession : public db::Session {
+public:
+  // Opens the database at mainPath as the database user `user`; throws db::DatabaseError.
+  // An empty connection name picks a unique one.
+  static std::unique_ptr<ErpSession> open(const QString& mainPath, const QString& user,
+                                          const QString& connectionName = {});
+  ~ErpSession() override;
+
+  sqlite3* handle() const { return handle_; }
+  ConnectionState& state() { return *state_; }
+  const QString& user() const { return state_->user; }
+  const QString& path() const { return path_; }
+  // Runs a script of plain SQLite statements (seeding, tests); throws db::DatabaseError.
+  void runScript(const QString& sqliteSql);
+
+private:
+  ErpSession(QString connectionName, std::unique_ptr<ConnectionState> state,
+             std::unique_ptr<OracleDialect> dialect);
+  std::unique_ptr<ConnectionState> state_;
+  std::unique_ptr<OracleDialect> dialect_;
+  sqlite3* handle_ = nullptr;
+  QString path_;
+};
+
+// Creates the files of a fresh, empty database (tables, sequences, conversion triggers).
+// Refuses when the main file exists.
+void createDatabase(const QString& mainPath);
+// Fills a fresh database with the demo data; the employee of the session's user is created
+// with that user as USERNAME.
+void seedDemoData(ErpSession& session);
+// createDatabase + seedDemoData as `user`.
+void createDemoDatabase(const QString& mainPath, const QString& user);
+// Removes the main file and the schema files of a database (only those files).
+void removeDatabase(const QString& mainPath);
+
+}  // namespace kevra::erpdb

@@ -1,0 +1,30 @@
+-- Schema KEVRA_FIS: companies and the inconsistencies of accounting postings.
+CREATE TABLE EMPRESA (
+  CODIGO_EMPRESA  NUMBER(10) PRIMARY KEY,
+  RAZAO_SOCIAL    VARCHAR2(100) NOT NULL,
+  NOME_FANTASIA   VARCHAR2(60),
+  CGC             VARCHAR2(18),
+  INSCRICAO_ESTADUAL VARCHAR2(20),
+  CIDADE          VARCHAR2(60),
+  UF              VARCHAR2(2),
+  LOGOTIPO        BLOB
+);
+
+CREATE TABLE INCONSISTENCIA_CONTABILIZACAO (
+  CODIGO_EMPRESA  NUMBER(10),
+  DATA            DATE,
+  CHAVE           VARCHAR2(100),
+  ESPECIE         VARCHAR2(30),
+  DOCUMENTO       VARCHAR2(60),
+  DESCRICAO_ERRO  VARCHAR2(4000)
+);
+
+-- Inconsistencies that a failed posting left, before grava_inconsistencia records them.
+CREATE TABLE INCONSISTENCIA_PENDENTE (
+  CODIGO_EMPRESA  NUMBER(10),
+  DATA            DATE,
+  CHAVE           VARCHAR2(100),
+  ESPECIE         VARCHAR2(30),
+  DOCUMENTO       VARCHAR2(60),
+  DESCRICAO_ERRO  VARCHAR2(4000)
+);
