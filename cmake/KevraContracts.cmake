@@ -39,5 +39,6 @@ function(kevra_contract_group target)
   target_include_directories(${target} PUBLIC ${KEVRA_CONTRACTS_GEN_DIR})
   target_link_libraries(${target} PUBLIC kevra_soap)
   # The descriptor tables take field offsets of the generated (polymorphic) classes.
-  target_compile_options(${target} PRIVATE -Wno-invalid-offsetof)
+  # Debug information of generated tables is of little use and a quarter of their build time.
+  target_compile_options(${target} PRIVATE -Wno-invalid-offsetof -g0)
 endfunction()

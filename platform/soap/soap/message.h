@@ -32,8 +32,8 @@ struct Request {
 };
 Request writeRequest(const InterfaceInfo& intf, const OperationInfo& op,
                      std::span<const void* const> args);
-// The response envelope: <op>Response holding <op>Result (the registered return name) and the
-// var/out parameters.
+// The response envelope: <op>Response holding the result under its return name (the registered
+// ReturnName, else <op>Result).
 std::string writeResponse(const InterfaceInfo& intf, const OperationInfo& op, const void* result);
 
 struct ReadLimits {

@@ -42,12 +42,20 @@ TEST_F(Partner, InheritedMembersComeFirstInTheirOwnNamespace) {
 }
 
 TEST_F(Partner, AnObjectOfADerivedClassInABaseMemberCarriesItsType) {
-  // written with xsi:type and read back as the derived class
-  fx::ComDocumento unused;
-  (void)unused;
+  fx::Contem c;
   auto d = std::make_unique<fx::Derivado2>();
   d->setAno(3);
-  EXPECT_TRUE(soap::derivesFrom(&fx::Derivado::soapInfo, &fx::Base2::soapInfo));
+  d->setId(9);
+  c.setmodelo(std::move(d));
+  std::string xml = soap::writeObject(c, "Contem", kPartner);
+  EXPECT_NE(xml.find(":type=\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find(":Derivado\""), std::string::npos) << xml;
+  fx::Contem back;
+  soap::readObject(xml, back);
+  auto* derived = dynamic_cast<const fx::Derivado2*>(back.modelo());
+  ASSERT_NE(derived, nullptr);
+  EXPECT_EQ(derived->Ano(), 3);
+  EXPECT_EQ(derived->Id(), 9);
 }
 
 TEST_F(Partner, Flags15WriteUnqualifiedRepeatedElements) {
