@@ -6,5 +6,5 @@ kevra_add_test(lookup_statement_test
 kevra_add_test(lookup_dialogs_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/lookup/dialogs_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/lookup/lookup_fixture.h
-  LIBS kevra_core Qt6::Test
+  LIBS kevra_core kevra_test_erpdb Qt6::Test
   GUI)

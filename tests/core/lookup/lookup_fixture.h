@@ -1,15 +1,13 @@
 #pragma once
-// Database of the lookup tests: a connection named "Data_Base" over an in-memory SQLite database
-// with a small client table and a table of 100,000 items, and a dialect that records every
-// statement with its bound values before running it.
+// Database of the lookup tests: the embedded ERP database (Oracle dialect) with a small client
+// table, a table of accented names and a table of 100,000 items, seen by queries that name
+// "Data_Base" through a dialect that records every statement with its bound values.
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 
-#include <stdexcept>
 #include <vector>
 
+#include "erp_fixture.h"
 #include "platform/db/database.h"
 #include "platform/db/dialect.h"
 #include "platform/db/session.h"
@@ -45,36 +43,26 @@ class BancoPesquisa {
     return banco;
   }
   DialetoGravado& dialeto() { return dialeto_; }
-  // True when the statements run through the Oracle dialect of the embedded ERP database
-  // (unknown quoted names fail, LIKE is case-sensitive, UPPER knows accented letters).
-  static constexpr bool kOracle = false;
   const Comando& ultimo() const { return dialeto_.log.back(); }
 
  private:
-  BancoPesquisa() : dialeto_(&nativo_) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lookup"));
-    db.setDatabaseName(QStringLiteral(":memory:"));
-    if (!db.open()) throw std::runtime_error("no sqlite");
-    QSqlQuery q(db);
-    const QStringList comandos = {
-        "CREATE TABLE CLIENTE (CODIGO INTEGER, NOME TEXT, CIDADE TEXT, ATIVO INTEGER)",
+  BancoPesquisa() : dialeto_(erp_.session().dialect()) {
+    erp_.session().runScript(QStringLiteral(
+        "CREATE TABLE CLIENTE (CODIGO INTEGER, NOME TEXT, CIDADE TEXT, ATIVO INTEGER);"
         "INSERT INTO CLIENTE VALUES (1,'Ana Souza','Recife',1), (2,'Bruno Lima','Olinda',1),"
         " (3,'Carla Souza','Natal',0), (4,'Daniel Rocha',NULL,1), (5,'Eva Lima','Recife',0),"
-        " (6,NULL,'Caruaru',1)",
-        "CREATE TABLE PESSOA (CODIGO INTEGER, NOME TEXT)",
+        " (6,NULL,'Caruaru',1);"
+        "CREATE TABLE PESSOA (CODIGO INTEGER, NOME TEXT);"
         "INSERT INTO PESSOA VALUES (1,'João Silva'), (2,'JOÃO SOUZA'), (3,'joana'), (4,'Édson'),"
-        " (5,'édson lima'), (6,'Straße')",
-        "CREATE TABLE ITEM (CODIGO INTEGER, DESCRICAO TEXT)",
+        " (5,'édson lima'), (6,'Straße');"
+        "CREATE TABLE ITEM (CODIGO INTEGER, DESCRICAO TEXT);"
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
-        " INSERT INTO ITEM SELECT i, 'Item ' || i FROM n",
-    };
-    for (const QString& c : comandos)
-      if (!q.exec(c)) throw std::runtime_error(q.lastError().text().toStdString());
-    sessao_ = std::make_unique<kevra::db::Session>(QStringLiteral("lookup"), &dialeto_);
+        " INSERT INTO ITEM SELECT i, 'Item ' || i FROM n;"));
+    sessao_ = std::make_unique<kevra::db::Session>(erp_.session().connectionName(), &dialeto_);
     database_.adoptHandle(sessao_.get());
   }
 
-  kevra::db::NativeDialect nativo_;
+  kevra::test::ErpFixture erp_{kevra::test::ErpFixture::Content::Empty};
   DialetoGravado dialeto_;
   std::unique_ptr<kevra::db::Session> sessao_;
   kevra::db::Database database_{QStringLiteral("Data_Base")};
