@@ -522,6 +522,20 @@ QImage demoLogo(QColor primary, QColor secondary) {
 
 }  // namespace
 
+db::Database::Connector ownLoginConnector() {
+  return [](const db::Database& d) -> std::unique_ptr<db::Session> {
+    const db::LoginSettings& s = d.loginSettings();
+    auto pick = [&](const char* param, const std::optional<QString>& setting, const char* variable) {
+      const QString v = d.paramValue(QLatin1String(param));
+      return v.isEmpty() ? db::LoginSettings::require(setting, variable) : v;
+    };
+    const QString server = pick("SERVER NAME", s.serverName, "KEVRA_DB_SERVER");
+    const QString user = pick("USER NAME", s.adminUser, "KEVRA_DB_ADMIN_USER");
+    pick("PASSWORD", s.adminPassword, "KEVRA_DB_ADMIN_PASSWORD");  // the embedded file has no password
+    return ErpSession::open(server, user);
+  };
+}
+
 void createDatabase(const QString& mainPath) {
   if (QFileInfo::exists(mainPath))
     throw DatabaseError(QStringLiteral("O banco de dados já existe: %1").arg(mainPath));

@@ -7,6 +7,7 @@
 
 #include "host/erpdb/connection_state.h"
 #include "host/erpdb/oracle_sql.h"
+#include "platform/db/database.h"
 #include "platform/db/session.h"
 
 struct sqlite3;
@@ -60,6 +61,12 @@ private:
   sqlite3* handle_ = nullptr;
   QString path_;
 };
+
+// The connector of db::Database's own login: opens the embedded database that the parameter
+// "SERVER NAME" names (else the server setting) as the user of "USER NAME" (else the
+// administrative login setting); a password ("PASSWORD", else its setting) must be present.
+// A missing value fails with a message that names the setting, never a value.
+db::Database::Connector ownLoginConnector();
 
 // Creates the files of a fresh, empty database (tables, sequences, conversion triggers).
 // Refuses when the main file exists.

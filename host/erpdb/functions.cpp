@@ -209,14 +209,25 @@ void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   resultNumber(ctx, std::trunc(x * scale + (x >= 0 ? 1e-9 : -1e-9)) / scale);
 }
 
+// Oracle maps case one character to one character (UPPER('straße') = 'STRAßE').
+QString mapCase(const QString& s, bool upper) {
+  QString out;
+  out.reserve(s.size());
+  for (char32_t c : s.toUcs4()) {
+    const char32_t m = upper ? QChar::toUpper(c) : QChar::toLower(c);
+    out += QString::fromUcs4(&m, 1);
+  }
+  return out;
+}
+
 void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (isNull(argv[0])) sqlite3_result_null(ctx);
-  else resultText(ctx, asOracleText(argv[0], *stateOf(ctx)).toUpper());
+  else resultText(ctx, mapCase(asOracleText(argv[0], *stateOf(ctx)), true));
 }
 
 void fnLower(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (isNull(argv[0])) sqlite3_result_null(ctx);
-  else resultText(ctx, asOracleText(argv[0], *stateOf(ctx)).toLower());
+  else resultText(ctx, mapCase(asOracleText(argv[0], *stateOf(ctx)), false));
 }
 
 bool likeMatch(QStringView s, QStringView p, QChar esc, bool hasEsc) {

@@ -263,8 +263,9 @@ QString upperChain(const List& list, size_t from, size_t to) {
 // Rewrites names: package routines, sequences, views that span schemas, SYSDATE, USER,
 // TABLE(function(...)), MINUS, and division that must not truncate integers.
 void rewriteNames(List& list, const Catalog& cat) {
-  for (Node& n : list)
-    if (n.group) rewriteNames(n.kids, cat);
+  // Groups first; the group of TABLE(...) is read below, its arguments rewritten there.
+  for (size_t k = 0; k < list.size(); ++k)
+    if (list[k].group && !(k > 0 && isWord(list[k - 1], "TABLE"))) rewriteNames(list[k].kids, cat);
   List out;
   out.reserve(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
@@ -321,6 +322,7 @@ void rewriteNames(List& list, const Catalog& cat) {
       if (it == cat.routines.end() || !it->table || e + 1 != inner.size() || !inner[e].group)
         throw Refused(QStringLiteral("ORA-00904: TABLE() over \"%1\": not a known table function").arg(fn));
       out.push_back(rawNode(it->function, space));
+      rewriteNames(inner[e].kids, cat);
       out.push_back(std::move(inner[e]));
       ++i;
       continue;

@@ -47,7 +47,10 @@ QString LoginSettings::checkedRolePassword() const {
   return value;
 }
 
-Database::Database(QString alias) : alias_(std::move(alias)) { registry().push_back(this); }
+Database::Database(QString alias)
+    : alias_(std::move(alias)), loginSettings_(LoginSettings::fromEnvironment()) {
+  registry().push_back(this);
+}
 
 Database::~Database() {
   closeDatasets();

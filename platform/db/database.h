@@ -79,6 +79,7 @@ public:
 
   void setConnector(Connector connector) { connector_ = std::move(connector); }
   void setAfterConnect(AfterConnect hook) { afterConnect_ = std::move(hook); }
+  // Read from the environment when the component is made; tests may replace them.
   const LoginSettings& loginSettings() const { return loginSettings_; }
   void setLoginSettings(LoginSettings settings) { loginSettings_ = std::move(settings); }
 

@@ -45,6 +45,8 @@ public:
   std::vector<QVariantMap> rows(const QString& sql, const Params& params = {});
   // The first column of the first row; a null QVariant when there is no row.
   QVariant value(const QString& sql, const Params& params = {});
+  // Runs plain SQLite statements (scratch tables and rows for a test): no translation.
+  void script(const QString& sqliteSql) { session_->runScript(sqliteSql); }
   // Rows of a table, optionally with a condition in the plug-in's dialect.
   int count(const QString& table, const QString& where = {});
 

@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"exact division", "select 7 / 2 from dual", {}, QVariant(3.5)},
         Case{"TRUNC of a number", "select trunc(-2.789, 2) from dual", {}, QVariant(-2.78)},
         Case{"Unicode UPPER", "select upper('açaí') from dual", {}, str("AÇAÍ")},
+        Case{"UPPER maps one character to one", "select upper('straße') from dual", {}, str("STRAßE")},
+        Case{"LIKE with wildcards", "select count(*) from dual where 'João Dias' like 'Jo_o%s'", {}, num(1)},
         Case{"LIKE is case-sensitive", "select count(*) from dual where 'ABC' like 'a%'", {}, num(0)},
         Case{"named parameter", "select :valor * 2 from dual", {{"VALOR", 21}}, num(42)},
         Case{"unknown sequence", "SELECT KEVRA.SQ_NAO_EXISTE.NEXTVAL SEQUENCIAL FROM DUAL", {}, {},
@@ -174,6 +176,140 @@ TEST(ErpDatabase, QueriesRunThroughTheDatabaseComponent) {
   set.execSql();
   q.open();
   EXPECT_TRUE(q.fieldByName("LOGOTIPO").asBytes().startsWith("BM"));
+}
+
+}  // namespace
+
+namespace {
+
+// The plug-in's own statements, as its forms and routines write them, on the demo data.
+TEST(PluginStatements, SessionHandOverAndAfterConnect) {
+  ErpFixture erp;
+  erp.exec("INSERT INTO KEVRA.KEVRA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:n, :c, :v)",
+           {{"n", "*BDE*LANGUAGE"}, {"c", "2"}, {"v", 2}});
+  erp.exec("INSERT INTO KEVRA.KEVRA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:n, :c, :v)",
+           {{"n", "*BDE*DEFAULT COMPANY"}, {"c", "3"}, {"v", 1}});
+  erp.exec("INSERT INTO KEVRA.KEVRA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:n, :c, :v)",
+           {{"n", "host*BDE*"}, {"c", "x"}, {"v", 0}});
+  const auto rows = erp.rows("select * from kevra.kevra_session where name like '*BDE*%' order by n_value");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]["NAME"].toString(), QStringLiteral("*BDE*DEFAULT COMPANY"));
+  erp.exec("delete kevra.kevra_session where name like '*BDE*%'");
+  EXPECT_EQ(erp.count("kevra.kevra_session"), 1);
+
+  erp.exec("SET ROLE KEVRA_USER IDENTIFIED BY ABCDEFGHIJKLMNOPQRSTUVWXYZ012");
+  erp.exec("BEGIN KEVRA.SET_NLS_PARAMETERS; END;");
+  erp.exec("BEGIN KEVRA.PKG_KEVRA.SET_EMPRESA(:empresa); END;", {{"empresa", 3.0}});
+  EXPECT_EQ(erp.value("select KEVRA.PKG_KEVRA.Get_Empresa EMPRESA from dual"), QVariant(3LL));
+  EXPECT_EQ(erp.value("select kevra.pkg_erro.mensagem_erro(:1) mensagem from dual",
+                      {{"1", "ORA-20001: Cliente bloqueado.\nORA-06512: at line 1"}}),
+            QVariant(QStringLiteral("Cliente bloqueado.")));
+  EXPECT_EQ(erp.value("SELECT SYSDATE \"Data\" FROM DUAL").typeId(), QMetaType::QDateTime);
+}
+
+TEST(PluginStatements, NotificationQueueAndInconsistencies) {
+  ErpFixture erp;
+  const QVariant id = erp.value("SELECT KEVRA.SQ_NOTIFICACAO.NEXTVAL SEQUENCIAL FROM DUAL");
+  erp.exec("BEGIN\n\ninsert into kevra.notificacao\n(id_notificacao,\nid_processo_notificacao,\n"
+           "data_criacao,\nusuario_criacao,\ntipo,\nremetente,\ndestinatario,\nassunto,\nmensagem,\n"
+           "enviado,\ntabela ,\nchave,\ncodigo_empresa)\nvalues\n(:id_notificacao,\n"
+           ":id_processo_notificacao,\nsysdate,\ntrim(user),\n:tipo,\n:remetente,\n:destinatario,\n"
+           ":assunto,\n:mensagem,\n0 ,\n:tabela ,\n:chave,\n:codigo_empresa);\nCOMMIT;\nEND;",
+           {{"id_notificacao", id.toDouble()}, {"id_processo_notificacao", 7.0}, {"tipo", "E"},
+            {"remetente", "vendas@valedotaquari.com.br"}, {"destinatario", "carlos@schmittrep.com.br"},
+            {"assunto", "Tabela"}, {"mensagem", "Segue"}, {"tabela", "KEVRA_VEN.TABELA_PRECO"},
+            {"chave", "101"}, {"codigo_empresa", 1.0}});
+  erp.exec("INSERT INTO kevra.notificacao_anexo\n(ID_NOTIFICACAO_ANEXO,\nID_NOTIFICACAO,\nANEXO,\n"
+           "NOME_ARQUIVO)\nVALUES(KEVRA.SQ_NOTIFICACAO_ANEXO.NEXTVAL,\n:ID_NOTIFICACAO,\n:ANEXO,\n"
+           ":NOME_ARQUIVO)",
+           {{"ID_NOTIFICACAO", id.toDouble()}, {"ANEXO", QByteArray("%PDF-1.4\0x", 10)},
+            {"NOME_ARQUIVO", "Carlos.pdf"}});
+  const auto row = erp.rows("select n.usuario_criacao, n.data_criacao, a.anexo from kevra.notificacao n, "
+                            "kevra.notificacao_anexo a where a.id_notificacao = n.id_notificacao");
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0]["USUARIO_CRIACAO"].toString(), QStringLiteral("MLIMA"));
+  EXPECT_EQ(row[0]["DATA_CRIACAO"].typeId(), QMetaType::QDateTime);
+  EXPECT_EQ(row[0]["ANEXO"].toByteArray().size(), 10);
+
+  erp.script("INSERT INTO KEVRA_FIS.INCONSISTENCIA_PENDENTE VALUES "
+             "(1, '2026-12-10 00:00:00', 'NF 1', 'NFS', '1', 'Conta contábil inexistente')");
+  erp.exec("BEGIN  KEVRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
+  EXPECT_EQ(erp.value("select i.*,\n       substr(i.descricao_erro, 1, 250) descricao\n"
+                      "  from kevra_fis.inconsistencia_contabilizacao i\norder by i.data,\n         i.especie"),
+            QVariant(1LL));
+  erp.exec("BEGIN  KEVRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
+           "KEVRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+  EXPECT_EQ(erp.count("KEVRA_FIS.INCONSISTENCIA_CONTABILIZACAO"), 0);
+  EXPECT_EQ(erp.count("KEVRA_FIS.INCONSISTENCIA_PENDENTE"), 0);
+}
+
+TEST(PluginStatements, PriceTableSelection) {
+  ErpFixture erp;
+  erp.exec("DELETE KEVRA.CLAUSULA_IN WHERE CHAVE = :Chave", {{"Chave", 3}});
+  for (const char* t : {"101", "102"})
+    erp.exec("INSERT INTO KEVRA.CLAUSULA_IN ( CHAVE , \nCARACTER ) \nVALUES ( :CHAVE , :DADOS )",
+             {{"CHAVE", 3}, {"DADOS", QString::fromLatin1(t)}});
+  EXPECT_EQ(erp.value("select nvl(sum(tipo_preco),0) tipo_preco\nfrom(\n"
+                      "select decode(t.tipo_preco,'CA',1,0) tipo_preco\nfrom kevra_ven.tabela_preco t\n"
+                      "where t.NUMERO_TABELA           in (select CARACTER\nfrom kevra.clausula_in\n"
+                      "where chave = 3)\n)"),
+            QVariant(1LL));
+  const auto contact = erp.rows(
+      "select e.endereco || ', ' || e.numero || ', ' || 'Bairro' || ', ' || e.bairro ENDERECO, "
+      "e.id_entidade, e.contato, e.fone\nfrom kevra_ven.entidade e,\nkevra_fis.empresa emp\n"
+      "where emp.cgc = e.cpf_cnpj\nand emp.codigo_empresa  = :pcodigo_empresa",
+      {{"pcodigo_empresa", 1.0}});
+  ASSERT_EQ(contact.size(), 1u);
+  EXPECT_EQ(contact[0]["ENDERECO"].toString(), QStringLiteral("Rua Júlio de Castilhos, 1450, Bairro, Centro"));
+  // An entity without an address of its own gives one row of type "PE".
+  const auto mails = erp.rows("select e.codigo_entidade ,\ne.nome ,\nem.email   ,\n"
+                              "nvl(em.tipo_mail,'PE')   tipo_mail\nfrom kevra_ven.entidade e ,\n"
+                              "kevra_ven.entidade_email em\nwhere em.id_entidade(+)        = e.id_entidade\n"
+                              "and e.id_entidade            = :id_entidade",
+                              {{"id_entidade", 22}});
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(mails[0]["TIPO_MAIL"].toString(), QStringLiteral("PE"));
+  // Bands and surcharges through the cross-schema view and the stock function.
+  EXPECT_EQ(erp.value("SELECT DECODE(V.FAIXA2,NULL,V.FAIXA1||' Un. ou mais',V.quantidade_minima||' a ' || "
+                      "V.FAIXA1||' Un.') FROM KEVRA_VEN.V_TABELA_PRECO_VARIACAO V WHERE V.SEQUENCIAL_ITEM_PRECO = 1"),
+            QVariant(QStringLiteral("1 a 10 Un.")));
+  EXPECT_EQ(erp.value("SELECT DECODE(V.FAIXA2,NULL,'',DECODE(V.FAIXA3,NULL,V.FAIXA1+1||' Un. ou +',"
+                      "V.FAIXA1+1||' a ' || V.FAIXA2||' Un.')) FROM KEVRA_VEN.V_TABELA_PRECO_VARIACAO V "
+                      "WHERE V.SEQUENCIAL_ITEM_PRECO = 4"),
+            QVariant(QStringLiteral("11 a 30 Un.")));
+  EXPECT_NEAR(erp.value("SELECT S.PESO_DISPONIVEL_PRODUCAO FROM TABLE(KEVRA_MAT.PKG_SALDO_ESTOQUE."
+                        "PPL_SALDO_DISPONIVEL(1, 0, 1002, TRUNC(SYSDATE))) S")
+                  .toDouble(),
+              3200 - 1150.25 + 800, 1e-9);
+  EXPECT_EQ(erp.count("KEVRA_VEN.TABELA_PRECO_CONDICAO TC, KEVRA_VEN.V_TABELA_PRECO_VARIACAO V",
+                      "TC.SEQUENCIAL_TABELA_PRECO(+) = V.SEQUENCIAL_TABELA_PRECO AND V.NUMERO_TABELA = '101'"),
+            6);
+}
+
+TEST(PluginStatements, SavepointsAndOwnLogin) {
+  ErpFixture erp;
+  erp.exec("SAVEPOINT ANTES");
+  erp.exec("DELETE FROM KEVRA_VEN.PARAM_REL_TABELA_PRECO");
+  erp.exec("ROLLBACK TO SAVEPOINT ANTES");
+  EXPECT_EQ(erp.count("KEVRA_VEN.PARAM_REL_TABELA_PRECO"), 3);
+  erp.exec("COMMIT");
+  EXPECT_THROW(erp.exec("ROLLBACK TO SAVEPOINT NUNCA"), DatabaseError);
+
+  kevra::db::Database own(QStringLiteral("Own_Login_Test"));
+  own.setLoginSettings({});
+  own.setConnector(kevra::erpdb::ownLoginConnector());
+  own.setParams({"SERVER NAME=" + erp.path(), "USER NAME=fkunz"});
+  try {
+    own.open();
+    ADD_FAILURE() << "logged in without a password";
+  } catch (const DatabaseError& e) {
+    EXPECT_TRUE(e.message().contains("KEVRA_DB_ADMIN_PASSWORD")) << e.what();
+  }
+  own.setParams({"SERVER NAME=" + erp.path(), "USER NAME=fkunz", "PASSWORD=x"});
+  kevra::db::Query q(QStringLiteral("own_login_test"));
+  q.setSqlText("select user \"USER\" from dual");
+  q.open();
+  EXPECT_EQ(q.fieldByName("USER").asString(), QStringLiteral("FKUNZ"));
 }
 
 }  // namespace
