@@ -142,6 +142,7 @@ TEST_F(Pesquisa, CaseOptionsWithAccentedLettersAndCaseSensitiveLike) {
       {"NOME", Op::Iniciado, "m", "ÉDSON", {"4", "5"}},
       {"NOME", Op::Contendo, "I", "o", {"1", "3", "4", "5"}},
       {"NOME", Op::Contendo, "I", "JOÃO", {"2"}},
+      {"NOME", Op::Contendo, "M", "straße", {"6"}},  // one letter for one, as the database
   });
   EXPECT_TRUE(erros.mensagens.isEmpty()) << erros.mensagens.join("; ").toStdString();
 }
