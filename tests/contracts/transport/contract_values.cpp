@@ -24,8 +24,11 @@ const char* at(const soap::Remotable& obj, std::uint32_t offset) {
 // Texts that exercise escaping and non-ASCII on the wire.
 std::string text(int seed) {
   static const char* const kTexts[] = {"Ação & <carga> \"1\"", "São Paulo", "x'y > z", "ÑandÚ ç"};
-  return std::string(kTexts[seed % 4]) + " #" + std::to_string(seed);
+  return std::string(kTexts[unsigned(seed) % 4]) + " #" + std::to_string(seed);
 }
+
+// The seed of a nested value: distinct per position, and kept small and positive.
+int next(int seed, int factor, int index) { return int((unsigned(seed) * unsigned(factor) + unsigned(index)) % 1000003u); }
 
 }  // namespace
 
@@ -62,9 +65,9 @@ void fillValue(soap::ValueKind kind, const soap::TypeInfo* type, void* p, int de
       if (a->itemKind == K::Class) {
         if (depth <= 0) break;
         for (int i = 0; i < 2; ++i)
-          fill(*static_cast<soap::Remotable*>(a->ops->append(p)), depth - 1, seed * 7 + i);
+          fill(*static_cast<soap::Remotable*>(a->ops->append(p)), depth - 1, next(seed, 7, i));
       } else {
-        for (int i = 0; i < 3; ++i) fillValue(a->itemKind, a->itemType, a->ops->append(p), depth, seed * 7 + i);
+        for (int i = 0; i < 3; ++i) fillValue(a->itemKind, a->itemType, a->ops->append(p), depth, next(seed, 7, i));
       }
       break;
     }
@@ -73,7 +76,7 @@ void fillValue(soap::ValueKind kind, const soap::TypeInfo* type, void* p, int de
       auto* c = static_cast<const soap::ClassInfo*>(type);
       soap::Remotable* obj = c->create();
       c->owned->reset(p, obj);
-      fill(*obj, depth - 1, seed * 13);
+      fill(*obj, depth - 1, next(seed, 13, 0));
       break;
     }
     case K::Bytes: *static_cast<soap::Bytes*>(p) = {0, std::uint8_t(seed), 255}; break;
@@ -89,7 +92,7 @@ void fill(soap::Remotable& obj, int depth, int seed) {
       ++index;
       bool object = m.kind == soap::ValueKind::Class;
       if (object && depth <= 0) continue;
-      fillValue(m.kind, m.type, at(obj, m.offset), depth, seed * 31 + index);
+      fillValue(m.kind, m.type, at(obj, m.offset), depth, next(seed, 31, index));
       if (m.specOffset >= 0) *reinterpret_cast<bool*>(at(obj, std::uint32_t(m.specOffset))) = true;
     }
 }
