@@ -43,8 +43,10 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
   grade->setColumnHidden(ModeloPesquisaRelatorio::kColunaAtivo, true);
   grade->horizontalHeader()->setMinimumSectionSize(20);
   QPalette cores = grade->palette();
-  cores.setColor(QPalette::Highlight, QColor(10, 36, 106));
-  cores.setColor(QPalette::HighlightedText, Qt::white);
+  for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    cores.setColor(g, QPalette::Highlight, QColor(10, 36, 106));
+    cores.setColor(g, QPalette::HighlightedText, Qt::white);
+  }
   grade->setPalette(cores);
   ui_->ComboBox2->addItems(operadoresPesquisa5());
 

@@ -530,3 +530,21 @@ TEST_F(Pesquisa, ScreenshotsOfTheOlderDialogs) {
   noDialogo(d, [&] { salvaTela(&d, "TF_PesquisaGlobal"); });
   d.Open();
 }
+
+TEST_F(Pesquisa, ReportColumnsFollowTheFieldOrder) {
+  // The flag is expected last: elsewhere it stays shown and the last data field is hidden.
+  TF_PesquisaGlobal5Report d;
+  d.parametrosPesquisa.Sql = "SELECT CODIGO, ATIVO, NOME FROM CLIENTE";
+  QStringList titulos;
+  QList<bool> ocultas;
+  noDialogo(d, [&] {
+    for (int c = 0; c < kevra::lookup::ModeloPesquisaRelatorio::kColunas; ++c) {
+      titulos << d.modelo()->headerData(c, Qt::Horizontal).toString();
+      ocultas << d.ui()->cxGrid1DBTableView1->isColumnHidden(c);
+    }
+  });
+  EXPECT_FALSE(d.Open());
+  EXPECT_EQ(titulos.mid(1, 3), (QStringList{"CODIGO", "ATIVO", "NOME"}));
+  EXPECT_EQ(titulos.at(10), "ATIVO");
+  EXPECT_EQ(ocultas, (QList<bool>{true, false, false, true, true, true, true, true, true, true, true}));
+}
