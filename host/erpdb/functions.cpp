@@ -87,12 +87,11 @@ std::optional<QDateTime> toDate(const QString& s, const QString& oracleFormat) {
 std::optional<double> toNumber(const QString& s, const NlsSettings& nls) {
   QString t = s.trimmed();
   if (t.isEmpty()) return std::nullopt;
+  // Without a format Oracle takes the decimal character only, no group separators.
+  if (t.contains(nls.group)) return std::nullopt;
   if (nls.decimal != QLatin1Char('.')) {
-    if (t.contains(QLatin1Char('.')) && nls.group != QLatin1Char('.')) return std::nullopt;
-    t.remove(nls.group);
+    if (t.contains(QLatin1Char('.'))) return std::nullopt;
     t.replace(nls.decimal, QLatin1Char('.'));
-  } else if (t.contains(QLatin1Char(','))) {
-    return std::nullopt;
   }
   static const QRegularExpression shape(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
   if (!shape.match(t).hasMatch()) return std::nullopt;

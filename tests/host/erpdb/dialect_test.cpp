@@ -76,6 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"|| of a fraction", "select 'x' || 0.5 from dual", {}, str("x.5")},
         Case{"exact division", "select 7 / 2 from dual", {}, QVariant(3.5)},
         Case{"TRUNC of a number", "select trunc(-2.789, 2) from dual", {}, QVariant(-2.78)},
+        Case{"TRUNC of a date to its month",
+             "select trunc(to_date('15/12/2026 10:30:00', 'DD/MM/YYYY HH24:MI:SS'), 'MM') from dual", {},
+             QDateTime(QDate(2026, 12, 1), QTime(0, 0))},
+        Case{"SET ROLE is accepted and does nothing", "SET ROLE KEVRA_USER IDENTIFIED BY X", {}, {}},
         Case{"Unicode UPPER", "select upper('açaí') from dual", {}, str("AÇAÍ")},
         Case{"UPPER maps one character to one", "select upper('straße') from dual", {}, str("STRAßE")},
         Case{"LIKE with wildcards", "select count(*) from dual where 'João Dias' like 'Jo_o%s'", {}, num(1)},
@@ -132,6 +136,17 @@ TEST(ErpDatabase, DemoDataAnswersThePluginsQueries) {
                         {{"CHAVE", 2}, {"DADOS", QStringLiteral("abc")}}),
                DatabaseError);
   EXPECT_EQ(erp.count("KEVRA.CLAUSULA_IN", "CHAVE = 2"), 0);
+  // Under a decimal comma "3,5" converts; a group separator is refused, as Oracle's implicit
+  // conversion refuses it.
+  erp.session().state().nls.decimal = QLatin1Char(',');
+  erp.session().state().nls.group = QLatin1Char('.');
+  erp.exec("INSERT INTO KEVRA.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )",
+           {{"CHAVE", 4}, {"DADOS", QStringLiteral("3,5")}});
+  EXPECT_EQ(erp.value("SELECT NUMERO FROM KEVRA.CLAUSULA_IN WHERE CHAVE = 4"), QVariant(3.5));
+  EXPECT_THROW(erp.exec("INSERT INTO KEVRA.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )",
+                        {{"CHAVE", 5}, {"DADOS", QStringLiteral("1.234,5")}}),
+               DatabaseError);
+  erp.exec("BEGIN KEVRA.SET_NLS_PARAMETERS; END;");
 
   // Blocks: the package state, and a failing block leaves nothing behind.
   erp.exec("BEGIN KEVRA.PKG_KEVRA.SET_EMPRESA(:empresa); END;", {{"empresa", 2.0}});
