@@ -5,3 +5,6 @@ kevra_add_test(erro_tests GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/erro/erro_test.cpp
   LIBS kevra_core Qt6::Test)
 target_include_directories(erro_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+kevra_add_test(erro_erpdb_tests GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/erro/erro_erpdb_test.cpp
+  LIBS kevra_core kevra_test_erpdb)
