@@ -15,7 +15,7 @@ ParsedOptions parseHostOptions(const QStringList& arguments) {
       QStringLiteral("Open the window, hand the session over, run the event loop once and exit."));
   const QCommandLineOption database(QStringLiteral("database"),
       QStringLiteral("Demo database file (created and seeded when missing)."), QStringLiteral("PATH"));
-  const QCommandLineOption plugin(QStringLiteral("plugin"),
+  const QCommandLineOption plugin(QStringLiteral("library"),
       QStringLiteral("Plug-in library to load (default: libP52816_TK40377.so of this build)."),
       QStringLiteral("PATH"));
   const QCommandLineOption language(QStringLiteral("language"),

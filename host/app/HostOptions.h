@@ -9,7 +9,8 @@ namespace kevra::host {
 struct HostOptions {
   bool smoke = false;          // open the window, DBSync, one turn of the event loop, exit 0
   QString databasePath;        // the demo database file (empty: the default in the data folder)
-  QString pluginPath;          // libP52816_TK40377.so (empty: searched beside the executable)
+  QString pluginPath;          // --library: libP52816_TK40377.so (empty: beside the executable)
+                               // (not --plugin: QGuiApplication takes that one for itself)
   int language = 1;            // "LANGUAGE" handed to the plug-in: 1 Portuguese, 2 Spanish, 3 English
   int company = 1;             // "DEFAULT COMPANY" handed to the plug-in
 };

@@ -1,0 +1,74 @@
+#include "host/app/HostDatabase.h"
+
+#include "host/erpdb/erp_database.h"
+#include "platform/db/dialect.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kevra::host {
+namespace {
+
+void run(kevra::db::Session& session, const QString& sql, std::vector<kevra::db::BoundValue> params) {
+  const kevra::db::ExecResult r = session.dialect()->execute(session.database(), sql, params);
+  if (!r.error.isEmpty())
+    throw DatabaseOpenError(
+        QStringLiteral("The session hand-over could not be written: %1").arg(r.error).toStdString());
+}
+
+}  // namespace
+
+HostDatabase::HostDatabase(const QString& path, const QString& user)
+    : path_(QFileInfo(path).absoluteFilePath()) {
+  const auto fail = [this](const QString& what, const std::exception& e) {
+    return DatabaseOpenError(QStringLiteral("The demo database %1 could not be %2: %3")
+                                 .arg(path_, what, QString::fromUtf8(e.what())).toStdString());
+  };
+  if (!QFileInfo::exists(path_)) {
+    if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
+      throw DatabaseOpenError(
+          QStringLiteral("The folder of the demo database %1 could not be created.").arg(path_).toStdString());
+    try {
+      kevra::erpdb::createDemoDatabase(path_, user);
+    } catch (const std::exception& e) {
+      kevra::erpdb::removeDatabase(path_);  // only the files this attempt created
+      throw fail(QStringLiteral("created"), e);
+    }
+    created_ = true;
+  }
+  try {
+    session_ = kevra::erpdb::ErpSession::open(path_, user);
+  } catch (const std::exception& e) {
+    throw fail(QStringLiteral("opened"), e);
+  }
+}
+
+HostDatabase::~HostDatabase() = default;
+
+QString HostDatabase::defaultUser() { return QString::fromLatin1(kevra::erpdb::kDemoUser); }
+
+kevra::db::Session* HostDatabase::session() const { return session_.get(); }
+
+void HostDatabase::writeHandOver(int language, int company) {
+  run(*session_, QStringLiteral("delete kevra.kevra_session where name like '*BDE*%'"), {});
+  const QString insert = QStringLiteral(
+      "insert into kevra.kevra_session (name, c_value, n_value) values (:name, :c_value, :n_value)");
+  const std::pair<QString, QString> rows[] = {
+      {QStringLiteral("SERVER NAME"), path_},
+      {QStringLiteral("USER NAME"), session_->user()},
+      {QStringLiteral("LANGUAGE"), QString::number(language)},
+      {QStringLiteral("DEFAULT COMPANY"), QString::number(company)},
+  };
+  int order = 0;
+  for (const auto& [name, value] : rows)
+    run(*session_, insert,
+        {{QStringLiteral("name"), QStringLiteral("*BDE*") + name},
+         {QStringLiteral("c_value"), value},
+         {QStringLiteral("n_value"), ++order}});
+}
+
+QString HostDatabase::description() const {
+  return QStringLiteral("%1 — %2").arg(path_, session_->user());
+}
+
+}  // namespace kevra::host

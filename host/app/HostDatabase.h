@@ -1,0 +1,52 @@
+#pragma once
+// The host's side of the database: the embedded demo ERP database, opened (or created and
+// seeded on first use), and the session hand-over rows it leaves for the plug-in.
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+namespace kevra::db {
+class Session;
+}
+namespace kevra::erpdb {
+class ErpSession;
+}
+
+namespace kevra::host {
+
+class DatabaseOpenError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+class HostDatabase {
+public:
+  // Opens the database at path; when it does not exist, creates and seeds it first (its folder
+  // too). Throws DatabaseOpenError naming the file and the reason; a database that could not be
+  // created leaves no files behind.
+  explicit HostDatabase(const QString& path, const QString& user = defaultUser());
+  ~HostDatabase();
+
+  // The database user of the host's session: the demo database's user (the seeded employee's
+  // USERNAME).
+  static QString defaultUser();
+
+  // The handle the plug-in adopts through DBSync.
+  kevra::db::Session* session() const;
+  const QString& path() const { return path_; }
+  bool created() const { return created_; }
+
+  // Replaces the host's parameter rows of kevra.kevra_session ("*BDE*" names) by the
+  // connection's parameters, the language and the default company, in that order.
+  void writeHandOver(int language, int company);
+
+  // One line for the status bar: file and user.
+  QString description() const;
+
+private:
+  QString path_;
+  bool created_ = false;
+  std::unique_ptr<kevra::erpdb::ErpSession> session_;
+};
+
+}  // namespace kevra::host

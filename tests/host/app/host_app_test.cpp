@@ -1,0 +1,125 @@
+// The host's pieces: its command line, the demo database with the hand-over rows, the plug-in
+// loader's errors, and the window's handling of an error raised by an export.
+#include "host/app/HostDatabase.h"
+#include "host/app/HostOptions.h"
+#include "host/app/MainWindow.h"
+#include "host/app/PluginLibrary.h"
+#include "host/erpdb/erp_database.h"
+#include "platform/db/dialect.h"
+#include "platform/db/session.h"
+#include "platform/ui/message_box.h"
+#include "support/qt_printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace kevra::host;
+using ::testing::HasSubstr;
+
+namespace {
+
+TEST(HostOptions, ParsesEachOptionAndRefusesBadValues) {
+  const struct {
+    QStringList args;
+    bool ok;
+    int exitCode;
+  } cases[] = {
+      {{}, true, 0},
+      {{"--smoke", "--database", "/tmp/x.db", "--library", "/tmp/p.so", "--language", "3", "--company", "2"}, true, 0},
+      {{"--help"}, false, 0},
+      {{"--language", "4"}, false, 2},
+      {{"--language", "x"}, false, 2},
+      {{"--company", "0"}, false, 2},
+      {{"--database"}, false, 2},
+      {{"--no-such-option"}, false, 2},
+      {{"stray"}, false, 2},
+  };
+  for (const auto& c : cases) {
+    const ParsedOptions parsed = parseHostOptions(QStringList{"kevra_host"} + c.args);
+    EXPECT_EQ(parsed.options.has_value(), c.ok) << c.args.join(' ').toStdString();
+    EXPECT_EQ(parsed.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+  }
+  const HostOptions o = *parseHostOptions({"kevra_host", "--smoke", "--database", "/tmp/x.db",
+                                           "--language", "3", "--company", "2"}).options;
+  EXPECT_TRUE(o.smoke);
+  EXPECT_EQ(o.databasePath, "/tmp/x.db");
+  EXPECT_EQ(o.language, 3);
+  EXPECT_EQ(o.company, 2);
+  EXPECT_FALSE(parseHostOptions({"kevra_host"}).options->smoke);
+}
+
+// The rows of kevra.kevra_session in the order the plug-in reads them.
+QStringList sessionRows(kevra::db::Session& session) {
+  kevra::db::ExecResult r = session.dialect()->execute(
+      session.database(), "select name, c_value from kevra.kevra_session order by n_value", {});
+  EXPECT_TRUE(r.ok()) << r.error.toStdString();
+  QStringList rows;
+  while (r.cursor && r.cursor->next())
+    rows << r.cursor->value(0).toString() + "=" + r.cursor->value(1).toString();
+  return rows;
+}
+
+TEST(HostDatabase, CreatesSeedsAndReopensTheDemoDatabaseAndWritesTheHandOver) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("nested/demo.db");
+  {
+    HostDatabase db(path);
+    EXPECT_TRUE(db.created());
+    db.writeHandOver(2, 3);
+    db.writeHandOver(2, 3);  // a second start replaces the rows instead of doubling them
+    EXPECT_EQ(sessionRows(*db.session()),
+              (QStringList{"*BDE*SERVER NAME=" + QFileInfo(path).absoluteFilePath(),
+                           "*BDE*USER NAME=" + HostDatabase::defaultUser(), "*BDE*LANGUAGE=2", "*BDE*DEFAULT COMPANY=3"}));
+  }
+  HostDatabase again(path);
+  EXPECT_FALSE(again.created());
+  EXPECT_EQ(sessionRows(*again.session()).size(), 4);
+}
+
+TEST(HostDatabase, AFileThatIsNoDatabaseGivesAClearError) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("demo.db");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("this is not a database");
+  f.close();
+  try {
+    HostDatabase db(path);
+    FAIL() << "opened";
+  } catch (const DatabaseOpenError& e) {
+    EXPECT_THAT(e.what(), HasSubstr(path.toStdString()));
+  }
+  EXPECT_TRUE(QFile::exists(path));  // not ours to remove
+}
+
+TEST(PluginLibrary, ErrorsNameTheLibrary) {
+  QTemporaryDir dir;
+  EXPECT_THAT([&] { PluginLibrary(dir.filePath("missing.so")); },
+              ::testing::ThrowsMessage<PluginError>(HasSubstr("missing.so does not exist")));
+  const QString junk = dir.filePath("junk.so");
+  QFile f(junk);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("not an ELF file");
+  f.close();
+  EXPECT_THAT([&] { PluginLibrary{junk}; },
+              ::testing::ThrowsMessage<PluginError>(HasSubstr("junk.so could not be loaded")));
+}
+
+TEST(MainWindow, AnErrorOfAnExportIsShownAndTheWindowGoesOn) {
+  PluginLibrary plugin(KEVRA_PLUGIN_PATH);
+  MainWindow window(plugin, "demo");
+  EXPECT_NE(window.ctrcLayout(), nullptr);
+  kevra::ui::ScriptedMessageBoxes boxes;
+  window.callPlugin("Enviar tabela de preço…", [] { throw std::runtime_error("Tabela indisponível"); });
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.last().title, "Enviar tabela de preço…");
+  EXPECT_EQ(boxes.last().text, "Tabela indisponível");
+  plugin.LibExit();
+}
+
+}  // namespace
