@@ -6,3 +6,7 @@ kevra_add_test(numedit_test GUI
 kevra_add_test(preview_test GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/report/preview_test.cpp
   LIBS kevra_core Qt6::Test)
+kevra_add_test(print_form_test GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report/print_form_test.cpp
+  LIBS kevra_core Qt6::Test)
+set_target_properties(print_form_test PROPERTIES AUTOMOC ON)

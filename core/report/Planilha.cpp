@@ -1,0 +1,119 @@
+#include "core/report/Planilha.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/report/Report.h"
+
+namespace kevra::core {
+
+using kevra::report::ReportError;
+
+QString mensagemGravacao(const QString& caminho, const QString& motivo) {
+  const QStorageInfo storage(QFileInfo(caminho).absolutePath());
+  const QString why = storage.isValid() && storage.bytesAvailable() == 0
+                          ? QStringLiteral("o disco está cheio")
+                          : motivo;
+  return QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, why);
+}
+
+Planilha::Planilha(const QString& caminho) : caminho_(caminho) {
+  const QFileInfo target(caminho);
+  if (target.isDir()) throw ReportError(mensagemGravacao(caminho, QStringLiteral("é uma pasta")));
+  QTemporaryFile reserve(target.absolutePath() + QStringLiteral("/.kevra-XXXXXX.xlsx"));
+  if (!target.absoluteDir().exists())
+    throw ReportError(mensagemGravacao(caminho, QStringLiteral("a pasta não existe")));
+  if (!reserve.open()) throw ReportError(mensagemGravacao(caminho, reserve.errorString()));
+  reserve.setAutoRemove(false);
+  temporario_ = reserve.fileName();
+  reserve.close();
+  workbook_ = workbook_new(QFile::encodeName(temporario_).constData());
+  if (!workbook_) {
+    QFile::remove(temporario_);
+    throw ReportError(mensagemGravacao(caminho, QStringLiteral("memória insuficiente")));
+  }
+  date_ = workbook_add_format(workbook_);
+  format_set_num_format(date_, "dd/mm/yyyy");
+  dateTime_ = workbook_add_format(workbook_);
+  format_set_num_format(dateTime_, "dd/mm/yyyy hh:mm:ss");
+}
+
+Planilha::~Planilha() {
+  if (workbook_) {
+    // never saved: drop the workbook without writing it
+    workbook_close(workbook_);
+    QFile::remove(temporario_);
+  }
+}
+
+void Planilha::check(int error) const {
+  if (error != LXW_NO_ERROR)
+    throw ReportError(mensagemGravacao(caminho_, QString::fromUtf8(lxw_strerror(lxw_error(error)))));
+}
+
+lxw_worksheet* Planilha::sheet(int index) const { return sheets_.at(size_t(index)); }
+
+int Planilha::addSheet(const QString& name) {
+  lxw_worksheet* ws = workbook_add_worksheet(workbook_, name.isEmpty() ? nullptr : name.toUtf8().constData());
+  if (!ws) throw ReportError(mensagemGravacao(caminho_, QStringLiteral("nome de planilha inválido: %1").arg(name)));
+  sheets_.push_back(ws);
+  return int(sheets_.size()) - 1;
+}
+
+void Planilha::setColumnWidth(int s, int column, double width) {
+  check(worksheet_set_column(sheet(s), lxw_col_t(column), lxw_col_t(column), width, nullptr));
+}
+
+void Planilha::writeText(int s, int row, int column, const QString& text) {
+  if (text.isEmpty()) return;  // an empty text is an empty cell
+  check(worksheet_write_string(sheet(s), lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(), nullptr));
+}
+
+void Planilha::writeNumber(int s, int row, int column, double value) {
+  check(worksheet_write_number(sheet(s), lxw_row_t(row), lxw_col_t(column), value, nullptr));
+}
+
+void Planilha::writeDateTime(int s, int row, int column, const QDateTime& value) {
+  lxw_datetime dt{value.date().year(), value.date().month(), value.date().day(),
+                  value.time().hour(), value.time().minute(),
+                  value.time().second() + value.time().msec() / 1000.0};
+  check(worksheet_write_datetime(sheet(s), lxw_row_t(row), lxw_col_t(column), &dt,
+                                 value.time() == QTime(0, 0) ? date_ : dateTime_));
+}
+
+void Planilha::save() {
+  errno = 0;
+  const lxw_error error = workbook_close(workbook_);
+  workbook_ = nullptr;
+  if (error != LXW_NO_ERROR) {
+    const int saved = errno;
+    QFile::remove(temporario_);
+    QString why = QString::fromUtf8(lxw_strerror(error));
+    if (saved == ENOSPC) why = QStringLiteral("o disco está cheio");
+    throw ReportError(mensagemGravacao(caminho_, why));
+  }
+  if (std::rename(QFile::encodeName(temporario_).constData(), QFile::encodeName(caminho_).constData()) != 0) {
+    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    QFile::remove(temporario_);
+    throw ReportError(mensagemGravacao(caminho_, why));
+  }
+  // the temporary file was created private; the workbook gets the permissions of a new file
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::chmod(QFile::encodeName(caminho_).constData(), 0666 & ~mask);
+}
+
+}  // namespace kevra::core
