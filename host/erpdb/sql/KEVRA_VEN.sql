@@ -72,16 +72,16 @@ CREATE TABLE TABELA_PRECO_REPRESENTANTE (
   CODIGO_REPRESENTANTE     NUMBER(10) NOT NULL
 );
 
--- Surcharge of a payment condition on a price table: table-wide (SEQUENCIAL_LINHA null)
--- or for one product line. TIPO_REGRA 'P': ACRESCIMO_FAIXAn is a percentage of the band's
--- price; 'V': a fixed value added to it.
+-- Surcharge of a payment condition on a price table: table-wide (SEQUENCIAL_LINHA null or 0)
+-- or for one product line. TIPO_REGRA 'P': ACRESCIMO is a percentage of each band's price,
+-- truncated to PRECISAO decimals; 'V': ACRESCIMO is a fixed amount added to each band.
 CREATE TABLE TABELA_PRECO_CONDICAO (
   SEQUENCIAL_TABELA_PRECO        NUMBER(10) NOT NULL REFERENCES TABELA_PRECO,
   SEQUENCIAL_CONDICAO_PAGAMENTO  NUMBER(10) NOT NULL REFERENCES CONDICAO_PAGAMENTO,
   SEQUENCIAL_LINHA               NUMBER(10),
   TIPO_REGRA                     VARCHAR2(1) NOT NULL CHECK (TIPO_REGRA IN ('P', 'V')),
-  ACRESCIMO_FAIXA1 NUMBER(12,4), ACRESCIMO_FAIXA2 NUMBER(12,4), ACRESCIMO_FAIXA3 NUMBER(12,4),
-  ACRESCIMO_FAIXA4 NUMBER(12,4), ACRESCIMO_FAIXA5 NUMBER(12,4), ACRESCIMO_FAIXA6 NUMBER(12,4)
+  ACRESCIMO                      NUMBER(12,4) NOT NULL,
+  PRECISAO                       NUMBER(2) DEFAULT 2 NOT NULL
 );
 
 -- One price of a product in a price table, with up to six quantity bands.

@@ -121,15 +121,17 @@ INSERT INTO KEVRA_VEN.TABELA_PRECO_ITEM (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABEL
  (12, 3, 2003, 23.50, 14.00, '2026-12-31 00:00:00', 14.50, 0.40, 20, 3, 0, 0, 1, 2, 15, NULL, NULL, NULL, NULL, NULL, 0, -0.70, NULL, NULL, NULL, NULL, 'P', 1),
  (13, 4, 1001, 59.90, 45.00, '2025-12-31 00:00:00', 46.00, 0.35, 15, 3, 0, 0, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'P', 1);
 
--- Surcharges of payment conditions: on table 102 table-wide (percentage) and for the pork
--- line (fixed value); on table 101 table-wide fixed values for 28 days.
-INSERT INTO KEVRA_VEN.TABELA_PRECO_CONDICAO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO, SEQUENCIAL_LINHA, TIPO_REGRA, ACRESCIMO_FAIXA1, ACRESCIMO_FAIXA2, ACRESCIMO_FAIXA3, ACRESCIMO_FAIXA4, ACRESCIMO_FAIXA5, ACRESCIMO_FAIXA6) VALUES
- (2, 1, NULL, 'P', 0, 0, 0, 0, 0, 0),
- (2, 3, NULL, 'P', 1.5, 1.5, 1.5, 1.5, 1.5, 1.5),
- (2, 4, NULL, 'P', 3, 3, 3, 3, 3, 3),
- (2, 4, 2, 'V', 0.60, 0.50, 0.40, NULL, NULL, NULL),
- (2, 3, 2, 'V', 0.30, 0.25, 0.20, NULL, NULL, NULL),
- (1, 4, NULL, 'V', 0.90, 0.90, 0.90, 0.90, 0.90, 0.90);
+-- Surcharges of payment conditions: table 102 has table-wide percentages and, for the pork
+-- line, fixed amounts per kilo; table 101 has a table-wide fixed amount for 28 days and a
+-- percentage for the sausages line.
+INSERT INTO KEVRA_VEN.TABELA_PRECO_CONDICAO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO, SEQUENCIAL_LINHA, TIPO_REGRA, ACRESCIMO, PRECISAO) VALUES
+ (2, 1, NULL, 'P', 0, 2),
+ (2, 3, NULL, 'P', 1.5, 2),
+ (2, 4, NULL, 'P', 3, 2),
+ (2, 4, 2, 'V', 0.60, 2),
+ (2, 3, 2, 'V', 0.30, 2),
+ (1, 4, NULL, 'V', 0.90, 2),
+ (1, 3, 3, 'P', 2.5, 1);
 
 INSERT INTO KEVRA_MAT.SALDO_ESTOQUE (CODIGO_EMPRESA, CODIGO_DEPOSITO, CODIGO_MATERIAL, DATA, PESO_PRODUCAO, PESO_RESERVADO) VALUES
  (1, 1, 1001, '2026-11-30 00:00:00', 1850.5, 420),
