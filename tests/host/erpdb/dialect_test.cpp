@@ -298,7 +298,7 @@ TEST(PluginStatements, PriceTableSelection) {
               3200 - 1150.25 + 800, 1e-9);
   EXPECT_EQ(erp.count("KEVRA_VEN.TABELA_PRECO_CONDICAO TC, KEVRA_VEN.V_TABELA_PRECO_VARIACAO V",
                       "TC.SEQUENCIAL_TABELA_PRECO(+) = V.SEQUENCIAL_TABELA_PRECO AND V.NUMERO_TABELA = '101'"),
-            6);
+            12);  // six items, each with the table's two surcharge rows
 }
 
 TEST(PluginStatements, SavepointsAndOwnLogin) {
