@@ -51,10 +51,14 @@ void paintPage(QPainter& painter, const Page& page, double s) {
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   const QPaintDevice& device = *painter.device();
+  const Font* current = nullptr;  // consecutive texts mostly share their font
   for (const DrawOp& op : page.ops) {
     switch (op.kind) {
       case DrawOp::Kind::Text: {
-        painter.setFont(deviceFont(op.font, s, device));
+        if (!current || !(*current == op.font)) {
+          painter.setFont(deviceFont(op.font, s, device));
+          current = &op.font;
+        }
         painter.setPen(op.font.color);
         painter.drawText(toDevice(op.rect, s), int(op.alignment) | Qt::TextSingleLine | Qt::TextDontClip, op.text);
         break;

@@ -155,8 +155,8 @@ bool isNumeric(const QVariant& v) {
 }
 
 bool isNumericMask(const QString& mask) {
-  return !mask.isEmpty() && (mask.contains('0') || mask.contains('#')) &&
-         !mask.contains(QRegularExpression(QStringLiteral("[dDyYhHnN]")));
+  static const QRegularExpression dateLetters(QStringLiteral("[dDyYhHnN]"));
+  return !mask.isEmpty() && (mask.contains('0') || mask.contains('#')) && !mask.contains(dateLetters);
 }
 
 // Number under a mask of '0' (digit always shown), '#' (digit when present), '.' (decimal
@@ -197,7 +197,7 @@ QString formatNumber(double value, QString mask, QChar decimal) {
   }
   QString number = ip;
   if (!dp.isEmpty()) number += decimal + dp;
-  const bool negative = value < 0 && number.contains(QRegularExpression(QStringLiteral("[1-9]")));
+  const bool negative = value < 0 && std::any_of(number.begin(), number.end(), [](QChar c) { return c >= '1' && c <= '9'; });
   return prefix + (negative ? QStringLiteral("-") : QString()) + number + suffix;
 }
 

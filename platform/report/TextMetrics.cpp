@@ -32,18 +32,20 @@ const QPaintDevice& referenceDevice() {
 }  // namespace
 
 const QFontMetricsF& TextMetrics::metrics(const Font& font) {
-  const QString key = QStringLiteral("%1|%2|%3|%4")
-                          .arg(font.family)
-                          .arg(font.size)
-                          .arg(int(font.bold))
-                          .arg(int(font.italic));
-  auto it = cache_.find(key);
-  if (it == cache_.end()) {
-    QFont q = baseFont(font);
-    q.setPointSizeF(font.size * kReferenceScale);
-    it = cache_.insert(key, std::make_shared<QFontMetricsF>(q, &referenceDevice()));
-  }
-  return **it;
+  auto same = [&](const Font& f) {
+    return f.size == font.size && f.bold == font.bold && f.italic == font.italic && f.family == font.family;
+  };
+  if (last_ < cache_.size() && same(cache_[last_].font)) return *cache_[last_].metrics;
+  for (size_t i = 0; i < cache_.size(); ++i)
+    if (same(cache_[i].font)) {
+      last_ = i;
+      return *cache_[i].metrics;
+    }
+  QFont q = baseFont(font);
+  q.setPointSizeF(font.size * kReferenceScale);
+  cache_.push_back({font, std::make_unique<QFontMetricsF>(q, &referenceDevice())});
+  last_ = cache_.size() - 1;
+  return *cache_.back().metrics;
 }
 
 double TextMetrics::width(const Font& font, const QString& text) {

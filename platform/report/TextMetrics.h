@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 #include "platform/report/Report.h"
 
@@ -25,7 +26,12 @@ class TextMetrics {
 
  private:
   const QFontMetricsF& metrics(const Font& font);
-  QHash<QString, std::shared_ptr<QFontMetricsF>> cache_;
+  struct Entry {
+    Font font;
+    std::unique_ptr<QFontMetricsF> metrics;
+  };
+  std::vector<Entry> cache_;  // a report uses a handful of fonts
+  size_t last_ = 0;
 };
 
 // The QFont for `font` drawn at `pxPerMm` device pixels per millimetre on `device`.
