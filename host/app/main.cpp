@@ -6,11 +6,13 @@
 #include "host/app/HostOptions.h"
 #include "host/app/MainWindow.h"
 #include "host/app/PluginLibrary.h"
+#include "host/app/RegistryListing.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -25,6 +27,9 @@ int fail(const QString& message, bool showBox) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The registry listing is a console tool: it needs neither a display nor the database.
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--list-registry") == 0) return kevra::host::printRegistryListing(stdout);
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("KEVRA"));
   QApplication::setApplicationName(QStringLiteral("kevra_host"));
