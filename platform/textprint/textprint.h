@@ -9,7 +9,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 
 namespace kevra::textprint {
 
