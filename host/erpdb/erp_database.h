@@ -69,12 +69,13 @@ private:
 db::Database::Connector ownLoginConnector();
 
 // Creates the files of a fresh, empty database (tables, sequences, conversion triggers).
-// Refuses when the main file exists.
+// Refuses, touching nothing, when the main file or any schema file exists; when it fails
+// later it removes the files it created, so the caller has nothing to clean up.
 void createDatabase(const QString& mainPath);
 // Fills a fresh database with the demo data; the employee of the session's user is created
 // with that user as USERNAME.
 void seedDemoData(ErpSession& session);
-// createDatabase + seedDemoData as `user`.
+// createDatabase + seedDemoData as `user`; on failure nothing of it is left.
 void createDemoDatabase(const QString& mainPath, const QString& user);
 // Removes the main file and the schema files of a database (only those files).
 void removeDatabase(const QString& mainPath);
