@@ -281,6 +281,10 @@ void rewriteNames(List& list, const Catalog& cat) {
       out.push_back(std::move(n));
       continue;
     }
+    if (n.tok.kind == Tok::Str && n.tok.text == QLatin1String("''")) {
+      out.push_back(rawNode(QStringLiteral("NULL"), n.tok.space));  // Oracle: '' is NULL
+      continue;
+    }
     if (n.tok.kind != Tok::Word) {
       out.push_back(std::move(n));
       continue;

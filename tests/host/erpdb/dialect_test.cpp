@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NVL", "select nvl(null, 'PE') from dual", {}, str("PE")},
         Case{"DECODE matches NULL with NULL", "select decode(null, null, 'nulo', 'outro') from dual",
              {}, str("nulo")},
+        Case{"an empty text is NULL", "select count(*) from dual where decode(1, 1, '') is null", {}, num(1)},
         Case{"DECODE default", "select decode('CA','UN',1,0) from dual", {}, num(0)},
         Case{"|| takes NULL as empty", "select 'a' || null || 'b' from dual", {}, str("ab")},
         Case{"|| has the precedence of +", "select 1 + 1 || ' Un.' from dual", {}, str("2 Un.")},
