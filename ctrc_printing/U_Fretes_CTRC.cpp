@@ -172,6 +172,7 @@ void TF_Fretes_CTRC::AtualizarConsultaCTRC() {
   Q_Fretes.paramByName("Data_Final").setAsDateTime(AdrockDateTimeEdit2->date().startOfDay());
   Q_Fretes.open();
   DS_Fretes = new kevra::db::QueryModel(&Q_Fretes);
+  if (DS_Fretes->canFetchMore({})) DS_Fretes->fetchMore({});  // the first rows show at once
   DBGrid1->setModel(DS_Fretes);
 }
 
