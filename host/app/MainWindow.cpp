@@ -1,6 +1,8 @@
 #include "host/app/MainWindow.h"
 
+#include "ctrc_printing/U_Fretes_CTRC.h"
 #include "host/app/PluginLibrary.h"
+#include "platform/db/database.h"
 #include "platform/ui/message_box.h"
 
 #include <QGroupBox>
@@ -49,6 +51,35 @@ MainWindow::MainWindow(const PluginLibrary& plugin, const QString& databaseLabel
   connect(tabelaPrecoNaoModal_, &QPushButton::clicked, this, [this] {
     callPlugin(tabelaPrecoNaoModal_->text(), [this] { plugin_.Ex_F_RTabelaPrecoEmail(false); });
   });
+}
+
+MainWindow::~MainWindow() {
+  // The form's queries go before the database component they are attached to.
+  delete fretesCtrc_;
+  fretesCtrc_ = nullptr;
+}
+
+void MainWindow::abrirFretesCtrc(kevra::db::Session* session, int empresa, const QDate& inicio,
+                                 const QDate& fim) {
+  if (!ctrcDatabase_) {
+    ctrcDatabase_ = std::make_unique<kevra::db::Database>(QStringLiteral("Data_Base"));
+    ctrcDatabase_->adoptHandle(session);
+  }
+  if (!fretesCtrc_) {
+    fretesCtrc_ = new TF_Fretes_CTRC(ctrcGroup_);
+    fretesCtrc_->setWindowFlags(Qt::Widget);  // shown inside the window, not as a dialog
+    fretesCtrc_->B_Fechar->hide();
+    ctrcLayout_->addWidget(fretesCtrc_);
+    connect(fretesCtrc_->B_ImprimeVarnisco, &QPushButton::clicked, this, [this] {
+      callPlugin(fretesCtrc_->B_ImprimeVarnisco->text().remove(QLatin1Char('&')),
+                 [this] { plugin_.ex_Impressao_Frete_CTRC_Varnisco(&fretesCtrc_); });
+    });
+    connect(fretesCtrc_->B_ImprimeDornefa, &QPushButton::clicked, this, [this] {
+      callPlugin(fretesCtrc_->B_ImprimeDornefa->text().remove(QLatin1Char('&')),
+                 [this] { plugin_.ex_impressao_frete_ctrc_dornefa(&fretesCtrc_); });
+    });
+  }
+  fretesCtrc_->Abrir(empresa, inicio, fim);
 }
 
 void MainWindow::callPlugin(const QString& feature, const std::function<void()>& call) {

@@ -1,11 +1,18 @@
 #pragma once
 // The host's main window: the plug-in's features, each opened through its export.
+#include <QDate>
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 class QGroupBox;
 class QPushButton;
 class QVBoxLayout;
+class TF_Fretes_CTRC;
+namespace kevra::db {
+class Database;
+class Session;
+}
 
 namespace kevra::host {
 
@@ -16,11 +23,20 @@ class MainWindow : public QMainWindow {
 public:
   // databaseLabel: what the status bar shows of the open database.
   MainWindow(const PluginLibrary& plugin, const QString& databaseLabel, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   QPushButton* tabelaPrecoModalButton() const { return tabelaPrecoModal_; }
   QPushButton* tabelaPrecoNaoModalButton() const { return tabelaPrecoNaoModal_; }
   // The area of the host's CTRC form (TF_Fretes_CTRC) and its print buttons.
   QVBoxLayout* ctrcLayout() const { return ctrcLayout_; }
+
+  // Shows the host's CTRC form in the CTRC area over `session` (the host's own "Data_Base"),
+  // listing the company's CTRCs of the period; its two print buttons call the plug-in's
+  // exports with the address of the variable that holds the form. Throws when the list
+  // cannot be opened.
+  void abrirFretesCtrc(kevra::db::Session* session, int empresa, const QDate& inicio,
+                       const QDate& fim);
+  TF_Fretes_CTRC* fretesCtrc() const { return fretesCtrc_; }
 
   // Runs one call into the plug-in; an error it raises is shown in an error box.
   void callPlugin(const QString& feature, const std::function<void()>& call);
@@ -31,6 +47,8 @@ private:
   QPushButton* tabelaPrecoNaoModal_ = nullptr;
   QGroupBox* ctrcGroup_ = nullptr;
   QVBoxLayout* ctrcLayout_ = nullptr;
+  std::unique_ptr<kevra::db::Database> ctrcDatabase_;
+  TF_Fretes_CTRC* fretesCtrc_ = nullptr;  // the host's form variable
 };
 
 }  // namespace kevra::host

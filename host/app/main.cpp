@@ -7,8 +7,10 @@
 #include "host/app/MainWindow.h"
 #include "host/app/PluginLibrary.h"
 #include "host/app/RegistryListing.h"
+#include "platform/ui/message_box.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -59,6 +61,17 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     kevra::host::MainWindow window(*plugin, database->description());
+    try {
+      // The host's CTRC form over the current month.
+      const QDate today = QDate::currentDate();
+      window.abrirFretesCtrc(database->session(), options.company, QDate(today.year(), today.month(), 1),
+                             QDate(today.year(), today.month(), today.daysInMonth()));
+    } catch (const std::exception& e) {
+      if (options.smoke)
+        std::fprintf(stderr, "Fretes CTRC: %s\n", e.what());
+      else
+        kevra::ui::MessageBox::errorTitled(QStringLiteral("Fretes CTRC"), QString::fromUtf8(e.what()));
+    }
     window.show();
     if (options.smoke) {
       QApplication::processEvents();
