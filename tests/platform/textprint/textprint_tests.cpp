@@ -308,6 +308,43 @@ TEST(TextPrintPreview, CloseShowsThePagesInThePreviewDialog) {
   EXPECT_FALSE(p.isOpen());
 }
 
+TEST(TextPrintPreview, PrintingFromThePreviewSendsTheStreamOrShowsWhyNot) {
+  kevra::ui::ScriptedMessageBoxes boxes;
+  QTemporaryDir dir;
+  struct Case { const char* what; PrintTarget target; bool printed; };
+  const Case cases[] = {
+      {"to a file", {dir.filePath("preview.prn"), {}}, true},
+      {"to CUPS without lp", {{}, "matricial"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PathOverride path(dir.path());  // no lp here
+    boxes.clear();
+    TextPrinter p;
+    setUp(p, 4, 20);
+    p.setOutput(Output::Preview);
+    p.setTarget(c.target);
+    p.open();
+    p.print(1, 1, QStringLiteral("AB"));
+    bool stillOpen = false;
+    kevra::ui::whenModal([&](QWidget* dialog) {
+      dialog->findChild<QPushButton*>("B_Imprimir")->click();
+      stillOpen = dialog->isVisible();
+      if (stillOpen) dialog->findChild<QPushButton*>("B_Fechar")->click();
+    });
+    p.close();
+    EXPECT_EQ(stillOpen, !c.printed);
+    if (c.printed) {
+      EXPECT_EQ(readAll(c.target.filePath), escpStream(p.pages(), p.settings()));
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      ASSERT_EQ(boxes.count(), 1);
+      EXPECT_EQ(boxes.last().icon, kevra::ui::MessageBox::Icon::Error);
+      EXPECT_NE(boxes.last().text.indexOf("cups-client"), -1);
+    }
+  }
+}
+
 TEST(TextPrintPreview, PageImageHasThePaperSizeAndInk) {
   Page page;
   page.runs = {{1, 1, 3, 0, "XYZ", {}, false}};
