@@ -232,8 +232,11 @@ Database& Query::resolveDatabase() {
 // ---- Query: running -----------------------------------------------------------------------
 
 void Query::open() {
-  if (memory_) throw DatabaseError(QStringLiteral("An in-memory dataset has no SQL to open"));
   if (active()) return;
+  if (memory_) {
+    createDataSet();
+    return;
+  }
   Database& db = resolveDatabase();
   Session& session = db.session();
   ExecResult r = session.dialect()->execute(session.database(), sqlText(), boundValues());
@@ -466,6 +469,15 @@ void Query::createDataSet() {
   for (int i = 0; i < static_cast<int>(fieldDefs_.size()); ++i)
     fields_.push_back(std::make_unique<Field>(this, i, fieldDefNames_[i], fieldDefs_[i]));
   state_ = DataSetState::Browse;
+  current_ = -1;
+  eof_ = bof_ = true;
+}
+
+void Query::emptyDataSet() {
+  requireActive();
+  cancel();
+  rows_.clear();
+  deleted_.clear();
   current_ = -1;
   eof_ = bof_ = true;
 }

@@ -117,7 +117,8 @@ public:
   // In-memory mode: no database; define fields, createDataSet(), then append and edit rows.
   static std::unique_ptr<Query> inMemory();
   void addFieldDef(const QString& name, FieldType type);
-  void createDataSet();
+  void createDataSet();  // also what open() does in this mode; close() keeps the field definitions
+  void emptyDataSet();   // removes every row
   // Copies fields and all rows of another open dataset into this in-memory one.
   void copyFrom(Query& source);
 

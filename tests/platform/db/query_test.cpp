@@ -171,10 +171,23 @@ TEST(InMemory, AppendEditDeleteAndCopy) {
   m->deleteRecord();
   EXPECT_EQ(m->recordCount(), 2);
   EXPECT_EQ(m->fieldByName("CODIGO").asInteger(), 2);
+  m->close();
+  m->open();  // reopened empty, with the same fields
+  EXPECT_TRUE(m->isEmpty());
+  EXPECT_EQ(m->fieldCount(), 2);
+  m->append();
+  m->fieldByName("CODIGO").setAsInteger(2);
+  m->post();
+  m->append();
+  m->fieldByName("CODIGO").setAsInteger(3);
+  m->fieldByName("NOME").setAsString("30");
+  m->post();
   auto copy = Query::inMemory();
   copy->copyFrom(*m);
   copy->last();
   EXPECT_EQ(copy->fieldByName("NOME").asString(), QStringLiteral("30"));
+  copy->emptyDataSet();
+  EXPECT_EQ(copy->recordCount(), 0);
 }
 
 TEST(Settings, RolePasswordMustHaveItsShapeAndMessagesShowNoValue) {
