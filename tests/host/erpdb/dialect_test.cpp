@@ -409,3 +409,48 @@ TEST(PluginStatements, PriceTableReportShape) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PluginStatements, NotificationFormAndLookups) {
+  ErpFixture erp;
+  // The sender list: the process's default first, then the user's listed addresses.
+  const auto senders = erp.rows(
+      "SELECT T.*\nFROM(\nSELECT 1 ORDEM,\nREMETENTE_DEFAULT\nFROM KEVRA.PROCESSO_NOTIFICACAO\n"
+      "WHERE ID_PROCESSO_NOTIFICACAO = :ID_PROCESSO\nUNION ALL\nSELECT 2 ORDEM,\nEM.EMAIL REMETENTE_DEFAULT\n"
+      "FROM KEVRA_RH.FUNCIONARIO F ,\nKEVRA_VEN.ENTIDADE_EMAIL EM\nWHERE F.ID_ENTIDADE    = EM.ID_ENTIDADE\n"
+      "AND TRIM(F.USERNAME)       = TRIM(:USUARIO)\n) T\nORDER BY  T.ORDEM",
+      {{"ID_PROCESSO", 7.0}, {"USUARIO", "MLIMA "}});
+  ASSERT_EQ(senders.size(), 3u);
+  EXPECT_EQ(senders[0]["REMETENTE_DEFAULT"].toString(), QStringLiteral("vendas@valedotaquari.com.br"));
+  // A new address of an entity, numbered by its sequence, committed by the block.
+  erp.exec("BEGIN\nINSERT INTO KEVRA_VEN.ENTIDADE_EMAIL (\nID_ENTIDADE_EMAIL,\nID_ENTIDADE,\nTIPO_MAIL,\nEMAIL)\n"
+           "VALUES (\nKEVRA_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL,\n:ID_ENTIDADE,\n:TIPO_MAIL,\n:EMAIL);\nCOMMIT;\nEND;",
+           {{"ID_ENTIDADE", 22}, {"TIPO_MAIL", "FI"}, {"EMAIL", "paulo@dallacosta.com.br"}});
+  EXPECT_EQ(erp.value("SELECT 1\nFROM KEVRA_VEN.ENTIDADE_EMAIL\nWHERE ID_ENTIDADE = :ID_ENTIDADE\n"
+                      "AND TIPO_MAIL = :TIPO_EMAIL\nAND LOWER(EMAIL) = LOWER(:EMAIL)",
+                      {{"ID_ENTIDADE", 22}, {"TIPO_EMAIL", "FI"}, {"EMAIL", "Paulo@DallaCosta.com.br"}}),
+            QVariant(1LL));
+  EXPECT_EQ(erp.value("SELECT ID_ENTIDADE_EMAIL FROM KEVRA_VEN.ENTIDADE_EMAIL WHERE ID_ENTIDADE = 22"),
+            QVariant(100LL));
+  // A single value by key, the key bound as text, with a condition built from a number.
+  EXPECT_EQ(erp.value("SELECT assunto FROM kevra.auto_texto WHERE id_auto_texto = :1\n"
+                      "AND (id_processo_notificacao = 7)",
+                      {{"1", "7"}}),
+            QVariant(QStringLiteral("Tabela de preço Vale do Taquari")));
+  EXPECT_FALSE(erp.value("SELECT descricao FROM KEVRA_VEN.CONDICAO_PAGAMENTO WHERE codigo_condicao_pagamento = :1",
+                         {{"1", QString()}})
+                   .isValid());
+  // The agent picker inside the lookup dialog's frame, filtered by a team.
+  const auto agents = erp.rows(
+      "SELECT * FROM (\nselect rp.codigo_representante \"Código\", RP.razao_social \"Nome\", "
+      "EV.Descricao \"Equipe Venda\" from kevra_fin.representante  RP,\nkevra_ven.equipe_venda_membro EVM,\n"
+      "kevra_ven.equipe_venda EV\nwhere RP.codigo_representante = EVM.codigo_representante (+)\n"
+      "AND EVM.id_equipe_venda     = EV.id_equipe_venda (+)\nAND EV.CODIGO_EQUIPE_VENDA = 10 ORDER BY 1 \n)\n"
+      "/* Clausula WHERE */\nWHERE UPPER(\"Nome\") LIKE :valorPesquisa\n/* Clausula ORDER BY */\nORDER BY \"Nome\"",
+      {{"valorPesquisa", "%SCHMITT%"}});
+  ASSERT_EQ(agents.size(), 1u);
+  EXPECT_EQ(agents[0]["CÓDIGO"], QVariant(101LL));
+}
+
+}  // namespace
