@@ -307,13 +307,15 @@ struct Gen {
 
   void typeSteps(std::ostringstream& o, const Type& t, bool typePart, bool elementPart) {
     if (t.kind != Kind::Class) {
-      o << step("XSInfo", "&info::" + t.name, {t.ns, t.name, xmlExt(t.name, t.xml)}, 0);
+      std::string name = t.regName.empty() ? t.name : t.regName;
+      o << step("XSInfo", "&info::" + t.name, {t.ns, name, xmlExt(name, t.xml)}, 0);
       return;
     }
     if (typePart) {
-      o << step("XSClass", "&" + t.name + "::soapInfo", {t.ns, t.name, xmlExt(t.name, t.xml)}, 0);
+      std::string name = t.regName.empty() ? t.name : t.regName;
+      o << step("XSClass", "&" + t.name + "::soapInfo", {t.ns, name, xmlExt(name, t.xml)}, 0);
       for (auto& mem : t.members)
-        if (!isScalar(mem.type) && type(mem.type).kind == Kind::Array)
+        if (!isScalar(mem.type) && type(mem.type).kind == Kind::Array && !mem.noItemName)
           o << step("ExternalPropName", "&" + t.name + "::soapInfo",
                     {mem.name, "[ArrayItemName=\"" + mem.item + "\"]"}, 0);
     }

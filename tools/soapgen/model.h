@@ -32,6 +32,7 @@ struct Member {
   std::string type;  // type name as written (scalar or module type name)
   unsigned flags = 0;
   std::string item;  // item element name of an array member
+  bool noItemName = false;  // `item=-`: no item name registered (the runtime's default applies)
   Loc loc;
 };
 
@@ -39,6 +40,7 @@ struct Type {
   Kind kind = Kind::Class;
   std::string name;  // C++ / registered name
   std::string xml;   // XML name (== name unless xml= given)
+  std::string regName; // name passed to the registry when it is not the C++ name (`regname=`)
   std::string nsRef; // namespace reference as written
   std::string ns;    // resolved URI
   Loc loc;

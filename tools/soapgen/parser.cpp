@@ -216,8 +216,9 @@ struct Parser {
         Type t;
         t.kind = Kind::Enum;
         t.loc = ln.loc;
-        split(ln, 1, w, o, {"ns", "xml"});
+        split(ln, 1, w, o, {"ns", "xml", "regname"});
         if (w.size() != 1) err(ln.loc, "expected 'enum NAME ns=... [xml=...]'");
+        t.regName = o["regname"];
         t.name = w.empty() ? "?" : w[0];
         t.xml = o.count("xml") ? o["xml"] : t.name;
         if (!o.count("ns")) err(ln.loc, "enum " + t.name + " needs ns=");
@@ -249,13 +250,14 @@ struct Parser {
         Type t;
         t.kind = kw == "array" ? Kind::Array : kw == "bytes" ? Kind::Bytes : Kind::Alias;
         t.loc = ln.loc;
-        std::set<std::string> allowed = {"ns", "xml"};
+        std::set<std::string> allowed = {"ns", "xml", "regname"};
         if (t.kind == Kind::Array) allowed.insert("item");
         if (t.kind == Kind::Alias) allowed.insert("of");
         split(ln, 1, w, o, allowed);
         if (w.size() != 1) err(ln.loc, "expected '" + kw + " NAME ns=...'");
         t.name = w.empty() ? "?" : w[0];
         t.xml = o.count("xml") ? o["xml"] : t.name;
+        t.regName = o["regname"];
         if (!o.count("ns")) err(ln.loc, kw + " " + t.name + " needs ns=");
         t.nsRef = o["ns"];
         if (t.kind == Kind::Array) {
@@ -272,7 +274,8 @@ struct Parser {
         Type t;
         t.kind = Kind::Class;
         t.loc = ln.loc;
-        split(ln, 1, w, o, {"ns", "xml", "element", "elementext", "base"});
+        split(ln, 1, w, o, {"ns", "xml", "element", "elementext", "base", "regname"});
+        t.regName = o["regname"];
         if (w.size() != 1) err(ln.loc, "expected 'class NAME ns=... [xml=] [element=] [base=]'");
         t.name = w.empty() ? "?" : w[0];
         t.xml = o.count("xml") ? o["xml"] : t.name;
@@ -296,6 +299,7 @@ struct Parser {
             mem.type = mw[1];
             mem.loc = v.loc;
             mem.item = mo["item"];
+            if (mem.item == "-") mem.item.clear(), mem.noItemName = true;
             mem.id = mo.count("id") ? mo["id"] : cppId(mw[0]);
             try {
               mem.flags = parseFlags(mw[2], v.loc);
@@ -564,6 +568,7 @@ struct Parser {
       t.useModule = um;
       t.useName = un;
       t.nsRef = "<" + src->ns + ">";
+      t.regName.clear();  // the module registers the contract under its own names
       if (t.kind == Kind::Class) {
         t.element = element;
         t.elementExt = elementExt;
@@ -628,9 +633,10 @@ struct Parser {
         }
         const Type* mt = m.find(mem.type);
         bool isArray = mt && mt->kind == Kind::Array;
-        if (isArray && mem.item.empty())
-          err(mem.loc, "array member " + t.name + "." + mem.name + " needs item=ITEMNAME");
-        if (!isArray && !mem.item.empty())
+        if (isArray && mem.item.empty() && !mem.noItemName)
+          err(mem.loc, "array member " + t.name + "." + mem.name +
+                           " needs item=ITEMNAME (or item=- where no item name is registered)");
+        if (!isArray && (!mem.item.empty() || mem.noItemName))
           err(mem.loc, "item= is only for array members (" + t.name + "." + mem.name + ")");
         if ((mem.flags & 2) && !isArray)
           err(mem.loc, "flag unb is only for array members (" + t.name + "." + mem.name + ")");

@@ -296,7 +296,7 @@ class Reader {
         f.kind = FrameKind::Array;
         f.arr = static_cast<const ArrayInfo*>(t.type);
         f.vec = t.storage;
-        f.itemName = t.itemName && *t.itemName ? t.itemName : f.arr->xmlName;
+        f.itemName = t.itemName && *t.itemName ? t.itemName : defaultItemName(*f.arr);
         break;
       case ValueKind::XmlDocument:
         f.kind = FrameKind::Capture;

@@ -14,6 +14,22 @@ bool derivesFrom(const ClassInfo* cls, const ClassInfo* base) {
   return false;
 }
 
+const char* defaultItemName(const ArrayInfo& a) {
+  if (a.itemType) return a.itemType->xmlName;
+  switch (a.itemKind) {
+    case ValueKind::String: case ValueKind::WideString: return "string";
+    case ValueKind::Integer: return "int";
+    case ValueKind::Int64: return "long";
+    case ValueKind::Boolean: return "boolean";
+    case ValueKind::Double: return "double";
+    case ValueKind::Decimal: return "decimal";
+    case ValueKind::DateTime: return "dateTime";
+    case ValueKind::SmallInt: return "short";
+    case ValueKind::Byte: return "unsignedByte";
+    default: return "anyType";
+  }
+}
+
 const OperationInfo* InterfaceInfo::find(std::string_view op) const {
   for (std::uint16_t i = 0; i < opCount; ++i)
     if (op == ops[i].name) return &ops[i];

@@ -247,6 +247,10 @@ void freeItems(std::vector<std::unique_ptr<T>>& v) {
   v.clear();
 }
 
+// The element name of an array's items where none is registered: the XML name of the item type
+// ("int", "string", "anyType", ... for simple items).
+const char* defaultItemName(const ArrayInfo& a);
+
 // True when `cls` is `base` or derives from it.
 bool derivesFrom(const ClassInfo* cls, const ClassInfo* base);
 

@@ -327,7 +327,7 @@ struct Emitter {
     if (k == ValueKind::Array) {
       auto* a = static_cast<const ArrayInfo*>(type);
       std::size_t n = a->ops->size(p);
-      std::string_view item = itemName && *itemName ? itemName : a->xmlName;
+      std::string_view item = itemName && *itemName ? itemName : defaultItemName(*a);
       if (flags & kUnbounded) {
         for (std::size_t i = 0; i < n; ++i) arrayItem(uri, item, a, a->ops->at(p, i));
         return;

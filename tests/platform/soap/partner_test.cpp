@@ -47,7 +47,10 @@ TEST_F(Partner, AnObjectOfADerivedClassInABaseMemberCarriesItsType) {
   d->setAno(3);
   d->setId(9);
   c.setmodelo(std::move(d));
+  c.setlista({4, 5});
   std::string xml = soap::writeObject(c, "Contem", kPartner);
+  // no item name registered for `lista`: its items take the item type's name
+  EXPECT_NE(xml.find(":lista><a2:int>4</a2:int><a2:int>5</a2:int></"), std::string::npos) << xml;
   EXPECT_NE(xml.find(":type=\""), std::string::npos) << xml;
   EXPECT_NE(xml.find(":Derivado\""), std::string::npos) << xml;
   fx::Contem back;
@@ -56,6 +59,7 @@ TEST_F(Partner, AnObjectOfADerivedClassInABaseMemberCarriesItsType) {
   ASSERT_NE(derived, nullptr);
   EXPECT_EQ(derived->Ano(), 3);
   EXPECT_EQ(derived->Id(), 9);
+  EXPECT_EQ(back.lista(), (std::vector<std::int32_t>{4, 5}));
 }
 
 TEST_F(Partner, Flags15WriteUnqualifiedRepeatedElements) {

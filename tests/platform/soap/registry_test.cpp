@@ -85,6 +85,8 @@ TEST_F(Registry, CallsAreLoggedWithTheirExactArguments) {
   EXPECT_TRUE(has("RegisterXSClass(Item4, urn:fixture-other, Item4, Item, false, ocDefault)"));
   EXPECT_TRUE(has("RegisterXSInfo(UnidadeMedida2, " + kRoot + "Fixture.Enumeradores, UnidadeMedida2, UnidadeMedida)"));
   EXPECT_TRUE(has("RegisterExternalPropName(PaginacaoOfint2, Itens, [ArrayItemName=\"int\"])"));
+  EXPECT_TRUE(has("RegisterXSInfo(ArrayOfItem2, urn:fixture-other, ArrayOfItem, )"));
+  for (auto& c : fixtureCalls) EXPECT_EQ(c.find("RegisterExternalPropName(Contem"), std::string::npos) << c;
   EXPECT_EQ(soap::invokableRegistry().soapAction(fx::interfaces::IFixture, "Buscar"),
             "http://tempuri.org/IFixture/Buscar");
 }
