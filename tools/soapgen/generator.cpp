@@ -45,7 +45,7 @@ struct Gen {
     if (t == "Byte") return "std::uint8_t";
     if (t == "decimal") return "std::unique_ptr<::kevra::soap::Decimal>";
     if (t == "dateTime") return "std::unique_ptr<::kevra::soap::DateTime>";
-    if (t == "anyType") return "::kevra::soap::AnyValue";
+    if (t == "anyType" || t == "Variant") return "::kevra::soap::AnyValue";
     if (t == "XMLDocument") return "std::unique_ptr<::kevra::soap::XmlDocument>";
     const Type& ty = type(t);
     if (ty.kind == Kind::Class) return "std::unique_ptr<" + q + t + ">";
@@ -55,7 +55,7 @@ struct Gen {
     static const std::map<std::string, std::string> k = {
         {"string", "String"}, {"Integer", "Integer"}, {"Int64", "Int64"}, {"Boolean", "Boolean"},
         {"Double", "Double"}, {"SmallInt", "SmallInt"}, {"Byte", "Byte"}, {"decimal", "Decimal"},
-        {"dateTime", "DateTime"}, {"anyType", "AnyType"}, {"XMLDocument", "XmlDocument"}};
+        {"dateTime", "DateTime"}, {"anyType", "AnyType"}, {"Variant", "AnyType"}, {"XMLDocument", "XmlDocument"}};
     std::string r;
     if (auto it = k.find(t); it != k.end()) r = it->second;
     else switch (type(t).kind) {

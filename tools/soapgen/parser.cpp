@@ -13,7 +13,7 @@ namespace {
 
 const std::set<std::string> kScalars = {"string", "Integer", "Int64",   "Boolean", "Double",
                                         "decimal", "dateTime", "anyType", "SmallInt", "Byte",
-                                        "XMLDocument"};
+                                        "XMLDocument", "Variant"};
 
 const std::set<std::string> kKeywords = {
     "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break",

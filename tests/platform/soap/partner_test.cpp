@@ -130,7 +130,15 @@ TEST_F(Partner, RpcStyleEncodingsEmptyActionAndTwoEntriesWithOneIdentifier) {
   const soap::OperationInfo& op = *fx::interfaces::IRpc.find("Consultar");
   EXPECT_EQ(op.params[1].mode, soap::ParamMode::Var);
   EXPECT_EQ(op.params[2].mode, soap::ParamMode::Out);
-  EXPECT_FALSE(fx::interfaces::IRpc.find("Limpar")->hasResult);
+  const soap::OperationInfo& limpar = *fx::interfaces::IRpc.find("Limpar");
+  EXPECT_FALSE(limpar.hasResult);
+  ASSERT_EQ(limpar.paramCount, 1);
+  EXPECT_EQ(limpar.params[0].kind, soap::ValueKind::AnyType);  // a variant, passed in/out
+  soap::AnyValue owner("int", "3");
+  const void* limparArgs[] = {&owner};
+  EXPECT_NE(soap::writeRequest(fx::interfaces::IRpc, limpar, limparArgs).body.find(
+                "<OwnerData i:type=\"xs:int\">3</OwnerData>"),
+            std::string::npos);
   std::string codigo = "A1";
   std::int32_t total = 2;
   std::string saida;
