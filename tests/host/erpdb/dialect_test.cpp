@@ -454,3 +454,32 @@ TEST(PluginStatements, NotificationFormAndLookups) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every prefix of the plug-in's larger statements is either translated or refused with a
+// message: cut texts (an unclosed quote, parenthesis, comment or block) never break the adapter.
+TEST(Translator, CutTextsAreRefusedCleanly) {
+  ErpFixture erp;
+  const auto& catalog = static_cast<const kevra::erpdb::OracleDialect*>(erp.session().dialect())->catalog();
+  const char* texts[] = {
+      "SELECT USUARIO.EMAIL_REMETENTE, t.assunto from KEVRA.PROCESSO_NOTIFICACAO PN, KEVRA.AUTO_TEXTO T, "
+      "(SELECT NVL(E.E_MAIL, EM.EMAIL) EMAIL_REMETENTE FROM KEVRA_RH.FUNCIONARIO F, KEVRA_VEN.ENTIDADE E, "
+      "KEVRA_VEN.ENTIDADE_EMAIL EM WHERE F.ID_ENTIDADE = E.ID_ENTIDADE AND E.ID_ENTIDADE = EM.ID_ENTIDADE(+) "
+      "AND ROWNUM = 1 AND F.USERNAME = USER) USUARIO WHERE t.id_processo_notificacao = 7 /* fim */",
+      "BEGIN\ninsert into kevra.notificacao (id_notificacao, data_criacao) values (:id, sysdate);\n"
+      "COMMIT;\nEND;",
+      "select decode(V.FAIXA2,NULL,'',V.FAIXA1+1||' Un. ou +') \"Título\", -- a comment\n"
+      "TRUNC(SYSDATE) FROM KEVRA_VEN.V_TABELA_PRECO_VARIACAO V WHERE V.PRECO / 2 > :p",
+  };
+  for (const char* text : texts) {
+    const QString full = QString::fromUtf8(text);
+    for (qsizetype n = 0; n <= full.size(); ++n) {
+      const kevra::erpdb::Translation t = kevra::erpdb::translate(full.left(n), catalog);
+      EXPECT_TRUE(!t.error.isEmpty() || !t.steps.empty() || t.block) << full.left(n).toStdString();
+    }
+    EXPECT_TRUE(kevra::erpdb::translate(full, catalog).error.isEmpty()) << text;
+  }
+}
+
+}  // namespace
