@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QString>
 #include <cmath>
@@ -522,10 +523,14 @@ void pkgGetEmpresa(sqlite3_context* ctx, int, sqlite3_value**) {
   else sqlite3_result_null(ctx);
 }
 
+// The stand-in's server runs on the user's machine: its numeric characters follow that machine's
+// locale, as the plug-in's run time does, so a number the plug-in writes as text converts.
 void pkgSetNls(sqlite3_context* ctx, int, sqlite3_value**) {
   NlsSettings& nls = stateOf(ctx)->nls;
-  nls.decimal = QLatin1Char('.');
-  nls.group = QLatin1Char(',');
+  const QString point = QLocale::system().decimalPoint();
+  const bool comma = point == QLatin1String(",");
+  nls.decimal = comma ? QLatin1Char(',') : QLatin1Char('.');
+  nls.group = comma ? QLatin1Char('.') : QLatin1Char(',');
   nls.dateFormat = QStringLiteral("DD/MM/YYYY HH24:MI:SS");
   sqlite3_result_null(ctx);
 }
