@@ -10,3 +10,6 @@ kevra_add_test(print_form_test GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/report/print_form_test.cpp
   LIBS kevra_core Qt6::Test)
 set_target_properties(print_form_test PROPERTIES AUTOMOC ON)
+kevra_add_test(relatorio_inconsistencia_test GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report/relatorio_inconsistencia_test.cpp
+  LIBS kevra_core)
