@@ -103,7 +103,7 @@ TEST_F(WSCTe, MethodAndParameterRegistrationsFollowTheKindOfEachParameter) {
                         {"unregistered", 47}, {"string", 37}, {"enum", 12}, {"class", 15}, {"array", 3}, {"bytes", 1}}));
   ASSERT_EQ(expected.size(), 42u + 110u);
   auto calls = ft::moduleCalls("WSCTe");
-  ASSERT_GE(calls.size(), 155u);
+  ASSERT_EQ(calls.size(), 557u);  // 155 interface registrations, then 402 type registrations
   std::vector<std::string> got;
   for (std::size_t i = 3; i < 155; ++i) got.push_back(calls[i].str());
   EXPECT_THAT(got, ElementsAreArray(expected));

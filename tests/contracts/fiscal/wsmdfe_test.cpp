@@ -351,6 +351,30 @@ TEST_F(WSMDFe, LookupsAnswerWithTheFirstRegistrant) {
     EXPECT_STREQ(wm::info::TipoDocumentoRetorno.values[i], wt::info::TipoDocumentoRetorno.values[i]);
 }
 
+// The copies that the later modules declare again register exactly as the first one did.
+TEST_F(WSMDFe, CopiesRegisterLikeTheFirstRegistrant) {
+  const std::vector<const soap::TypeInfo*> groups[] = {
+      {&wn::info::StreamBody, &wt::info::StreamBody, &wm::info::StreamBody},
+      {&wn::ValePedagio2::soapInfo, &wm::ValePedagio2::soapInfo},
+      {&wn::ValePedagio::soapInfo, &wm::ValePedagio::soapInfo},
+      {&wn::info::TipoCompraValePedagio, &wm::info::TipoCompraValePedagio},
+      {&wt::info::TipoDocumentoRetorno, &wm::info::TipoDocumentoRetorno},
+  };
+  for (const auto& group : groups) {
+    soap::TypeRegistration first;
+    ASSERT_TRUE(soap::remotableTypes().findByType(*group[0], first));
+    for (std::size_t i = 1; i < group.size(); ++i) {
+      soap::TypeRegistration copy;
+      ASSERT_TRUE(soap::remotableTypes().findByType(*group[i], copy)) << first.name;
+      EXPECT_NE(copy.module, first.module);
+      EXPECT_EQ(copy.ns, first.ns) << first.name;
+      EXPECT_EQ(copy.name, first.name);
+      EXPECT_EQ(copy.externalName, first.externalName) << first.name;
+      EXPECT_EQ(copy.type->kind, first.type->kind) << first.name;
+    }
+  }
+}
+
 TEST_F(WSMDFe, SecondInitializationRegistersNothing) {
   std::size_t before = soap::callLogSize();
   wm::initialize();
