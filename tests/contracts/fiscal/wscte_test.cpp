@@ -334,6 +334,53 @@ TEST_F(WSCTe, DadosAverbacaoEnvelopeRoundTrip) {
     EXPECT_TRUE(std::regex_search(xml, std::regex(wire))) << wire;
 }
 
+// Objects that note their destruction (a holder's own note comes before those of what it owns).
+std::vector<std::string> freed;
+template <class Base>
+struct Logged : Base {
+  explicit Logged(std::string n) : name(std::move(n)) {}
+  ~Logged() override { freed.push_back(name); }
+  std::string name;
+};
+template <class T>
+std::unique_ptr<T> logged(const std::string& name) {
+  return std::make_unique<Logged<T>>(name);
+}
+
+TEST_F(WSCTe, FreeingAnEnvelopeFreesTheWholeAnswer) {
+  freed.clear();
+  {
+    wt::ArrayOfCTeComplementar items;
+    for (int i = 0; i < 2; ++i) {
+      std::string c = "c" + std::to_string(i);
+      auto item = logged<wt::CTeComplementar3>(c);
+      auto ocorrencia = logged<wt::Ocorrencia2>(c + ".Ocorrencia");
+      wt::ArrayOfPedido pedidos;
+      pedidos.push_back(logged<wt::Pedido2>(c + ".Pedido0"));
+      pedidos.push_back(logged<wt::Pedido2>(c + ".Pedido1"));
+      ocorrencia->setPedidos(std::move(pedidos));
+      item->setOcorrencia(std::move(ocorrencia));
+      item->setCTe(logged<wt::CTe4>(c + ".CTe"));
+      items.push_back(std::move(item));
+    }
+    auto page = logged<wt::PaginacaoOfCTeComplementarpIzbOyUQ2>("page");
+    page->setItens(std::move(items));
+    wt::RetornoOfPaginacaoOfCTeComplementarpIzbOyUQ51p1vPsU2 envelope;
+    envelope.setObjeto(std::move(page));
+    EXPECT_THAT(freed, IsEmpty());
+  }
+  EXPECT_THAT(freed, ElementsAre("page", "c0", "c0.CTe", "c0.Ocorrencia", "c0.Pedido0", "c0.Pedido1", "c1", "c1.CTe",
+                                 "c1.Ocorrencia", "c1.Pedido0", "c1.Pedido1"));
+  // An envelope whose payload was never set, and a page with no items, free nothing else.
+  freed.clear();
+  { wt::RetornoOfPaginacaoOfCTeComplementarpIzbOyUQ51p1vPsU2 envelope; }
+  {
+    wt::PaginacaoOfCTeComplementarpIzbOyUQ2 page;
+    page.setItens({});
+  }
+  EXPECT_THAT(freed, IsEmpty());
+}
+
 TEST_F(WSCTe, WireSpellingsOfTheService) {
   wt::RetornoIntegracaoPagamento2 pagamento;
   pagamento.setProtolocoIntegracao(12);
