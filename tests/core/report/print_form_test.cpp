@@ -13,7 +13,10 @@
 #include <QUrl>
 
 #include "core/boundary/FormatSettings.h"
+#include "core/report/TF_Preview.h"
 #include "core/report/TF_Print_Form5.h"
+#include "platform/report/PreviewWidget.h"
+#include "platform/ui/modal_test.h"
 #include "core/report/TF_RelatorioExportar.h"
 #include "platform/db/query.h"
 #include "platform/i18n/language_dispatcher.h"
@@ -126,6 +129,27 @@ TEST(PrintForm, GuardDropsASecondClickWhileTheFirstRunsAndClearsAfterAFailure) {
   form.B_Visualiza()->click();  // the failure cleared the guard
   EXPECT_EQ(form.runs, 3);
   kevra::ui::Application::instance().clearExceptionHandler();
+}
+
+TEST(PrintForm, PreviewShowsTheReportModallyAndFreesThePreviewForm) {
+  kevra::report::MemoryDataSource rows({"NOME"});
+  rows.addRow({"Picanha"});
+  kevra::report::Report report;
+  report.detail().setHeight(5);
+  report.detail().add<kevra::report::Text>("nome", QRectF(0, 0, 50, 5)).setField("NOME");
+  report.setDataSource(&rows);
+  TF_Print_Form5 form;
+  const int owned = kevra::ui::Application::instance().ownedCount();
+  int pages = 0;
+  kevra::ui::whenModal([&](QWidget* modal) {
+    auto* preview = qobject_cast<TF_Preview*>(modal);
+    ASSERT_NE(preview, nullptr);
+    pages = preview->ppViewer1()->pageCount();
+    preview->B_SairClick();
+  });
+  form.Preview(&form, report);
+  EXPECT_EQ(pages, 1);
+  EXPECT_EQ(kevra::ui::Application::instance().ownedCount(), owned);
 }
 
 TEST(PrintForm, ButtonsAndCaptionFollowTheLanguage) {
