@@ -1,5 +1,7 @@
 #include "fiscal_support.h"
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <regex>
 
@@ -85,6 +87,27 @@ std::string standaloneElement(const std::string& xml, const std::string& name) {
     end = c + closeTag.size();
   }
   return tag + root[1].str() + xml.substr(start + tag.size(), end - start - tag.size());
+}
+
+void expectLookups(std::span<const Lookup> cases) {
+  for (const Lookup& c : cases)
+    EXPECT_EQ(soap::remotableTypes().find(ns(c.ns), c.xml), c.expected) << c.ns << " " << c.xml;
+}
+
+void expectOwnRegistrations(const std::string& module, std::span<const OwnRegistration> cases) {
+  for (const OwnRegistration& c : cases) {
+    soap::TypeRegistration r;
+    ASSERT_TRUE(soap::remotableTypes().findByType(*c.type, r)) << c.name;
+    EXPECT_EQ(r.module, module) << c.name;
+    EXPECT_EQ(r.ns, ns(c.ns)) << c.name;
+    EXPECT_EQ(r.name, c.name);
+    EXPECT_EQ(r.externalName, std::string(c.name) == c.xml ? "" : c.xml) << c.name;
+  }
+}
+
+std::vector<std::string>& freedLog() {
+  static std::vector<std::string> log;
+  return log;
 }
 
 }  // namespace kevra::fiscal_test

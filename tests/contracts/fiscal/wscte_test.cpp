@@ -218,45 +218,28 @@ TEST_F(WSCTe, TypeRegistrationRulesAndFigures) {
 
 // The registrations whose name differs from the XML name: four types and five element classes.
 TEST_F(WSCTe, RenamedRegistrations) {
-  struct Case {
-    const soap::TypeInfo* type;
-    const char* name;
-    const char* ns;
-    const char* xml;
-  } cases[] = {
-      {&wt::info::UnidadeMedida2, "UnidadeMedida2", "Dominio.Enumeradores", "UnidadeMedida"},
-      {&wt::info::ArrayOfMotorista2, "ArrayOfMotorista2", "Dominio.ObjetosDeValor", "ArrayOfMotorista"},
-      {&wt::info::ArrayOfCTe2, "ArrayOfCTe2", "Dominio.ObjetosDeValor.Embarcador.CTe", "ArrayOfCTe"},
-      {&wt::info::ArrayOfObservacao2, "ArrayOfObservacao2", "Dominio.ObjetosDeValor.CTe", "ArrayOfObservacao"},
-      {&wt::CTeComplementar2::soapInfo, "CTeComplementar2", "Dominio.ObjetosDeValor.Embarcador.CTe", "CTeComplementar"},
-      {&wt::Observacao2::soapInfo, "Observacao2", "Dominio.ObjetosDeValor.CTe", "Observacao"},
-      {&wt::CTe2::soapInfo, "CTe2", "Dominio.ObjetosDeValor.WebService.CTe", "CTe"},
-      {&wt::Motorista2::soapInfo, "Motorista2", "Dominio.ObjetosDeValor.Embarcador.Carga", "Motorista"},
-      {&wt::CentroResultado2::soapInfo, "CentroResultado2", "Dominio.ObjetosDeValor.Embarcador.Financeiro",
-       "CentroResultado"},
+  // {type, namespace, name, XML name}
+  const ft::OwnRegistration cases[] = {
+      {&wt::info::UnidadeMedida2, "Dominio.Enumeradores", "UnidadeMedida2", "UnidadeMedida"},
+      {&wt::info::ArrayOfMotorista2, "Dominio.ObjetosDeValor", "ArrayOfMotorista2", "ArrayOfMotorista"},
+      {&wt::info::ArrayOfCTe2, "Dominio.ObjetosDeValor.Embarcador.CTe", "ArrayOfCTe2", "ArrayOfCTe"},
+      {&wt::info::ArrayOfObservacao2, "Dominio.ObjetosDeValor.CTe", "ArrayOfObservacao2", "ArrayOfObservacao"},
+      {&wt::CTeComplementar2::soapInfo, "Dominio.ObjetosDeValor.Embarcador.CTe", "CTeComplementar2", "CTeComplementar"},
+      {&wt::Observacao2::soapInfo, "Dominio.ObjetosDeValor.CTe", "Observacao2", "Observacao"},
+      {&wt::CTe2::soapInfo, "Dominio.ObjetosDeValor.WebService.CTe", "CTe2", "CTe"},
+      {&wt::Motorista2::soapInfo, "Dominio.ObjetosDeValor.Embarcador.Carga", "Motorista2", "Motorista"},
+      {&wt::CentroResultado2::soapInfo, "Dominio.ObjetosDeValor.Embarcador.Financeiro", "CentroResultado2", "CentroResultado"},
       // and the same-named ones beside them keep their names
-      {&wt::info::ArrayOfMotorista, "ArrayOfMotorista", "Dominio.ObjetosDeValor.Embarcador.Carga", "ArrayOfMotorista"},
-      {&wt::info::ArrayOfCTe, "ArrayOfCTe", "Dominio.ObjetosDeValor.WebService.CTe", "ArrayOfCTe"},
-      {&wt::CTe::soapInfo, "CTe", "Dominio.ObjetosDeValor.Embarcador.CTe", "CTe"},
-      {&wt::CTeComplementar::soapInfo, "CTeComplementar", "Dominio.ObjetosDeValor.WebService.CTe", "CTeComplementar"},
+      {&wt::info::ArrayOfMotorista, "Dominio.ObjetosDeValor.Embarcador.Carga", "ArrayOfMotorista", "ArrayOfMotorista"},
+      {&wt::info::ArrayOfCTe, "Dominio.ObjetosDeValor.WebService.CTe", "ArrayOfCTe", "ArrayOfCTe"},
+      {&wt::CTe::soapInfo, "Dominio.ObjetosDeValor.Embarcador.CTe", "CTe", "CTe"},
+      {&wt::CTeComplementar::soapInfo, "Dominio.ObjetosDeValor.WebService.CTe", "CTeComplementar", "CTeComplementar"},
   };
-  for (const Case& c : cases) {
-    soap::TypeRegistration r;
-    ASSERT_TRUE(soap::remotableTypes().findByType(*c.type, r)) << c.name;
-    EXPECT_EQ(r.module, "WSCTe") << c.name;
-    EXPECT_EQ(r.name, c.name);
-    EXPECT_EQ(r.ns, ft::ns(c.ns)) << c.name;
-    EXPECT_EQ(r.externalName, std::string(c.name) == c.xml ? "" : c.xml) << c.name;
-  }
+  ft::expectOwnRegistrations("WSCTe", cases);
 }
 
 TEST_F(WSCTe, LookupsAnswerWithTheFirstRegistrant) {
-  auto& types = soap::remotableTypes();
-  struct Case {
-    const char* ns;
-    const char* xml;
-    const soap::TypeInfo* expected;
-  } cases[] = {
+  const ft::Lookup cases[] = {
       {"Dominio.ObjetosDeValor.WebService.Carga", "Protocolos", &wc::Protocolos4::soapInfo},
       {"Dominio.ObjetosDeValor.Embarcador.CTe", "CTe", &wc::CTe3::soapInfo},
       {"Dominio.ObjetosDeValor.WebService.CTe", "CTe", &wc::CTe4::soapInfo},
@@ -270,7 +253,7 @@ TEST_F(WSCTe, LookupsAnswerWithTheFirstRegistrant) {
       {"Dominio.ObjetosDeValor.Embarcador.CTe", "DadosAverbacao", &wt::DadosAverbacao2::soapInfo},
       {"VAV.WebService", "RetornoOfCTe_S2VakUsz", &wt::RetornoOfCTe_S2VakUsz2::soapInfo},
   };
-  for (const Case& c : cases) EXPECT_EQ(types.find(ft::ns(c.ns), c.xml), c.expected) << c.ns << " " << c.xml;
+  ft::expectLookups(cases);
   // The two envelopes of a CT-e carry different CT-e contracts.
   EXPECT_EQ(wt::RetornoOfCTepIzbOyUQ2::soapInfo.members[3].type, &wt::CTe4::soapInfo);
   EXPECT_EQ(wt::RetornoOfCTe_S2VakUsz2::soapInfo.members[3].type, &wt::CTe3::soapInfo);
@@ -334,51 +317,38 @@ TEST_F(WSCTe, DadosAverbacaoEnvelopeRoundTrip) {
     EXPECT_TRUE(std::regex_search(xml, std::regex(wire))) << wire;
 }
 
-// Objects that note their destruction (a holder's own note comes before those of what it owns).
-std::vector<std::string> freed;
-template <class Base>
-struct Logged : Base {
-  explicit Logged(std::string n) : name(std::move(n)) {}
-  ~Logged() override { freed.push_back(name); }
-  std::string name;
-};
-template <class T>
-std::unique_ptr<T> logged(const std::string& name) {
-  return std::make_unique<Logged<T>>(name);
-}
-
 TEST_F(WSCTe, FreeingAnEnvelopeFreesTheWholeAnswer) {
-  freed.clear();
+  ft::freedLog().clear();
   {
     wt::ArrayOfCTeComplementar items;
     for (int i = 0; i < 2; ++i) {
       std::string c = "c" + std::to_string(i);
-      auto item = logged<wt::CTeComplementar3>(c);
-      auto ocorrencia = logged<wt::Ocorrencia2>(c + ".Ocorrencia");
+      auto item = ft::logged<wt::CTeComplementar3>(c);
+      auto ocorrencia = ft::logged<wt::Ocorrencia2>(c + ".Ocorrencia");
       wt::ArrayOfPedido pedidos;
-      pedidos.push_back(logged<wt::Pedido2>(c + ".Pedido0"));
-      pedidos.push_back(logged<wt::Pedido2>(c + ".Pedido1"));
+      pedidos.push_back(ft::logged<wt::Pedido2>(c + ".Pedido0"));
+      pedidos.push_back(ft::logged<wt::Pedido2>(c + ".Pedido1"));
       ocorrencia->setPedidos(std::move(pedidos));
       item->setOcorrencia(std::move(ocorrencia));
-      item->setCTe(logged<wt::CTe4>(c + ".CTe"));
+      item->setCTe(ft::logged<wt::CTe4>(c + ".CTe"));
       items.push_back(std::move(item));
     }
-    auto page = logged<wt::PaginacaoOfCTeComplementarpIzbOyUQ2>("page");
+    auto page = ft::logged<wt::PaginacaoOfCTeComplementarpIzbOyUQ2>("page");
     page->setItens(std::move(items));
     wt::RetornoOfPaginacaoOfCTeComplementarpIzbOyUQ51p1vPsU2 envelope;
     envelope.setObjeto(std::move(page));
-    EXPECT_THAT(freed, IsEmpty());
+    EXPECT_THAT(ft::freedLog(), IsEmpty());
   }
-  EXPECT_THAT(freed, ElementsAre("page", "c0", "c0.CTe", "c0.Ocorrencia", "c0.Pedido0", "c0.Pedido1", "c1", "c1.CTe",
+  EXPECT_THAT(ft::freedLog(), ElementsAre("page", "c0", "c0.CTe", "c0.Ocorrencia", "c0.Pedido0", "c0.Pedido1", "c1", "c1.CTe",
                                  "c1.Ocorrencia", "c1.Pedido0", "c1.Pedido1"));
   // An envelope whose payload was never set, and a page with no items, free nothing else.
-  freed.clear();
+  ft::freedLog().clear();
   { wt::RetornoOfPaginacaoOfCTeComplementarpIzbOyUQ51p1vPsU2 envelope; }
   {
     wt::PaginacaoOfCTeComplementarpIzbOyUQ2 page;
     page.setItens({});
   }
-  EXPECT_THAT(freed, IsEmpty());
+  EXPECT_THAT(ft::freedLog(), IsEmpty());
 }
 
 TEST_F(WSCTe, WireSpellingsOfTheService) {

@@ -316,11 +316,7 @@ TEST_F(WSMDFe, EmpresaIsRegisteredFourTimes) {
 
 TEST_F(WSMDFe, LookupsAnswerWithTheFirstRegistrant) {
   auto& types = soap::remotableTypes();
-  struct Case {
-    const char* ns;
-    const char* xml;
-    const soap::TypeInfo* expected;
-  } cases[] = {
+  const ft::Lookup cases[] = {
       {"Dominio.ObjetosDeValor.MDFe", "ValePedagio", &wn::ValePedagio2::soapInfo},
       {"Dominio.Enumeradores", "TipoCompraValePedagio", &wn::info::TipoCompraValePedagio},
       {"@message", "StreamBody", &wn::info::StreamBody},
@@ -333,7 +329,7 @@ TEST_F(WSMDFe, LookupsAnswerWithTheFirstRegistrant) {
       {"Dominio.ObjetosDeValor.MDFe", "ArrayOfValePedagio", &wm::info::ArrayOfValePedagio},
       {"Dominio.ObjetosDeValor.Embarcador.Carga", "ArrayOfTerminalPorto", &wm::info::ArrayOfTerminalPorto},
   };
-  for (const Case& c : cases) EXPECT_EQ(types.find(ft::ns(c.ns), c.xml), c.expected) << c.ns << " " << c.xml;
+  ft::expectLookups(cases);
   // The load service's array of the same name is another type.
   EXPECT_NE(types.find(ft::ns("Dominio.ObjetosDeValor.WebService.Carga"), "ArrayOfValePedagio"),
             &wm::info::ArrayOfValePedagio);
@@ -426,67 +422,55 @@ TEST_F(WSMDFe, MDFeEnvelopeRoundTrip) {
 
 // What an MDF-e request frees, in order: the arrays of objects item by item, then the single
 // objects in member order.
-std::vector<std::string> freed;
-template <class Base>
-struct Logged : Base {
-  explicit Logged(std::string n) : name(std::move(n)) {}
-  ~Logged() override { freed.push_back(name); }
-  std::string name;
-};
-template <class T>
-std::unique_ptr<T> logged(const char* name) {
-  return std::make_unique<Logged<T>>(name);
-}
-
 TEST_F(WSMDFe, RequestsFreeWhatTheyOwnInOrder) {
-  freed.clear();
+  ft::freedLog().clear();
   {
     wm::MDFeAquaviario2 aquaviario;
     wm::ArrayOfTerminalPorto destino, origem;
-    destino.push_back(logged<wm::TerminalPorto2>("TerminaisDestino[0]"));
-    destino.push_back(logged<wm::TerminalPorto2>("TerminaisDestino[1]"));
-    origem.push_back(logged<wm::TerminalPorto2>("TerminaisOrigem[0]"));
+    destino.push_back(ft::logged<wm::TerminalPorto2>("TerminaisDestino[0]"));
+    destino.push_back(ft::logged<wm::TerminalPorto2>("TerminaisDestino[1]"));
+    origem.push_back(ft::logged<wm::TerminalPorto2>("TerminaisOrigem[0]"));
     // set in another order than the members stand
-    aquaviario.setViagem(logged<wm::Viagem2>("Viagem"));
-    aquaviario.setTransportadoraEmitente(logged<wm::Empresa3>("TransportadoraEmitente"));
+    aquaviario.setViagem(ft::logged<wm::Viagem2>("Viagem"));
+    aquaviario.setTransportadoraEmitente(ft::logged<wm::Empresa3>("TransportadoraEmitente"));
     aquaviario.setTerminaisOrigem(std::move(origem));
-    aquaviario.setPortoEmbarque(logged<wm::Porto2>("PortoEmbarque"));
-    aquaviario.setPortoDesembarque(logged<wm::Porto2>("PortoDesembarque"));
-    aquaviario.setOrigem(logged<wm::Localidade2>("Origem"));
-    aquaviario.setMDFe(logged<wm::MDFe2>("MDFe"));
-    aquaviario.setDestino(logged<wm::Localidade2>("Destino"));
+    aquaviario.setPortoEmbarque(ft::logged<wm::Porto2>("PortoEmbarque"));
+    aquaviario.setPortoDesembarque(ft::logged<wm::Porto2>("PortoDesembarque"));
+    aquaviario.setOrigem(ft::logged<wm::Localidade2>("Origem"));
+    aquaviario.setMDFe(ft::logged<wm::MDFe2>("MDFe"));
+    aquaviario.setDestino(ft::logged<wm::Localidade2>("Destino"));
     aquaviario.setTerminaisDestino(std::move(destino));
   }
-  EXPECT_THAT(freed, ElementsAre("TerminaisDestino[0]", "TerminaisDestino[1]", "TerminaisOrigem[0]", "Destino", "MDFe",
+  EXPECT_THAT(ft::freedLog(), ElementsAre("TerminaisDestino[0]", "TerminaisDestino[1]", "TerminaisOrigem[0]", "Destino", "MDFe",
                                  "Origem", "PortoDesembarque", "PortoEmbarque", "TransportadoraEmitente", "Viagem"));
 
-  freed.clear();
+  ft::freedLog().clear();
   {
     wm::MDFeManual2 manual;
-    manual.setVeiculo(logged<wm::Veiculo2>("Veiculo"));
+    manual.setVeiculo(ft::logged<wm::Veiculo2>("Veiculo"));
     wm::ArrayOfMotorista motoristas;
-    motoristas.push_back(logged<wm::Motorista2>("Motoristas[0]"));
+    motoristas.push_back(ft::logged<wm::Motorista2>("Motoristas[0]"));
     manual.setMotoristas(std::move(motoristas));
     wm::ArrayOfValePedagio vales;
-    vales.push_back(logged<wm::ValePedagio2>("ListaValePedagio[0]"));
+    vales.push_back(ft::logged<wm::ValePedagio2>("ListaValePedagio[0]"));
     vales.push_back(nullptr);  // an empty slot frees nothing
     manual.setListaValePedagio(std::move(vales));
     wm::ArrayOfCIOT ciot;
-    ciot.push_back(logged<wm::CIOT2>("ListaCIOT[0]"));
+    ciot.push_back(ft::logged<wm::CIOT2>("ListaCIOT[0]"));
     manual.setListaCIOT(std::move(ciot));
     manual.setProtocolosDasCargas({1, 2});
   }
-  EXPECT_THAT(freed, ElementsAre("ListaCIOT[0]", "ListaValePedagio[0]", "Motoristas[0]", "Veiculo"));
+  EXPECT_THAT(ft::freedLog(), ElementsAre("ListaCIOT[0]", "ListaValePedagio[0]", "Motoristas[0]", "Veiculo"));
 
   // Empty arrays: only the vehicle is freed.
-  freed.clear();
+  ft::freedLog().clear();
   {
     wm::MDFeManual2 manual;
     manual.setListaCIOT({});
     manual.setMotoristas({});
-    manual.setVeiculo(logged<wm::Veiculo2>("Veiculo"));
+    manual.setVeiculo(ft::logged<wm::Veiculo2>("Veiculo"));
   }
-  EXPECT_THAT(freed, ElementsAre("Veiculo"));
+  EXPECT_THAT(ft::freedLog(), ElementsAre("Veiculo"));
 }
 
 // ---- the NF-e lookup service

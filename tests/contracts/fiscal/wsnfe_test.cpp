@@ -468,11 +468,7 @@ TEST_F(WSNFe, SecondInitializationRegistersNothing) {
 // the shared contracts, this module for its own (the later fiscal modules register some again).
 TEST_F(WSNFe, LookupsAnswerWithTheFirstRegistrant) {
   auto& types = soap::remotableTypes();
-  struct Case {
-    const char* ns;
-    const char* xml;
-    const soap::TypeInfo* expected;
-  } cases[] = {
+  const ft::Lookup cases[] = {
       {"VAV.WebService", "RetornoOfboolean", &wc::RetornoOfboolean2::soapInfo},
       {"VAV.WebService", "RetornoOfstring", &wc::RetornoOfstring2::soapInfo},
       {"Dominio.ObjetosDeValor.Embarcador.Pessoas", "Empresa", &wc::Empresa3::soapInfo},
@@ -486,16 +482,11 @@ TEST_F(WSNFe, LookupsAnswerWithTheFirstRegistrant) {
       {"Dominio.ObjetosDeValor.Embarcador.NFe", "TokenNF", &wn::TokenNF2::soapInfo},
       {"Dominio.ObjetosDeValor.WebService.Carga", "ValePedagio", &wc::ValePedagio2::soapInfo},
   };
-  for (const Case& c : cases) EXPECT_EQ(types.find(ft::ns(c.ns), c.xml), c.expected) << c.ns << " " << c.xml;
+  ft::expectLookups(cases);
   EXPECT_NE(&wn::ValePedagio2::soapInfo, &wc::ValePedagio2::soapInfo);
 
   // This module's own classes still map to the shared XML names and namespaces.
-  struct Own {
-    const soap::TypeInfo* type;
-    const char* ns;
-    const char* name;
-    const char* xml;
-  } own[] = {
+  const ft::OwnRegistration own[] = {
       {&wn::RetornoOfboolean2::soapInfo, "VAV.WebService", "RetornoOfboolean2", "RetornoOfboolean"},
       {&wn::Empresa2::soapInfo, "Dominio.ObjetosDeValor", "Empresa2", "Empresa"},
       {&wn::NotaFiscal2::soapInfo, "Dominio.ObjetosDeValor.Embarcador.NFe", "NotaFiscal2", "NotaFiscal"},
@@ -504,14 +495,7 @@ TEST_F(WSNFe, LookupsAnswerWithTheFirstRegistrant) {
        "ArrayOfNotaFiscal"},
       {&wn::info::UnidadeMedida, "Dominio.Enumeradores", "UnidadeMedida", "UnidadeMedida"},
   };
-  for (const Own& o : own) {
-    soap::TypeRegistration r;
-    ASSERT_TRUE(types.findByType(*o.type, r)) << o.name;
-    EXPECT_EQ(r.module, "WSNFe");
-    EXPECT_EQ(r.ns, ft::ns(o.ns)) << o.name;
-    EXPECT_EQ(r.name, o.name);
-    EXPECT_EQ(r.xmlName(), o.xml) << o.name;
-  }
+  ft::expectOwnRegistrations("WSNFe", own);
   // The shared copies carry the transport module's members, flags and item names.
   const soap::ClassInfo& a = wn::Pedido2::soapInfo;
   const soap::ClassInfo& b = wc::Pedido7::soapInfo;
