@@ -144,12 +144,26 @@ QVariant columnValue(sqlite3_stmt* st, int i) {
   }
 }
 
+// The field type of a column read straight from a table: NUMBER as floating point (as the ERP's
+// engine reads NUMBER without integer mapping), text, DATE and large objects.
+db::FieldType declaredType(sqlite3_stmt* st, int i) {
+  const char* d = sqlite3_column_decltype(st, i);
+  if (!d) return db::FieldType::Unknown;
+  const QString t = QString::fromUtf8(d).toUpper();
+  if (t.startsWith(QLatin1String("NUMBER")) || t.startsWith(QLatin1String("FLOAT"))) return db::FieldType::Float;
+  if (t.startsWith(QLatin1String("INTEGER"))) return db::FieldType::Integer;
+  if (t == QLatin1String("DATE")) return db::FieldType::DateTime;
+  if (t == QLatin1String("BLOB")) return db::FieldType::Blob;
+  if (t.contains(QLatin1String("CHAR")) || t == QLatin1String("CLOB")) return db::FieldType::String;
+  return db::FieldType::Unknown;
+}
+
 class SqliteCursor : public db::Cursor {
 public:
   // Takes the statement after its first step (rc is that step's result).
   SqliteCursor(sqlite3* h, sqlite3_stmt* st, int rc, int changes) : h_(h), st_(st), changes_(changes) {
     for (int i = 0; st_ && i < sqlite3_column_count(st_); ++i)
-      columns_.push_back({QString::fromUtf8(sqlite3_column_name(st_, i))});
+      columns_.push_back({QString::fromUtf8(sqlite3_column_name(st_, i)), declaredType(st_, i)});
     primed_ = rc == SQLITE_ROW;
     if (!primed_) finish();
   }

@@ -22,9 +22,13 @@ struct BoundValue {
   QVariant value;
 };
 
-// A result column: its name as the statement labels it.
+enum class FieldType { Unknown, String, Integer, Float, DateTime, Blob, Boolean };
+
+// A result column: its name as the statement labels it, and its type when the database knows
+// it (a column of a table); Unknown leaves the type to the first value that is not null.
 struct ColumnInfo {
   QString name;
+  FieldType type = FieldType::Unknown;
 };
 
 // Rows of one executed statement, read forward only.

@@ -279,7 +279,7 @@ void Query::close() {
 void Query::setupFields(const std::vector<ColumnInfo>& columns) {
   fields_.clear();
   for (int i = 0; i < static_cast<int>(columns.size()); ++i)
-    fields_.push_back(std::make_unique<Field>(this, i, columns[i].name, FieldType::Unknown));
+    fields_.push_back(std::make_unique<Field>(this, i, columns[i].name, columns[i].type));
 }
 
 bool Query::fetchOne() {

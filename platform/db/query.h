@@ -19,8 +19,6 @@ namespace kevra::db {
 class Database;
 class Query;
 
-enum class FieldType { Unknown, String, Integer, Float, DateTime, Blob, Boolean };
-
 // How values print as text (Field::asString, QueryModel). Set once by the code that owns the
 // run time's format settings.
 struct DisplayFormat {

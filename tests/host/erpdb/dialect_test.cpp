@@ -192,6 +192,15 @@ TEST(ErpDatabase, QueriesRunThroughTheDatabaseComponent) {
   set.execSql();
   q.open();
   EXPECT_TRUE(q.fieldByName("LOGOTIPO").asBytes().startsWith("BM"));
+  q.close();
+  // An empty result still gives its fields their types.
+  q.setSql({"SELECT 0 SELECIONADO,", "E.ID_ENTIDADE ID_ENTIDADE ,", "e.nome RAZAO_SOCIAL ,",
+            "e.e_mail EMAIL", "FROM kevra_ven.entidade e", "WHERE 1 = 2"});
+  q.open();
+  EXPECT_TRUE(q.eof());
+  EXPECT_EQ(q.fieldByName("ID_ENTIDADE").dataType(), kevra::db::FieldType::Float);
+  EXPECT_EQ(q.fieldByName("RAZAO_SOCIAL").dataType(), kevra::db::FieldType::String);
+  EXPECT_EQ(q.fieldByName("SELECIONADO").dataType(), kevra::db::FieldType::Unknown);
 }
 
 }  // namespace
