@@ -3,7 +3,8 @@
 //
 // Values are passed type-erased, as a pointer to their C++ storage of the parameter's
 // ValueKind (std::int32_t*, std::string*, std::vector<...>*, ...); an object parameter is passed
-// as `const Remotable*` (may be null), an object result is read into a std::unique_ptr<T>.
+// as `const Remotable*` (may be null); what is read goes to storage, an object into a
+// std::unique_ptr<T>. A nil item of an object array is written as nil and read back as null.
 //
 // Document style (ioDocument) writes the .NET data-contract form: the operation element and its
 // parameter elements in the interface's target namespace, members qualified in the namespace of
@@ -33,8 +34,10 @@ struct Request {
 Request writeRequest(const InterfaceInfo& intf, const OperationInfo& op,
                      std::span<const void* const> args);
 // The response envelope: <op>Response holding the result under its return name (the registered
-// ReturnName, else <op>Result).
-std::string writeResponse(const InterfaceInfo& intf, const OperationInfo& op, const void* result);
+// ReturnName, else <op>Result), then the var and out parameters when `args` is given (one pointer
+// per parameter as for writeRequest; in and const parameters ignored).
+std::string writeResponse(const InterfaceInfo& intf, const OperationInfo& op, const void* result,
+                          std::span<const void* const> args = {});
 
 struct ReadLimits {
   std::size_t maxDepth = 128;
@@ -50,6 +53,18 @@ void readObject(std::string_view xml, Remotable& root, const ReadLimits& limits 
 // A SOAP fault throws Error with its faultstring.
 void readResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
                   void* result, const ReadLimits& limits = {});
+// The same, also reading the var and out parameters into `args` (one storage pointer per
+// parameter, object parameters as std::unique_ptr<T>*; in/const parameters and null pointers are
+// not touched).
+void readResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
+                  void* result, std::span<void* const> args, const ReadLimits& limits = {});
+
+// The server side of writeRequest: reads the parameters of a call of `op` into `args` (one
+// storage pointer per parameter, object parameters as std::unique_ptr<T>*; out parameters and null
+// pointers are not touched, a parameter missing from the message keeps its value). A request
+// that calls another operation, or is no SOAP envelope, throws Error.
+void readRequest(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
+                 std::span<void* const> args, const ReadLimits& limits = {});
 
 // The return element name of an operation: the registered ReturnName, else <op>Result.
 std::string returnName(const InterfaceInfo& intf, const OperationInfo& op);

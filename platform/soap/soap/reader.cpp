@@ -130,7 +130,7 @@ enum class FrameKind : std::uint8_t {
   Capture,   // an XML document member being captured
   Envelope,  // inside soap:Envelope
   Body,      // inside soap:Body
-  Wrapper,   // inside <op>Response
+  Wrapper,   // inside <op>Response, or <op> of a request
   Fault,     // inside soap:Fault
 };
 
@@ -164,11 +164,20 @@ struct Target {
   std::uint8_t flags;
 };
 
+// An element of a message wrapper to read: the result or a parameter.
+struct Part {
+  std::string name, itemName;
+  ValueKind kind;
+  const TypeInfo* type;
+  void* storage;
+  bool got = false;
+};
+
 class Reader {
  public:
   Reader(const ReadLimits& limits) : limits_(limits) {}
 
-  enum class Mode { Object, Response, Document };
+  enum class Mode { Object, Response, Request, Document };
 
   void run(std::string_view xml) {
     XML_Parser p = XML_ParserCreateNS(nullptr, kSep);
@@ -199,17 +208,16 @@ class Reader {
     XML_ParserFree(p);
     if (!err.empty()) throw Error(err);
     if (!sawRoot_) throw Error("the XML holds no element");
-    if (mode_ == Mode::Response && !gotResult_ && !fault_.empty())
-      throw Error("SOAP fault: " + fault_);
+    if (!fault_.empty() && !sawWrapper_) throw Error("SOAP fault: " + fault_);
   }
 
   Mode mode_ = Mode::Object;
   // Object mode
   Remotable* root_ = nullptr;
-  // Response mode
-  std::string resultName_;
-  Target result_{};
-  bool gotResult_ = false;
+  // Response and Request modes: the wrapper's elements; in a request the wrapper's name
+  std::vector<Part> parts_;
+  std::string wrapperName_;
+  bool sawWrapper_ = false;
   std::string fault_;
   // Document mode
   std::string capture_, captureRootName_, captureRootNs_;
@@ -329,7 +337,8 @@ class Reader {
   void appendItem(const ArrayInfo* a, void* vec, const char** atts) {
     void* item = a->ops->append(vec);
     if (a->itemKind == ValueKind::Class) {
-      if (isNil(atts)) {  // a nil item: an empty object keeps its place
+      if (isNil(atts)) {  // a nil item keeps its place as a null slot
+        if (a->ops->clearLast) a->ops->clearLast(vec);
         frames_.push_back(Frame(FrameKind::Skip));
         return;
       }
@@ -443,7 +452,8 @@ class Reader {
         captureStart(qname, atts);
       } else {
         if (uri != ns::kSoapEnvelope || local != "Envelope")
-          return fail("the response is not a SOAP 1.1 envelope");
+          return fail(std::string("the ") + (mode_ == Mode::Request ? "request" : "response") +
+                      " is not a SOAP 1.1 envelope");
         frames_.push_back(Frame(FrameKind::Envelope));
       }
       return;
@@ -468,8 +478,16 @@ class Reader {
         frames_.push_back(Frame(uri == ns::kSoapEnvelope && local == "Body" ? FrameKind::Body : FrameKind::Skip));
         break;
       case FrameKind::Body:
-        if (uri == ns::kSoapEnvelope && local == "Fault") frames_.push_back(Frame(FrameKind::Fault));
-        else frames_.push_back(Frame(FrameKind::Wrapper));
+        if (sawWrapper_) {
+          frames_.push_back(Frame(FrameKind::Skip));
+        } else if (mode_ == Mode::Response && uri == ns::kSoapEnvelope && local == "Fault") {
+          frames_.push_back(Frame(FrameKind::Fault));
+        } else if (mode_ == Mode::Request && local != wrapperName_) {
+          fail("the request calls " + std::string(local.substr(0, 100)) + ", not " + wrapperName_);
+        } else {
+          sawWrapper_ = true;
+          frames_.push_back(Frame(FrameKind::Wrapper));
+        }
         break;
       case FrameKind::Fault:
         if (local == "faultstring") {
@@ -482,14 +500,23 @@ class Reader {
           frames_.push_back(Frame(FrameKind::Skip));
         }
         break;
-      case FrameKind::Wrapper:
-        if (local == resultName_ && !gotResult_) {
-          gotResult_ = true;
-          open(result_, atts);
-        } else {
+      case FrameKind::Wrapper: {
+        Part* hit = nullptr;
+        for (auto& p : parts_)
+          if (!p.got && p.name == local) {
+            hit = &p;
+            break;
+          }
+        if (!hit) {
           frames_.push_back(Frame(FrameKind::Skip));
+          break;
         }
+        hit->got = true;
+        open({hit->kind, hit->type, hit->storage, hit->itemName.empty() ? nullptr : hit->itemName.c_str(),
+              kNillable},
+             atts);
         break;
+      }
     }
   }
 
@@ -598,21 +625,82 @@ void readObject(std::string_view xml, Remotable& root, const ReadLimits& limits)
   r.run(xml);
 }
 
+namespace {
+
+// The wrapper element of `op` in the message, its parameter elements and their item names, as
+// registered (external names, ArrayItemName).
+struct Wire {
+  InterfaceRegistration reg;
+  const MethodRegistration* method = nullptr;
+  explicit Wire(const InterfaceInfo& intf) { invokableRegistry().find(intf, reg); }
+  std::string opName(const OperationInfo& op) {
+    method = reg.method(op.name);
+    return method && !method->externalName.empty() ? method->externalName : std::string(op.name);
+  }
+  const ParamRegistration* param(std::string_view name) const {
+    if (method)
+      for (auto& p : method->params)
+        if (p.name == name) return &p;
+    return nullptr;
+  }
+  Part part(std::string_view name, ValueKind k, const TypeInfo* t, void* storage) const {
+    const ParamRegistration* pr = param(name);
+    Part p{pr && !pr->externalName.empty() ? pr->externalName : std::string(name),
+           pr ? optionValue(pr->info, "ArrayItemName") : std::string(), k, t, storage};
+    return p;
+  }
+};
+
+void checkArgs(const OperationInfo& op, std::size_t given) {
+  if (given != op.paramCount)
+    throw Error(std::string("operation ") + op.name + " takes " + std::to_string(op.paramCount) +
+                " arguments, " + std::to_string(given) + " given");
+}
+
+bool sentInRequest(ParamMode m) { return m != ParamMode::Out; }
+bool sentInResponse(ParamMode m) { return m == ParamMode::Var || m == ParamMode::Out; }
+
+}  // namespace
+
 void readResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
-                  void* result, const ReadLimits& limits) {
+                  void* result, std::span<void* const> args, const ReadLimits& limits) {
+  if (!args.empty()) checkArgs(op, args.size());
   Reader r(limits);
   r.mode_ = Reader::Mode::Response;
-  r.resultName_ = returnName(intf, op);
-  InterfaceRegistration reg;
-  std::string item;
-  if (invokableRegistry().find(intf, reg))
-    if (auto* m = reg.method(op.name))
-      for (auto& p : m->params)
-        if (p.name == r.resultName_) item = optionValue(p.info, "ArrayItemName");
-  r.result_ = {op.resultKind, op.resultType, result, item.empty() ? nullptr : item.c_str(), kNillable};
+  Wire wire(intf);
+  wire.opName(op);
+  std::string resultName = returnName(intf, op);
+  if (op.hasResult) {
+    Part p = wire.part(resultName, op.resultKind, op.resultType, result);
+    p.name = resultName;
+    r.parts_.push_back(std::move(p));
+  }
+  for (std::size_t i = 0; i < args.size(); ++i)
+    if (args[i] && sentInResponse(op.params[i].mode))
+      r.parts_.push_back(wire.part(op.params[i].name, op.params[i].kind, op.params[i].type, args[i]));
   r.run(xml);
-  if (!r.gotResult_ && op.hasResult && r.fault_.empty())
-    throw Error("the response holds no " + r.resultName_ + " element");
+  if (op.hasResult && !r.parts_.front().got)
+    throw Error("the response holds no " + resultName + " element");
+}
+
+void readResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
+                  void* result, const ReadLimits& limits) {
+  readResponse(xml, intf, op, result, {}, limits);
+}
+
+void readRequest(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
+                 std::span<void* const> args, const ReadLimits& limits) {
+  checkArgs(op, args.size());
+  Reader r(limits);
+  r.mode_ = Reader::Mode::Request;
+  Wire wire(intf);
+  if (!wire.reg.intf) throw Error(std::string("interface ") + intf.name + " is not registered");
+  r.wrapperName_ = wire.opName(op);
+  for (std::size_t i = 0; i < args.size(); ++i)
+    if (args[i] && sentInRequest(op.params[i].mode))
+      r.parts_.push_back(wire.part(op.params[i].name, op.params[i].kind, op.params[i].type, args[i]));
+  r.run(xml);
+  if (!r.sawWrapper_) throw Error("the request holds no " + r.wrapperName_ + " element");
 }
 
 std::unique_ptr<XmlDocument> XmlDocument::parse(std::string_view text) {

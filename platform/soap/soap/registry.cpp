@@ -157,6 +157,9 @@ void InvokableRegistry::registerDefaultSOAPAction(const InterfaceInfo& intf, std
   if (auto* r = st.intf(intf)) {
     r->soapAction = action;
     r->hasSoapAction = true;
+    // A default action is itself an invoke option of the interface, as if registered with it.
+    if (!r->has(InvokeOption::ioHasDefaultSOAPAction))
+      r->options.push_back(InvokeOption::ioHasDefaultSOAPAction);
   }
 }
 

@@ -138,6 +138,7 @@ struct ArrayOps {
   std::size_t (*size)(const void* vec);
   const void* (*at)(const void* vec, std::size_t i);  // item value, or Remotable* for objects
   void* (*append)(void* vec);                         // new default item; for objects the new object
+  void (*clearLast)(void* vec) = nullptr;  // object arrays: frees the last item, leaving a null slot
 };
 
 struct ArrayInfo : TypeInfo {
@@ -226,6 +227,10 @@ void* objVecAppend(void* v) {
   auto& vec = *static_cast<std::vector<std::unique_ptr<T>>*>(v);
   return static_cast<Remotable*>(vec.emplace_back(std::make_unique<T>()).get());
 }
+template <class T>
+void objVecClearLast(void* v) {
+  static_cast<std::vector<std::unique_ptr<T>>*>(v)->back().reset();
+}
 }  // namespace detail
 
 template <class T>
@@ -234,7 +239,8 @@ template <class V>
 inline constexpr ArrayOps kVectorOps = {&detail::vecSize<V>, &detail::vecAt<V>, &detail::vecAppend<V>};
 template <class T>
 inline constexpr ArrayOps kObjectVectorOps = {&detail::vecSize<std::vector<std::unique_ptr<T>>>,
-                                              &detail::objVecAt<T>, &detail::objVecAppend<T>};
+                                              &detail::objVecAt<T>, &detail::objVecAppend<T>,
+                                              &detail::objVecClearLast<T>};
 
 // Frees the items of an object array one by one (each slot cleared before its item is freed),
 // then empties the array: the destructor order of the contracts.

@@ -494,11 +494,32 @@ std::string returnName(const InterfaceInfo& intf, const OperationInfo& op) {
   return std::string(op.name) + "Result";
 }
 
+namespace {
+
+void checkArgs(const OperationInfo& op, std::size_t given) {
+  if (given != op.paramCount)
+    throw Error(std::string("operation ") + op.name + " takes " + std::to_string(op.paramCount) +
+                " arguments, " + std::to_string(given) + " given");
+}
+
+// Writes the parameters of `op` whose mode `wanted` accepts, each under its registered name.
+void params(Emitter& e, const InterfaceRegistration& reg, bool rpc, const OperationInfo& op,
+            std::span<const void* const> args, bool (*wanted)(ParamMode)) {
+  for (std::uint16_t i = 0; i < op.paramCount; ++i) {
+    const ParamInfo& p = op.params[i];
+    if (!wanted(p.mode)) continue;
+    const ParamRegistration* pr = paramReg(reg, op.name, p.name);
+    std::string pname = pr && !pr->externalName.empty() ? pr->externalName : std::string(p.name);
+    param(e, rpc ? std::string_view() : std::string_view(reg.ns), pname, p.kind, p.type, args[i],
+          pr ? pr->info : std::string());
+  }
+}
+
+}  // namespace
+
 Request writeRequest(const InterfaceInfo& intf, const OperationInfo& op,
                      std::span<const void* const> args) {
-  if (args.size() != op.paramCount)
-    throw Error(std::string("operation ") + op.name + " takes " + std::to_string(op.paramCount) +
-                " arguments, " + std::to_string(args.size()) + " given");
+  checkArgs(op, args.size());
   InterfaceRegistration reg = registration(intf);
   bool rpc = !reg.documentStyle();
   Request r;
@@ -513,31 +534,28 @@ Request writeRequest(const InterfaceInfo& intf, const OperationInfo& op,
   w.start(reg.ns, opName);
   w.endStart();
   Emitter e{w, rpc};
-  for (std::uint16_t i = 0; i < op.paramCount; ++i) {
-    const ParamInfo& p = op.params[i];
-    if (p.mode == ParamMode::Out) continue;
-    const ParamRegistration* pr = paramReg(reg, op.name, p.name);
-    std::string pname = pr && !pr->externalName.empty() ? pr->externalName : std::string(p.name);
-    param(e, rpc ? std::string_view() : std::string_view(reg.ns), pname, p.kind, p.type, args[i],
-          pr ? pr->info : std::string());
-  }
+  params(e, reg, rpc, op, args, [](ParamMode mode) { return mode != ParamMode::Out; });
   w.end();
   envelopeEnd(w);
   return r;
 }
 
-std::string writeResponse(const InterfaceInfo& intf, const OperationInfo& op, const void* result) {
+std::string writeResponse(const InterfaceInfo& intf, const OperationInfo& op, const void* result,
+                          std::span<const void* const> args) {
+  if (!args.empty()) checkArgs(op, args.size());
   InterfaceRegistration reg = registration(intf);
   bool rpc = !reg.documentStyle();
   std::string out;
   Writer w(out);
   declareEnvelope(w);
   declareFor(w, op.resultType);
+  if (!args.empty())
+    for (std::uint16_t i = 0; i < op.paramCount; ++i) declareFor(w, op.params[i].type);
   envelopeStart(w, reg, rpc);
   w.start(reg.ns, std::string(op.name) + "Response");
   w.endStart();
+  Emitter e{w, rpc};
   if (op.hasResult) {
-    Emitter e{w, rpc};
     std::string rn = returnName(intf, op);
     const ParamRegistration* pr = paramReg(reg, op.name, rn);
     const void* v = result;
@@ -546,6 +564,9 @@ std::string writeResponse(const InterfaceInfo& intf, const OperationInfo& op, co
     param(e, rpc ? std::string_view() : std::string_view(reg.ns), rn, op.resultKind,
           op.resultType, v, pr ? pr->info : std::string());
   }
+  if (!args.empty())
+    params(e, reg, rpc, op, args,
+           [](ParamMode mode) { return mode == ParamMode::Var || mode == ParamMode::Out; });
   w.end();
   envelopeEnd(w);
   return out;

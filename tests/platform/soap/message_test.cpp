@@ -129,6 +129,48 @@ TEST_F(Message, ArrayParameterUsesItsRegisteredItemName) {
       << req.body;
 }
 
+TEST_F(Message, ARequestReadsBackOnTheServerSide) {
+  const soap::InterfaceInfo& itf = fx::interfaces::IFixture;
+  std::int32_t inicio = -3;
+  std::string filtro = "Ação & <x>";
+  const void* args[] = {&inicio, &filtro};
+  const soap::OperationInfo& buscar = *itf.find("Buscar");
+  std::string body = soap::writeRequest(itf, buscar, args).body;
+  std::int32_t inicioBack = 0;
+  std::string filtroBack = "kept?";
+  void* into[] = {&inicioBack, &filtroBack};
+  soap::readRequest(body, itf, buscar, into);
+  EXPECT_EQ(inicioBack, -3);
+  EXPECT_EQ(filtroBack, "Ação & <x>");
+
+  // an object array holding a nil item: the item comes back as a null slot, in its place
+  fx::ArrayOfItem items;
+  items.push_back(std::make_unique<fx::Item2>());
+  items.back()->setCodigo(7);
+  items.push_back(nullptr);
+  items.push_back(std::make_unique<fx::Item2>());
+  const void* enviarArgs[] = {&items};
+  const soap::OperationInfo& enviar = *itf.find("Enviar");
+  std::string sent = soap::writeRequest(itf, enviar, enviarArgs).body;
+  EXPECT_NE(sent.find("<a0:Item i:nil=\"true\"/>"), std::string::npos) << sent;
+  fx::ArrayOfItem back;
+  void* enviarInto[] = {&back};
+  soap::readRequest(sent, itf, enviar, enviarInto);
+  ASSERT_EQ(back.size(), 3u);
+  ASSERT_NE(back[0], nullptr);
+  EXPECT_EQ(back[0]->Codigo(), 7);
+  EXPECT_EQ(back[1], nullptr);
+  EXPECT_NE(back[2], nullptr);
+
+  // a call of another operation, a response or no envelope at all is refused
+  EXPECT_THROW(soap::readRequest(sent, itf, buscar, into), soap::Error);
+  std::unique_ptr<fx::RetornoOfPaginacaoOfint2> result = sampleEnvelope();
+  EXPECT_THROW(soap::readRequest(soap::writeResponse(itf, buscar, &result), itf, buscar, into), soap::Error);
+  EXPECT_THROW(soap::readRequest("<Buscar/>", itf, buscar, into), soap::Error);
+  void* tooFew[] = {&inicioBack};
+  EXPECT_THROW(soap::readRequest(body, itf, buscar, tooFew), soap::Error);
+}
+
 TEST_F(Message, UnknownElementsAreSkipped) {
   std::string xml = "<R xmlns='" + kWeb + "'><Novo><Fundo>1</Fundo></Novo><CodigoMensagem>9</CodigoMensagem>"
                     "<Status>1</Status></R>";

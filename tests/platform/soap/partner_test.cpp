@@ -120,10 +120,12 @@ TEST_F(Partner, RpcStyleEncodingsEmptyActionAndTwoEntriesWithOneIdentifier) {
   EXPECT_FALSE(r.documentStyle());
   EXPECT_EQ(r.encoding, "ISO-8859-1");
   EXPECT_TRUE(r.hasSoapAction);
+  EXPECT_TRUE(r.has(soap::InvokeOption::ioHasDefaultSOAPAction));  // even an empty default action
   EXPECT_EQ(soap::invokableRegistry().soapAction(fx::interfaces::IRpc, "Consultar"), "");
   ASSERT_TRUE(soap::invokableRegistry().find(fx::interfaces::IRpcGet, r));
   EXPECT_EQ(r.encoding, "");
   EXPECT_FALSE(r.hasSoapAction);
+  EXPECT_FALSE(r.has(soap::InvokeOption::ioHasDefaultSOAPAction));
   ASSERT_TRUE(soap::invokableRegistry().findByGuid("{0A0B0C0D-9999-2222-3333-444455556666}", r));
   EXPECT_EQ(r.intf, &fx::interfaces::IRpc);  // the first entry answers
 
@@ -148,6 +150,44 @@ TEST_F(Partner, RpcStyleEncodingsEmptyActionAndTwoEntriesWithOneIdentifier) {
   EXPECT_NE(req.body.find("<t:Consultar><codigo i:type=\"xs:string\">A1</codigo><total i:type=\"xs:int\">2</total></t:Consultar>"),
             std::string::npos)
       << req.body;
+}
+
+TEST_F(Partner, VarAndOutParametersTravelBothWays) {
+  const soap::InterfaceInfo& itf = fx::interfaces::IRpc;
+  const soap::OperationInfo& op = *itf.find("Consultar");
+  std::string codigo = "A1", saida = "not sent";
+  std::int32_t total = 2;
+  const void* args[] = {&codigo, &total, &saida};
+  std::string request = soap::writeRequest(itf, op, args).body;
+  // the server reads in and var parameters; the out parameter is not in the request
+  std::string codigoIn, saidaIn = "untouched";
+  std::int32_t totalIn = 0;
+  void* in[] = {&codigoIn, &totalIn, &saidaIn};
+  soap::readRequest(request, itf, op, in);
+  EXPECT_EQ(codigoIn, "A1");
+  EXPECT_EQ(totalIn, 2);
+  EXPECT_EQ(saidaIn, "untouched");
+
+  // the response carries the result, then the var and out parameters
+  std::string result = "ok";
+  totalIn = 3;
+  saidaIn = "pronto";
+  const void* answer[] = {&codigoIn, &totalIn, &saidaIn};
+  std::string response = soap::writeResponse(itf, op, &result, answer);
+  EXPECT_NE(response.find("<ConsultarResult i:type=\"xs:string\">ok</ConsultarResult><total i:type=\"xs:int\">3</total>"
+                          "<saida i:type=\"xs:string\">pronto</saida></t:ConsultarResponse>"),
+            std::string::npos)
+      << response;
+  EXPECT_EQ(response.find("codigo"), std::string::npos);  // an in parameter does not come back
+  std::string resultBack;
+  void* out[] = {&codigo, &total, &saida};
+  soap::readResponse(response, itf, op, &resultBack, out);
+  EXPECT_EQ(resultBack, "ok");
+  EXPECT_EQ(codigo, "A1");
+  EXPECT_EQ(total, 3);
+  EXPECT_EQ(saida, "pronto");
+  // without parameters, only the result is written and read
+  EXPECT_EQ(soap::writeResponse(itf, op, &result).find("<total"), std::string::npos);
 }
 
 }  // namespace
