@@ -1,9 +1,60 @@
 #include "core/price_export/Ex_F_RTabelaPrecoEmail.h"
 
-#include <stdexcept>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+
+#include "core/routines/U_KEVRA.h"
+#include "platform/ui/message_box.h"
 
 namespace kevra::core {
-void abrirTabelaPrecoEmailExport(bool) {
-  throw std::runtime_error("Envio de tabela de preço ainda não disponível nesta versão.");
+
+namespace {
+constexpr qint64 kToleranciaMs = 3LL * 60 * 60 * 1000;  // 0.125 day
+
+std::function<QDateTime()>& relogioServidor() {
+  static std::function<QDateTime()> f;
+  return f;
 }
+std::function<QDateTime()>& relogioLocal() {
+  static std::function<QDateTime()> f;
+  return f;
 }
+}  // namespace
+
+void definirRelogios(std::function<QDateTime()> servidor, std::function<QDateTime()> local) {
+  relogioServidor() = std::move(servidor);
+  relogioLocal() = std::move(local);
+}
+
+bool relogiosConferem(const QDateTime& servidor, const QDateTime& local) {
+  const qint64 diferenca = local.msecsTo(servidor);
+  return diferenca <= kToleranciaMs && diferenca >= -kToleranciaMs;
+}
+
+void AbreTabelaPrecoEmail(QDialog* form, bool modal) {
+  const QDateTime servidor = relogioServidor() ? relogioServidor()() : DataHoraServidor();
+  const QDateTime local = relogioLocal() ? relogioLocal()() : QDateTime::currentDateTime();
+  if (!modal) {
+    // Lives on the host's message loop; closing hides it, the application frees it at the end.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
+    form->show();
+    return;
+  }
+  struct Libera {
+    QDialog* f;
+    ~Libera() { delete f; }
+  } libera{form};
+  if (!relogiosConferem(servidor, local)) {
+    kevra::ui::MessageBox::warning(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+    return;
+  }
+  form->exec();
+}
+
+void abrirTabelaPrecoEmailExport(bool modal) {
+  QDialog* form = criarTabelaPrecoEmail();
+  AbreTabelaPrecoEmail(form, modal);
+}
+
+}  // namespace kevra::core

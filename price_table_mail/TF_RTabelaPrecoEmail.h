@@ -1,0 +1,84 @@
+#pragma once
+// "Envio Tabela de Preço": the price-table dialog. The user narrows the report by sales team,
+// agents, product lines and price tables, keeps the shared list of payment conditions, chooses
+// the price type, and previews, prints or sends the report (one PDF and one queued e-mail per
+// agent, with a results form at the end).
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+#include "core/report/TF_Print_Form5.h"
+#include "price_table_mail/RelatorioTabelaPreco.h"
+
+namespace Ui {
+class TF_RTabelaPrecoEmail;
+}
+namespace kevra::db {
+class Query;
+class UpdateSql;
+}  // namespace kevra::db
+
+class QPlainTextEdit;
+class QLabel;
+class QToolButton;
+class TF_PesquisaGlobal5;
+
+class TF_RTabelaPrecoEmail : public TF_Print_Form5 {
+  Q_OBJECT
+ public:
+  explicit TF_RTabelaPrecoEmail(QWidget* parent = nullptr);
+  ~TF_RTabelaPrecoEmail() override;
+
+  Ui::TF_RTabelaPrecoEmail* ui() const { return ui_.get(); }
+
+  // Summaries of the loaded selection for the report header.
+  QString Representante, Linha, Tabela, CondicaoPagamento;
+
+  kevra::db::Query& Q_CondicaoPagamento() { return *qCondicao_; }
+  kevra::db::Query& Q_RelatorioAux() { return *qRelatorio_; }
+  kevra::db::Query& cdsAviso() { return *cdsAviso_; }
+  kevra::price::RelatorioTabelaPreco& Relatorio() { return relatorio_; }
+
+  void FormCreate() override {}
+  void FormShow() override;
+  void B_VisualizaClick(QObject* sender) override;
+  void B_ImprimeClick(QObject* sender) override { B_VisualizaClick(sender); }
+
+  void b_pesquisaEquipeClick();
+  void EdtEquipeExit();
+  void b_pesquisaUnidadesClick();
+  void b_pesquisaLinhaClick();
+  void b_pesquisaTabelaClick();
+  void MemoTabelaExit();
+  void SpeedButton1Click();
+  // The code column's picker (button, F3 or double click on the code cell).
+  void DTVCodicaoPagamentoCODIGOPropertiesButtonClick();
+  // Posts a payment condition typed or picked into the new row; false (with the warning) when
+  // it is listed already or does not exist, and the row stays to be corrected.
+  bool incluirCondicaoPagamento(const QString& codigo);
+  void CarregaFiltrosClausulaIn();
+
+  void InserirAviso(const QString& p_representante, const QString& p_msg_usuario, const QString& p_msg_sistema);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  TF_PesquisaGlobal5& pesquisa();
+  QVariant abrePesquisa(const QString& sql, int operador);
+  void pesquisaMemo(QPlainTextEdit* memo, const QString& sql);
+  void reabreCondicoes();
+  void preencheGrade();
+  void carregaMemo(int chave, QPlainTextEdit* memo, bool inteiro, QString& resumo, const QString& vazio);
+  bool abreRelatorio();  // binds the price type, opens the rows; false when there are none
+  void atualizaRotulo(QPlainTextEdit* memo, QLabel* label, const QString& vazio);
+
+  std::unique_ptr<Ui::TF_RTabelaPrecoEmail> ui_;
+  std::unique_ptr<kevra::db::Query> qCondicao_, qRelatorio_, qContato_, qAgente_, qNotificacao_, cdsAviso_;
+  std::unique_ptr<kevra::db::UpdateSql> updCondicao_;
+  std::unique_ptr<TF_PesquisaGlobal5> pesquisaPropria_;
+  kevra::price::RelatorioTabelaPreco relatorio_;
+  bool preenchendo_ = false;
+};
