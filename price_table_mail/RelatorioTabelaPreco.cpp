@@ -11,13 +11,11 @@ namespace {
 
 // One branch of the union; both read the same inner query and differ in the surcharge row, the
 // price type and how the surcharge of a band is computed.
-QString ramo(const QString& marcador, const QString& linhaAcrescimo, const QString& tipo,
-             const QString& acrescimoPercentual, bool porLinha) {
+QString ramo(const QString& marcador, const QString& linhaAcrescimo, const QString& tipo, bool porLinha) {
   auto acrescimo = [&](const QString& desconto) {
     QString pct = QStringLiteral("trunc(((V.PRECO + V.%1)*(TC.Acrescimo/100)),tc.precisao )").arg(desconto);
     return porLinha ? QStringLiteral("CASE WHEN TC.TIPO_REGRA ='P' THEN %1 ELSE TC.Acrescimo END").arg(pct) : pct;
   };
-  Q_UNUSED(acrescimoPercentual);
   QString precos = QStringLiteral(
                        "DECODE(V.FAIXA1,NULL,V.PRECO,V.PRECO + V.VLR_DESCONTO_FAIXA) + NVL(%1,0) PRECO_FAIXA1,\n")
                        .arg(acrescimo(QStringLiteral("VLR_DESCONTO_FAIXA")));
@@ -48,7 +46,7 @@ QString ramo(const QString& marcador, const QString& linhaAcrescimo, const QStri
              "V.numero_tabela || ' - ' || V.DESCRICAO_TABELA_PRECO || ' ' NomeTabela,\n"
              "V.DESCRICAO_LINHA NomeLinha,\n"
              "NVL(V.QUANTIDADE_FAIXA,1) QUANTIDADE_FAIXA,\n"
-             "%5%6"
+             "%4%5"
              "DECODE(PA.UTILIZA_CUSTO_TABELA, 1, V.PRECO_CUSTO, V.CUSTO_PRECO_VENDA) CUSTO_PRECO_VENDA,\n"
              "NVL(V.PRECO, 0) PRECO_BASE,\n"
              "DECODE(V.CALCULO_AUTOMATICO, 1, ROUND(((V.CUSTO_PRECO_VENDA+V.FRETE_KG) * ((V.PERCENTUAL_MARGEM_TABELA/100)+1)) * ((V.PERCENTUAL_COMISSAO/100)+1), 2), 0) PRECO_CALCULADO,\n"
@@ -79,7 +77,7 @@ QString ramo(const QString& marcador, const QString& linhaAcrescimo, const QStri
              "AND (V.NUMERO_TABELA IN (SELECT CARACTER FROM KEVRA.CLAUSULA_IN WHERE CHAVE = 3) "
              "OR NOT EXISTS (SELECT 1 FROM KEVRA.CLAUSULA_IN WHERE CHAVE = 3))\n"
              "ORDER BY V.NUMERO_TABELA,C.DESCRICAO,V.DESCRICAO_LINHA, V.NOME_PRODUTO) X")
-      .arg(marcador, linhaAcrescimo, tipo, QString(), titulos, precos);
+      .arg(marcador, linhaAcrescimo, tipo, titulos, precos);
 }
 
 }  // namespace
@@ -93,10 +91,10 @@ QStringList sqlRelatorioAux() {
                           "WHERE TCL.SEQUENCIAL_LINHA              = V.SEQUENCIAL_LINHA "
                           "AND TCL.SEQUENCIAL_TABELA_PRECO = TC.SEQUENCIAL_TABELA_PRECO "
                           "AND TCL.SEQUENCIAL_CONDICAO_PAGAMENTO = TC.SEQUENCIAL_CONDICAO_PAGAMENTO)"),
-           QStringLiteral("AND V.TIPO_PRECO                      IN ('UN','CA')"), {}, false) +
+           QStringLiteral("AND V.TIPO_PRECO                      IN ('UN','CA')"), false) +
       QStringLiteral("\nUNION ALL\n") +
       ramo(QStringLiteral("sql1"), QStringLiteral("WHERE TC.SEQUENCIAL_LINHA               = V.SEQUENCIAL_LINHA"),
-           QStringLiteral("AND V.TIPO_PRECO                      = :TIPO_PRECO"), {}, true) +
+           QStringLiteral("AND V.TIPO_PRECO                      = :TIPO_PRECO"), true) +
       QStringLiteral("\n) T\nORDER BY T.NomeTabela, T.FORMAPAGAMENTO, T.NomeLinha, T.NOME_PRODUTO_SOB_CONSULTA");
   return sql.split(QLatin1Char('\n'));
 }
