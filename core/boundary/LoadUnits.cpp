@@ -2,6 +2,7 @@
 
 #include "contracts/unit_order.h"
 #include "core/json/UDeDadosParaJSON.h"
+#include "core/report/RelatorioInconsistencia.h"
 
 #include <cstddef>
 
@@ -15,10 +16,12 @@ struct LoadUnit {
 };
 
 // Unit order of the library: the SOAP contracts (their own list keeps the order among them, so
-// the transport platform's unit registers first), then the dataset-to-JSON column map.
+// the transport platform's unit registers first), the dataset-to-JSON column map, then the
+// printed report of the accounting-inconsistency form, which hooks itself into that form.
 constexpr LoadUnit kUnits[] = {
     {"contracts", &kevra::contracts::initializeUnits, nullptr},
     {"UDeDadosParaJSON", &UDeDadosParaJSON_Initialize, &UDeDadosParaJSON_Finalize},
+    {"U_ProcessarContabilizacaoInconsistencia", &RelatorioInconsistencia_Initialize, nullptr},
 };
 constexpr std::size_t kUnitCount = sizeof(kUnits) / sizeof(kUnits[0]);
 
