@@ -157,8 +157,9 @@ void InvokableRegistry::registerDefaultSOAPAction(const InterfaceInfo& intf, std
   if (auto* r = st.intf(intf)) {
     r->soapAction = action;
     r->hasSoapAction = true;
-    // A default action is itself an invoke option of the interface, as if registered with it.
-    if (!r->has(InvokeOption::ioHasDefaultSOAPAction))
+    // A default action is itself an invoke option of the interface, as if registered with it;
+    // an empty action (the HTTP bindings register one) is none.
+    if (!action.empty() && !r->has(InvokeOption::ioHasDefaultSOAPAction))
       r->options.push_back(InvokeOption::ioHasDefaultSOAPAction);
   }
 }

@@ -120,12 +120,15 @@ TEST_F(Partner, RpcStyleEncodingsEmptyActionAndTwoEntriesWithOneIdentifier) {
   EXPECT_FALSE(r.documentStyle());
   EXPECT_EQ(r.encoding, "ISO-8859-1");
   EXPECT_TRUE(r.hasSoapAction);
-  EXPECT_TRUE(r.has(soap::InvokeOption::ioHasDefaultSOAPAction));  // even an empty default action
+  EXPECT_TRUE(r.options.empty());  // an empty default action sets no option
   EXPECT_EQ(soap::invokableRegistry().soapAction(fx::interfaces::IRpc, "Consultar"), "");
   ASSERT_TRUE(soap::invokableRegistry().find(fx::interfaces::IRpcGet, r));
   EXPECT_EQ(r.encoding, "");
   EXPECT_FALSE(r.hasSoapAction);
-  EXPECT_FALSE(r.has(soap::InvokeOption::ioHasDefaultSOAPAction));
+  EXPECT_TRUE(r.options.empty());
+  ASSERT_TRUE(soap::invokableRegistry().find(fx::interfaces::IFixture, r));
+  EXPECT_TRUE(r.has(soap::InvokeOption::ioHasDefaultSOAPAction));  // set by its default action alone
+  EXPECT_TRUE(r.documentStyle());
   ASSERT_TRUE(soap::invokableRegistry().findByGuid("{0A0B0C0D-9999-2222-3333-444455556666}", r));
   EXPECT_EQ(r.intf, &fx::interfaces::IRpc);  // the first entry answers
 
