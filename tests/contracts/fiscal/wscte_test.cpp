@@ -48,7 +48,9 @@ TEST_F(WSCTe, InterfaceRegistration) {
   EXPECT_EQ(std::string(intf().guid), "{34419398-8DEB-8BCA-3692-08ABF2F5E622}");
   soap::InterfaceRegistration r;
   ASSERT_TRUE(soap::invokableRegistry().find(intf(), r));
+  // The default action sets ioHasDefaultSOAPAction; the one invoke-option call adds ioDocument.
   EXPECT_TRUE(r.has(soap::InvokeOption::ioDocument));
+  EXPECT_TRUE(r.has(soap::InvokeOption::ioHasDefaultSOAPAction));
   EXPECT_EQ(soap::invokableRegistry().soapAction(intf(), "IntegrarDadosCTeAnteriores"),
             "http://tempuri.org/ICTe/IntegrarDadosCTeAnteriores");
 }
