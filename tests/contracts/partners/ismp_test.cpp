@@ -12,6 +12,7 @@
 #include "contracts/ApisulLogProd.h"
 #include "soap/message.h"
 #include "soap/registry.h"
+#include "wire.h"
 
 namespace soap = kevra::soap;
 namespace prod = kevra::contracts::ApisulLogProd;
@@ -19,6 +20,7 @@ namespace test = kevra::contracts::ApisulLog;
 namespace cv = kevra::contract_values;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using kevra::partner_tests::childNames;
 
 namespace {
 
@@ -243,25 +245,6 @@ TEST_F(Ismp, LookupsAnswerWithTheFirstModule) {
     EXPECT_TRUE(e.documentStyle());
   }
   EXPECT_EQ(entries, 2);
-}
-
-// Local names of the child elements of the first element named `parent`, in document order.
-std::vector<std::string> childNames(const std::string& xml, const std::string& parent) {
-  std::vector<std::string> out;
-  std::size_t at = xml.find(":" + parent);
-  at = xml.find('>', at) + 1;
-  int depth = 0;
-  std::regex tag(R"(<(/?)(?:\w+:)?(\w+)[^>]*?(/?)>)");
-  for (auto it = std::sregex_iterator(xml.begin() + long(at), xml.end(), tag); it != std::sregex_iterator(); ++it) {
-    const auto& m = *it;
-    if (m[1] == "/") {
-      if (depth-- == 0) break;
-      continue;
-    }
-    if (depth == 0) out.push_back(m[2]);
-    if (m[3] != "/") ++depth;
-  }
-  return out;
 }
 
 TEST_F(Ismp, InheritedMembersGoFirstUnderTheirItemNames) {

@@ -9,6 +9,7 @@
 #include "contracts/WSIntegracaoRavex.h"
 #include "soap/message.h"
 #include "soap/registry.h"
+#include "wire.h"
 
 namespace soap = kevra::soap;
 namespace rx = kevra::contracts::WSIntegracaoRavex;
@@ -16,6 +17,7 @@ namespace cv = kevra::contract_values;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using kevra::partner_tests::childNames;
 
 namespace {
 
@@ -193,25 +195,6 @@ TEST_F(Ravex, BindingsDifferInActionStyleAndParameterTypes) {
     ASSERT_TRUE(reg.find(soapIntf, r));
     EXPECT_TRUE(r.methods.empty()) << "no operation information is registered";
   }
-}
-
-// Local names of the child elements of the first element named `parent`.
-std::vector<std::string> childNames(const std::string& xml, const std::string& parent) {
-  std::vector<std::string> out;
-  std::size_t at = xml.find(":" + parent);
-  at = xml.find('>', at) + 1;
-  int depth = 0;
-  std::regex tag(R"(<(/?)(?:\w+:)?(\w+)[^>]*?(/?)>)");
-  for (auto it = std::sregex_iterator(xml.begin() + long(at), xml.end(), tag); it != std::sregex_iterator(); ++it) {
-    const auto& m = *it;
-    if (m[1] == "/") {
-      if (depth-- == 0) break;
-      continue;
-    }
-    if (depth == 0) out.push_back(m[2]);
-    if (m[3] != "/") ++depth;
-  }
-  return out;
 }
 
 TEST_F(Ravex, MembersWithoutPresenceFlagAreAlwaysWritten) {
