@@ -702,6 +702,19 @@ TEST_F(WSNFe, RequestOfContractParametersReadsBack) {
     soap::readObject(xml, *back);
     EXPECT_THAT(cv::differences(*c.sent, *back), IsEmpty()) << c.element;
   }
+  // Read back as the service would.
+  std::unique_ptr<wn::Protocolos4> protocoloBack;
+  wn::ArrayOfTokenNF tokensBack;
+  std::unique_ptr<wn::Averbacao2> averbacaoBack;
+  std::unique_ptr<wn::ValePedagio2> valeBack;
+  void* back[] = {&protocoloBack, &tokensBack, &averbacaoBack, &valeBack};
+  soap::readRequest(r.body, wn::interfaces::INFe, op("IntegrarNotasFiscaisComAverbacaoeValePedagio"), back);
+  ASSERT_TRUE(protocoloBack && averbacaoBack && valeBack);
+  EXPECT_THAT(cv::differences(*protocolo, *protocoloBack), IsEmpty());
+  EXPECT_THAT(cv::differences(*averbacao, *averbacaoBack), IsEmpty());
+  EXPECT_THAT(cv::differences(*vale, *valeBack), IsEmpty());
+  ASSERT_EQ(tokensBack.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_THAT(cv::differences(*tokens[i], *tokensBack[i]), IsEmpty());
   // The array's items are written as TokenNF elements of the NF-e namespace.
   std::smatch m;
   ASSERT_TRUE(std::regex_search(r.body, m, std::regex("xmlns:(\\w+)=\"" + ft::ns("Dominio.ObjetosDeValor.Embarcador.NFe") + "\"")));
@@ -714,6 +727,10 @@ TEST_F(WSNFe, RequestOfUploadBodyAndDecimalReadsBack) {
   const void* upload[] = {&body};
   soap::Request r = soap::writeRequest(wn::interfaces::INFe, op("EnviarXMLNotaFiscal"), upload);
   EXPECT_EQ(soap::base64Decode(text(r.body, "arquivo")), body);
+  soap::Bytes bodyBack;
+  void* uploadBack[] = {&bodyBack};
+  soap::readRequest(r.body, wn::interfaces::INFe, op("EnviarXMLNotaFiscal"), uploadBack);
+  EXPECT_EQ(bodyBack, body);
 
   std::string os = "OS-1", container = "MSCU1234567";
   auto tara = std::make_unique<soap::Decimal>("2200.50");
