@@ -307,13 +307,15 @@ void TF_Notify::alimentarGridDestinatario(const ListaObjetos<TEntidade>& ListaEn
     ent.open();
     dest.append();
     dest.fieldByName(QStringLiteral("SELECIONADO")).setValue(1);
+    // An id that names no entity still gets its row, without code and name.
+    const bool achou = !ent.isEmpty();
     dest.fieldByName(QStringLiteral("CODIGO_CLIENTE"))
-        .setValue(ent.fieldByName(QStringLiteral("codigo_entidade")).value());
+        .setValue(achou ? ent.fieldByName(QStringLiteral("codigo_entidade")).value() : QVariant());
     dest.fieldByName(QStringLiteral("RAZAO_SOCIAL"))
-        .setValue(ent.fieldByName(QStringLiteral("nome")).value());
+        .setValue(achou ? ent.fieldByName(QStringLiteral("nome")).value() : QVariant());
     dest.fieldByName(QStringLiteral("ID_ENTIDADE")).setValue(entidade.idEntidade);
     QString email;
-    for (; !ent.eof(); ent.next()) {
+    for (; achou && !ent.eof(); ent.next()) {
       const QString tipo = ent.fieldByName(QStringLiteral("tipo_mail")).asString();
       if ((idProcesso == 1.0 && tipo == QLatin1String("FI")) ||
           (idProcesso == 2.0 && tipo == QLatin1String("CP")))
