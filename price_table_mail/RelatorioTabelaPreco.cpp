@@ -126,12 +126,14 @@ int quantidadeColunas(kevra::db::Query& rows, bool pesoMedio) {
 namespace {
 const QColor kAzul(0, 100, 149);
 const double kLarguraFaixa[6] = {12.7, 12.9, 12.9, 13.0, 13.1, 13.2};
+// Columns share the printable width of the page: 2 of 142.081 mm in the design, 3 of 94.7 mm.
+const double kLarguraImprimivel = 296.863 - 2 * 6.35;
 }  // namespace
 
 RelatorioTabelaPreco::RelatorioTabelaPreco() {
   Report& r = report_;
   r.setPage({296.863, 210.079}, QMarginsF(6.35, 6.35, 6.35, 6.35));
-  r.setColumns(2, 142.081);
+  r.setColumns(2, kLarguraImprimivel / 2);
   r.setDocumentName(QStringLiteral("Tabela de Preço"));
   r.setPdfTitle(QStringLiteral("Tabela de Preço"));
 
@@ -251,7 +253,8 @@ void RelatorioTabelaPreco::preparar(kevra::db::Query& rows, bool pesoMedio) {
   pesoMedio_ = pesoMedio;
   source_ = std::make_unique<QueryDataSource>(rows);
   report_.setDataSource(source_.get());
-  report_.setColumns(quantidadeColunas(rows, pesoMedio), 142.081);
+  const int colunas = quantidadeColunas(rows, pesoMedio);
+  report_.setColumns(colunas, kLarguraImprimivel / colunas);
   auto& titulo = report_.element<CellRow>(QStringLiteral("TituloColunas"));
   auto& detalhe = report_.element<CellRow>(QStringLiteral("Detalhe"));
   const int posicao = pesoMedio ? 2 : 8;

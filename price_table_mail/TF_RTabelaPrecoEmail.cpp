@@ -88,6 +88,7 @@ TF_RTabelaPrecoEmail::TF_RTabelaPrecoEmail(QWidget* parent)
   grade->setColumnWidth(0, 80);
   grade->verticalHeader()->setVisible(false);
 
+  connect(B_Envia(), &QToolButton::clicked, this, guarded([this](bool) { B_EnviaClick(B_Envia()); }));
   connect(ui_->b_pesquisaEquipe, &QToolButton::clicked, this, guarded([this](bool) { b_pesquisaEquipeClick(); }));
   connect(ui_->b_pesquisaUnidades, &QToolButton::clicked, this, guarded([this](bool) { b_pesquisaUnidadesClick(); }));
   connect(ui_->b_pesquisaLinha, &QToolButton::clicked, this, guarded([this](bool) { b_pesquisaLinhaClick(); }));

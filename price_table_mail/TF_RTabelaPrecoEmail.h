@@ -59,6 +59,13 @@ class TF_RTabelaPrecoEmail : public TF_Print_Form5 {
   bool incluirCondicaoPagamento(const QString& codigo);
   void CarregaFiltrosClausulaIn();
 
+  // Sending (B_Envia): one PDF and one queued e-mail per agent of the memo, then the results.
+  void B_EnviaClick(QObject* sender);
+  void EnviaTabelasPorEmail();
+  // The attachment's file name: the agent's name with separators and control characters
+  // replaced, and ".pdf".
+  static QString nomeAnexo(const QString& razaoSocial);
+
   void InserirAviso(const QString& p_representante, const QString& p_msg_usuario, const QString& p_msg_sistema);
 
  protected:

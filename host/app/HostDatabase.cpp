@@ -65,6 +65,9 @@ void HostDatabase::writeHandOver(int language, int company) {
         {{QStringLiteral("name"), QStringLiteral("*BDE*") + name},
          {QStringLiteral("c_value"), value},
          {QStringLiteral("n_value"), ++order}});
+  // The ERP's session works for its company from the login on; the plug-in reads it back.
+  run(*session_, QStringLiteral("BEGIN KEVRA.PKG_KEVRA.SET_EMPRESA(:empresa); END;"),
+      {{QStringLiteral("empresa"), company}});
 }
 
 QString HostDatabase::description() const {

@@ -37,7 +37,8 @@ public:
   bool created() const { return created_; }
 
   // Replaces the host's parameter rows of kevra.kevra_session ("*BDE*" names) by the
-  // connection's parameters, the language and the default company, in that order.
+  // connection's parameters, the language and the default company, in that order, and makes
+  // that company the session's current one.
   void writeHandOver(int language, int company);
 
   // One line for the status bar: file and user.

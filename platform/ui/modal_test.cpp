@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -13,10 +14,13 @@ void whenModal(std::function<void(QWidget*)> action, int timeoutMs) {
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
   timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, timeoutMs,
+  // A dialog that is already modal when the answer is set up (the one whose handler is
+  // running) is not the next one: its own event processing must not take the answer.
+  QPointer<QWidget> current = QApplication::activeModalWidget();
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, timeoutMs, current,
                                                     action = std::move(action)] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal->isVisible()) {
+    if (modal != nullptr && modal->isVisible() && modal != current) {
       timer->stop();
       timer->deleteLater();
       action(modal);

@@ -11,7 +11,9 @@
 namespace kevra::ui {
 
 // Polls for the active modal widget (every 10 ms, for at most `timeoutMs`) and calls `action`
-// with it once. When no modal widget shows up in time nothing is called.
+// with it once. The modal widget active when this is called is skipped, so a handler can set up
+// the answer to a dialog its own dialog opens. When no modal widget shows up in time nothing is
+// called.
 void whenModal(std::function<void(QWidget*)> action, int timeoutMs = 5000);
 
 }  // namespace kevra::ui

@@ -75,6 +75,11 @@ TEST(HostDatabase, CreatesSeedsAndReopensTheDemoDatabaseAndWritesTheHandOver) {
     EXPECT_EQ(sessionRows(*db.session()),
               (QStringList{"*BDE*SERVER NAME=" + QFileInfo(path).absoluteFilePath(),
                            "*BDE*USER NAME=" + HostDatabase::defaultUser(), "*BDE*LANGUAGE=2", "*BDE*DEFAULT COMPANY=3"}));
+    // The session works for that company, as the ERP's does after its login.
+    kevra::db::ExecResult r = db.session()->dialect()->execute(
+        db.session()->database(), "select KEVRA.PKG_KEVRA.Get_Empresa from dual", {});
+    ASSERT_TRUE(r.ok() && r.cursor && r.cursor->next()) << r.error.toStdString();
+    EXPECT_EQ(r.cursor->value(0).toInt(), 3);
   }
   HostDatabase again(path);
   EXPECT_FALSE(again.created());

@@ -1,0 +1,218 @@
+// Sending of the price-table dialog: one PDF and one queued e-mail per agent of the memo, a row
+// per agent in the warning list, and the results form at the end.
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "core/notify/TF_Notify.h"
+#include "core/routines/U_KEVRA.h"
+#include "platform/db/query.h"
+#include "platform/report/Render.h"
+#include "platform/ui/message_box.h"
+#include "price_table_mail/TF_CheckTabelaPrecoEmail.h"
+#include "price_table_mail/TF_RTabelaPrecoEmail.h"
+#include "ui_TF_RTabelaPrecoEmail.h"
+
+using kevra::db::Query;
+
+namespace {
+const QString kSemDados = QStringLiteral(
+    "Não foram encontrados dados para este representante. Por favor, verifique se existe uma tabela de preço do "
+    "tipo Condição de Pagamento.");
+const QString kSucesso = QStringLiteral("Tabela de Preço enviada com sucesso.");
+const QString kAnexar = QStringLiteral(
+    "Não foi possível anexar o arquivo no email do representante, desta forma o email não será enviado. Por favor, "
+    "informe o setor responsável.");
+const QString kNaoEnviado = QStringLiteral(
+    "Não foi possível enviar o email para este representante. Por favor, informe o setor responsável.");
+
+int inteiroDaLinha(const QString& t) {
+  bool ok = false;
+  const int n = t.toInt(&ok);
+  if (!ok) throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(t).toStdString());
+  return n;
+}
+
+QString mensagemErro(const std::exception& e) { return QString::fromUtf8(e.what()); }
+}  // namespace
+
+QString TF_RTabelaPrecoEmail::nomeAnexo(const QString& razaoSocial) {
+  QString nome = razaoSocial;
+  for (QChar& c : nome)
+    if (c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c)) c = QLatin1Char('_');
+  return nome + QStringLiteral(".pdf");
+}
+
+void TF_RTabelaPrecoEmail::B_EnviaClick(QObject*) {
+  CarregaFiltrosClausulaIn();
+  EnviaTabelasPorEmail();
+}
+
+void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
+  const QStringList linhas = ui_->MemoAgente->toPlainText().split(QLatin1Char('\n'));
+  qContato_->close();
+  qContato_->paramByName(QStringLiteral("pcodigo_empresa")).setAsFloat(kevra::core::EmpresaAtual().toDouble());
+  qContato_->open();
+  qNotificacao_->close();
+  qNotificacao_->open();
+  qAgente_->close();
+  qAgente_->open();
+  qAgente_->first();
+  if (cdsAviso_->active() && !cdsAviso_->isEmpty()) cdsAviso_->emptyDataSet();
+  cdsAviso_->close();
+  cdsAviso_->createDataSet();
+
+  // Without a template of process 7 or an employee record of the user there is no sender,
+  // subject or message: no e-mail goes out and the row says which one is missing.
+  QString semModelo;
+  if (qNotificacao_->isEmpty()) {
+    Query modelo;
+    modelo.setSql({QStringLiteral("SELECT COUNT(*) FROM KEVRA.PROCESSO_NOTIFICACAO PN, KEVRA.AUTO_TEXTO T"),
+                   QStringLiteral("WHERE T.ID_PROCESSO_NOTIFICACAO = PN.ID_PROCESSO_NOTIFICACAO"),
+                   QStringLiteral("AND PN.ID_PROCESSO_NOTIFICACAO = 7")});
+    modelo.open();
+    semModelo = modelo.field(0).asInteger() == 0
+                    ? QStringLiteral("O processo de notificação 7 não tem modelo de texto. O email não foi enviado.")
+                    : QStringLiteral("O usuário %1 não tem cadastro de funcionário. O email não foi enviado.")
+                          .arg(kevra::core::UsuarioBanco());
+  }
+
+  // The PDFs go into a folder of this run only, under generated names, and the folder goes with
+  // the run: an agent's name never becomes a path.
+  QTemporaryDir pasta;
+  const QString D = pasta.path();
+  int contador = 0;
+  int total = 0;
+  for (const QString& l : linhas)
+    if (!l.trimmed().isEmpty()) ++total;
+  ui_->pbEnvio->setRange(0, total);
+  ui_->pbEnvio->setValue(0);
+  ui_->pbEnvio->setVisible(total > 0);
+  B_Envia()->setEnabled(false);
+  struct Fim {
+    TF_RTabelaPrecoEmail* f;
+    ~Fim() {
+      f->B_Envia()->setEnabled(true);
+      f->ui_->pbEnvio->setVisible(false);
+      f->ui_->lblEnvio->clear();
+    }
+  } fim{this};
+
+  for (const QString& linha : linhas) {
+    const QString codigo = linha.trimmed();
+    if (codigo.isEmpty()) continue;
+    QString P;
+    struct ApagaPdf {
+      QString* p;
+      ~ApagaPdf() {
+        if (!p->isEmpty()) QFile::remove(*p);
+      }
+    } apaga{&P};
+    kevra::core::LimpaClausulaIn(0);
+    kevra::core::InsereClausulaIn(0, inteiroDaLinha(codigo));
+    qAgente_->close();
+    qAgente_->open();
+    const QString razao = qAgente_->isEmpty() ? QString() : qAgente_->fieldByName(QStringLiteral("razao_social")).asString();
+    ui_->lblEnvio->setText(QStringLiteral("Enviando a tabela de preço ao agente %1 (%2 de %3)")
+                               .arg(razao.isEmpty() ? codigo : razao)
+                               .arg(ui_->pbEnvio->value() + 1)
+                               .arg(total));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    struct Passo {
+      QProgressBar* b;
+      ~Passo() {
+        b->setValue(b->value() + 1);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      }
+    } passo{ui_->pbEnvio};
+
+    // Each agent's PDF carries that agent in its header and the dialog's price type and layout.
+    const QString resumo = Representante;
+    Representante = qAgente_->isEmpty() ? codigo : QStringLiteral("%1 - %2").arg(codigo, razao.trimmed());
+    const bool comDados = abreRelatorio();
+    Representante = resumo;
+    if (!comDados) {
+      InserirAviso(razao, kSemDados, kSemDados);
+      continue;
+    }
+    if (!pasta.isValid()) {
+      const QString m = QStringLiteral("Atenção, o diretório %1 não está acessível. Por favor, procure o setor responsável.").arg(D);
+      InserirAviso(razao, m, m);
+      continue;
+    }
+    if (qAgente_->isEmpty() || qAgente_->fieldByName(QStringLiteral("codigo_representante")).isNull()) {
+      const QString m = QStringLiteral(
+                            "O Agente: %1 não foi encontrado. Por favor verifique se o Código do Agente está correto e "
+                            "tente novamente.")
+                            .arg(codigo);
+      InserirAviso(linha, m, m);
+      continue;
+    }
+    if (qAgente_->fieldByName(QStringLiteral("EMAIL")).isNull()) {
+      const QString m =
+          QStringLiteral("O email do Agente: %1 não está preenchido. Por favor verifique e tente novamente.").arg(razao.trimmed());
+      InserirAviso(razao, m, m);
+      continue;
+    }
+    if (!semModelo.isEmpty()) {
+      InserirAviso(razao, semModelo, semModelo);
+      continue;
+    }
+    P = QStringLiteral("%1/agente-%2.pdf").arg(D).arg(++contador);
+    try {
+      kevra::report::writePdf(relatorio_.report(), P);
+    } catch (const std::exception& e) {
+      InserirAviso(razao,
+                   QStringLiteral("Não foi possível criar o anexo do email no diretório: %1. Por favor verifique as "
+                                  "permissões do mesmo e tente novamente.")
+                       .arg(D),
+                   mensagemErro(e));
+      continue;
+    }
+    TF_Notify notify(this);
+    auto pedido = std::make_shared<TNotificacoes>();
+    ListaNotificacoes lista;
+    const QString nome = nomeAnexo(razao);
+    try {
+      pedido->chave = qAgente_->fieldByName(QStringLiteral("codigo_representante")).asString();
+      pedido->tabela = QStringLiteral("KEVRA_VEN.TABELA_PRECO");
+      pedido->remetente = qNotificacao_->fieldByName(QStringLiteral("EMAIL_REMETENTE")).value();
+      pedido->destinatario = qAgente_->fieldByName(QStringLiteral("EMAIL")).value();
+      pedido->assunto = qNotificacao_->fieldByName(QStringLiteral("assunto")).value();
+      pedido->mensagem = qNotificacao_->fieldByName(QStringLiteral("mensagem")).value();
+      pedido->idProcesso = qNotificacao_->fieldByName(QStringLiteral("ID_PROCESSO_NOTIFICACAO")).asFloat();
+      pedido->codigoEmpresa = kevra::core::EmpresaAtual();
+      auto anexo = std::make_shared<TAnexo>();
+      anexo->nomeArquivo = nome;
+      anexo->caminhoArquivo = P;
+      pedido->ListaAnexos.add(nome, anexo);
+      pedido->Entidade->adicionarTag(QStringLiteral("<LISTA_ANEXO>"), nome);
+    } catch (const std::exception& e) {
+      InserirAviso(razao, kAnexar, mensagemErro(e));
+      continue;
+    }
+    bool enviado = false;
+    try {
+      lista.add(pedido->chave.toString(), pedido);
+      enviado = notify.notificar(lista);
+      if (!enviado) {
+        InserirAviso(razao, kNaoEnviado, QString());
+        kevra::ui::MessageBox::error(QStringLiteral("Erro ao enviar tabela de preço"));
+      }
+    } catch (const std::exception& e) {
+      InserirAviso(razao, kAnexar, mensagemErro(e));
+      continue;
+    }
+    if (enviado) InserirAviso(razao, kSucesso, kSucesso);
+  }
+  if (cdsAviso_->recordCount() > 0) {
+    TF_CheckTabelaPrecoEmail resultado(*cdsAviso_, this);
+    resultado.exec();
+  }
+}

@@ -1,0 +1,230 @@
+// Sending from the export as the host calls it: a team and three agents picked through the
+// lookup dialog, one queued e-mail with its PDF per agent with an address, the results form,
+// and nothing left on disk.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "core/lookup/TF_PesquisaGlobal5.h"
+#include "core/price_export/Ex_F_RTabelaPrecoEmail.h"
+#include "platform/db/database.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/modal_test.h"
+#include "price_table_mail/TF_CheckTabelaPrecoEmail.h"
+#include "price_table_mail/TF_RTabelaPrecoEmail.h"
+#include "support/erp_fixture.h"
+#include "ui_TF_CheckTabelaPrecoEmail.h"
+#include "ui_TF_PesquisaGlobal5.h"
+#include "ui_TF_RTabelaPrecoEmail.h"
+
+using kevra::ui::ScriptedMessageBoxes;
+
+namespace {
+
+QString pdfText(const QByteArray& pdf, const QString& scratch) {
+  QFile f(scratch);
+  f.open(QIODevice::WriteOnly);
+  f.write(pdf);
+  f.close();
+  QProcess p;
+  p.start("pdftotext", {"-layout", scratch, "-"});
+  p.waitForFinished(30000);
+  QFile::remove(scratch);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void saveShot(QWidget& w, const QString& name) {
+  const QString dir = qEnvironmentVariable("KEVRA_TEST_OUTPUT");
+  if (dir.isEmpty()) return;
+  QDir().mkpath(dir);
+  w.grab().save(QDir(dir).filePath(name));
+}
+
+// The next lookup: a word search on its default column that finds one row accepts it.
+void pick(const QString& word) {
+  kevra::ui::whenModal([word](QWidget* w) {
+    auto* p = qobject_cast<TF_PesquisaGlobal5*>(w);
+    ASSERT_NE(p, nullptr);
+    p->ui()->Word_Search->setText(word);
+    p->B_LocalizaClick();
+  });
+}
+
+QStringList pdfFiles(const QString& dir) {
+  QStringList found;
+  QDir d(dir);
+  for (const QFileInfo& fi : d.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (fi.isDir()) found << pdfFiles(fi.filePath());
+    else if (fi.suffix() == "pdf") found << fi.filePath();
+  }
+  return found;
+}
+
+TEST(PriceTableSending, FromTheExportOneEmailPerAgentWithItsOwnPdf) {
+  kevra::test::ErpFixture erp;
+  kevra::db::Database db("Data_Base");
+  erp.adopt(db);
+  erp.exec("BEGIN KEVRA.PKG_KEVRA.SET_EMPRESA(1); END;");  // the ERP's session works for company 1
+  QTemporaryDir tmp;
+  qputenv("TMPDIR", tmp.path().toUtf8());
+  kevra::core::definirRelogios({}, [] { return QDateTime::currentDateTime(); });
+  ScriptedMessageBoxes boxes;
+  std::vector<std::vector<QString>> results;
+  bool resultsShown = false;
+  kevra::ui::whenModal([&](QWidget* w) {
+    auto* f = qobject_cast<TF_RTabelaPrecoEmail*>(w);
+    ASSERT_NE(f, nullptr);
+    auto team = [&](const QString& word) {
+      pick(word);
+      f->ui()->b_pesquisaEquipe->click();
+    };
+    auto agent = [&](const QString& word) {
+      pick(word);
+      f->ui()->b_pesquisaUnidades->click();
+    };
+    team("Serra");
+    EXPECT_EQ(f->ui()->EdtEquipe->text(), "20");
+    agent("Luciana");
+    team("Vale");
+    agent("Paulo");
+    team("Serra");
+    agent("Gilberto");
+    EXPECT_EQ(f->ui()->MemoAgente->toPlainText(), "102\n103\n104");
+    kevra::ui::whenModal([&](QWidget* r) {
+      auto* check = qobject_cast<TF_CheckTabelaPrecoEmail*>(r);
+      ASSERT_NE(check, nullptr) << r->metaObject()->className() << " " << r->windowTitle().toStdString();
+      resultsShown = true;
+      auto* m = check->ui()->DBGrid1->model();
+      for (int i = 0; i < m->rowCount(); ++i)
+        results.push_back({m->index(i, 0).data().toString(), m->index(i, 1).data().toString()});
+      saveShot(*check, "price_table_results.png");
+      check->reject();
+    });
+    f->B_Envia()->click();
+    f->reject();
+  });
+  kevra::core::abrirTabelaPrecoEmailExport(true);
+  kevra::core::definirRelogios({}, {});
+
+  EXPECT_TRUE(resultsShown);
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_EQ(results[0][0], "Luciana Martins Rep. Comerciais");
+  EXPECT_EQ(results[0][1], "Tabela de Preço enviada com sucesso.");
+  EXPECT_EQ(results[1][0], "Paulo Roberto Dalla Costa");
+  EXPECT_EQ(results[1][1],
+            "O email do Agente: Paulo Roberto Dalla Costa não está preenchido. Por favor verifique e tente novamente.");
+  EXPECT_EQ(results[2][1], "Tabela de Preço enviada com sucesso.");
+  EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes.last().text.toStdString());
+
+  const auto mails = erp.rows(
+      "SELECT N.ID_NOTIFICACAO, N.CODIGO_EMPRESA, N.DESTINATARIO, N.CHAVE, N.ASSUNTO, N.MENSAGEM, N.ID_PROCESSO_NOTIFICACAO, "
+      "A.NOME_ARQUIVO, A.ANEXO FROM KEVRA.NOTIFICACAO N, KEVRA.NOTIFICACAO_ANEXO A "
+      "WHERE A.ID_NOTIFICACAO = N.ID_NOTIFICACAO ORDER BY N.ID_NOTIFICACAO");
+  ASSERT_EQ(mails.size(), 2u);
+  EXPECT_EQ(erp.count("KEVRA.NOTIFICACAO"), 2);
+  EXPECT_EQ(erp.count("KEVRA.NOTIFICACAO", "CHAVE = '103'"), 0);
+  struct Expected {
+    const char* email;
+    const char* code;
+    const char* name;
+    const char* table;
+    QStringList prices;  // prices of that agent's table under its payment conditions
+  } expected[] = {{"luciana@martinsrep.com.br", "102", "Luciana Martins Rep. Comerciais", "102 - Atacado RS",
+                   {"64.90", "65.87", "66.84", "25.90"}},
+                  {"gilberto.hammes@terra.com.br", "104", "Gilberto Hammes Representações", "101 - Varejo RS",
+                   {"70.52", "42.90", "27.74", "26.10"}}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(expected[i].code);
+    const QVariantMap& m = mails[i];
+    EXPECT_EQ(m["DESTINATARIO"].toString(), expected[i].email);
+    EXPECT_EQ(m["CHAVE"].toString(), expected[i].code);
+    EXPECT_EQ(m["ID_PROCESSO_NOTIFICACAO"].toInt(), 7);
+    EXPECT_EQ(m["CODIGO_EMPRESA"].toInt(), 1);
+    EXPECT_EQ(m["ASSUNTO"].toString(), "Tabela de preço Vale do Taquari");
+    EXPECT_EQ(m["NOME_ARQUIVO"].toString(), QString(expected[i].name) + ".pdf");
+    EXPECT_TRUE(m["MENSAGEM"].toString().contains(QString(expected[i].name) + ".pdf"));
+    const QString text = pdfText(m["ANEXO"].toByteArray(), erp.tempPath("anexo.pdf"));
+    EXPECT_TRUE(text.contains("Relatório de Tabela de Preço"));
+    EXPECT_TRUE(text.contains(QString("%1 - %2").arg(expected[i].code, expected[i].name))) << text.toStdString();
+    EXPECT_TRUE(text.contains(expected[i].table)) << text.toStdString();
+    EXPECT_TRUE(text.contains("Rua Júlio de Castilhos, 1450")) << text.toStdString();  // the company's footer
+    for (const QString& price : expected[i].prices) EXPECT_TRUE(text.contains(price)) << price.toStdString();
+  }
+  EXPECT_TRUE(pdfFiles(tmp.path()).isEmpty());
+  EXPECT_TRUE(pdfFiles(QDir::currentPath() + "/..").filter("agente-").isEmpty());
+  qunsetenv("TMPDIR");
+}
+
+TEST(PriceTableSending, WithoutTheTemplateNothingIsQueuedAndTheRowSaysWhy) {
+  struct Case {
+    const char* remove;
+    const char* message;
+  } cases[] = {{"DELETE FROM KEVRA.AUTO_TEXTO WHERE ID_PROCESSO_NOTIFICACAO = 7",
+                "O processo de notificação 7 não tem modelo de texto. O email não foi enviado."},
+               {"DELETE FROM KEVRA_RH.FUNCIONARIO WHERE USERNAME = USER",
+                "não tem cadastro de funcionário. O email não foi enviado."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.remove);
+    kevra::test::ErpFixture erp;
+    kevra::db::Database db("Data_Base");
+    erp.adopt(db);
+    erp.exec(c.remove);
+    TF_RTabelaPrecoEmail f;
+    f.show();
+    f.ui()->MemoAgente->setPlainText("102");
+    QString row;
+    kevra::ui::whenModal([&](QWidget* r) {
+      auto* check = qobject_cast<TF_CheckTabelaPrecoEmail*>(r);
+      ASSERT_NE(check, nullptr);
+      row = check->ui()->DBGrid1->model()->index(0, 1).data().toString();
+      check->reject();
+    });
+    f.B_EnviaClick(f.B_Envia());
+    EXPECT_TRUE(row.contains(c.message)) << row.toStdString();
+    EXPECT_EQ(erp.count("KEVRA.NOTIFICACAO"), 0);
+  }
+}
+
+TEST(PriceTableSending, AttachmentNameKeepsTheAgentsNameWithoutSeparators) {
+  struct Case {
+    const char* name;
+    const char* file;
+  } cases[] = {{"Carlos Schmitt", "Carlos Schmitt.pdf"},
+               {"../../etc/passwd", ".._.._etc_passwd.pdf"},
+               {"A\\B:C\tD", "A_B_C_D.pdf"}};
+  for (const Case& c : cases) EXPECT_EQ(TF_RTabelaPrecoEmail::nomeAnexo(c.name), c.file);
+}
+
+TEST(PriceTableSending, ResultsFormShowsEveryRowAndTheTechnicalMessage) {
+  auto aviso = kevra::db::Query::inMemory();
+  for (const char* f : {"representante", "msg_usuario", "msg_sistema"})
+    aviso->addFieldDef(f, kevra::db::FieldType::String);
+  aviso->createDataSet();
+  const char* rows[][3] = {{"Ana", "Tabela de Preço enviada com sucesso.", "Tabela de Preço enviada com sucesso."},
+                           {"Beto", "Não foi possível criar o anexo", "disk full"}};
+  for (auto& r : rows) {
+    aviso->append();
+    for (int i = 0; i < 3; ++i) aviso->field(i).setValue(QString(r[i]));
+    aviso->post();
+  }
+  TF_CheckTabelaPrecoEmail check(*aviso);
+  check.show();
+  auto* grid = check.ui()->DBGrid1;
+  ASSERT_EQ(grid->model()->rowCount(), 2);
+  EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "Representante");
+  EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Mensagem ao Usuário");
+  EXPECT_EQ(check.windowTitle(), "Envio de Tabela de Preço");
+  EXPECT_EQ(check.ui()->DBRichEdit1->toPlainText(), rows[0][2]);
+  grid->setCurrentIndex(grid->model()->index(1, 1));
+  EXPECT_EQ(check.ui()->DBRichEdit1->toPlainText(), "disk full");
+}
+
+}  // namespace
