@@ -257,32 +257,6 @@ TEST_F(ICargas, SoapActionOfAdicionarCarga) {
   EXPECT_EQ(soap::writeRequest(intf(), *op, args).action, kTempuri + "ICargas/AdicionarCarga");
 }
 
-// Reads parameter `p` of a request back with the runtime's reader: the parameter element, renamed
-// to the operation's result element, is read as the result of an operation that answers with the
-// parameter's type. The element is looked for from `from` on; returns where it starts, npos when
-// the request holds no such element.
-std::size_t readParameter(std::string body, const soap::InterfaceInfo& itf, const soap::OperationInfo& op,
-                          std::uint16_t p, std::size_t from, void* storage) {
-  const soap::ParamInfo& param = op.params[p];
-  std::smatch m;
-  std::string rest = body.substr(from);
-  if (!std::regex_search(rest, m, std::regex(std::string("<t:") + param.name + "[ >/]"))) return std::string::npos;
-  std::size_t start = from + std::size_t(m.position(0)) + 1;  // at "t:<name>"
-  std::string name = std::string("t:") + param.name, result = std::string("t:") + op.name + "Result";
-  std::size_t tagEnd = body.find('>', start);
-  if (body[tagEnd - 1] != '/') {
-    std::size_t close = body.find("</" + name + ">", tagEnd);
-    if (close == std::string::npos) return std::string::npos;
-    body.replace(close + 2, name.size(), result);
-  }
-  body.replace(start, name.size(), result);
-  soap::OperationInfo asResult = op;
-  asResult.resultKind = param.kind;
-  asResult.resultType = param.type;
-  soap::readResponse(body, itf, asResult, storage);
-  return start - 1;
-}
-
 TEST_F(ICargas, EveryRequestReadsBackEqual) {
   const soap::InterfaceInfo& itf = intf();
   for (std::uint16_t i = 0; i < itf.opCount; ++i) {
@@ -301,16 +275,23 @@ TEST_F(ICargas, EveryRequestReadsBackEqual) {
     std::smatch m;
     ASSERT_TRUE(std::regex_search(request.body, m, std::regex(std::string("<s:Body><t:") + op.name + ">")))
         << request.body.substr(0, 600);
-    // Each parameter element stands in parameter order and reads back equal.
+    // Each parameter element stands in parameter order, and the server side reads each back equal.
     std::size_t at = std::size_t(m.position(0));
+    std::vector<std::unique_ptr<Slot>> read;
+    std::vector<void*> into;
     for (std::uint16_t p = 0; p < op.paramCount; ++p) {
       const soap::ParamInfo& param = op.params[p];
-      auto read = makeSlot(param.kind, param.type);
-      std::size_t found = readParameter(request.body, itf, op, p, at, read->storage());
-      ASSERT_NE(found, std::string::npos) << param.name;
-      EXPECT_THAT(cv::valueDifferences(param.kind, param.type, sent[p]->storage(), read->storage(), param.name),
+      std::string rest = request.body.substr(at);
+      ASSERT_TRUE(std::regex_search(rest, m, std::regex(std::string("<t:") + param.name + "[ >/]"))) << param.name;
+      at += std::size_t(m.position(0)) + 1;
+      read.push_back(makeSlot(param.kind, param.type));
+      into.push_back(read.back()->storage());
+    }
+    soap::readRequest(request.body, itf, op, into);
+    for (std::uint16_t p = 0; p < op.paramCount; ++p) {
+      const soap::ParamInfo& param = op.params[p];
+      EXPECT_THAT(cv::valueDifferences(param.kind, param.type, sent[p]->storage(), read[p]->storage(), param.name),
                   IsEmpty());
-      at = found + 1;
     }
   }
 }
