@@ -338,7 +338,9 @@ struct Emitter {
         return;
       }
       w.endStart();
-      for (std::size_t i = 0; i < n; ++i) arrayItem(a->ns, item, a, a->ops->at(p, i));
+      // Items go in the array's namespace, or in none under an unqualified array element.
+      std::string_view itemUri = (flags & kUnqualified) ? std::string_view() : std::string_view(a->ns);
+      for (std::size_t i = 0; i < n; ++i) arrayItem(itemUri, item, a, a->ops->at(p, i));
       w.end();
       return;
     }
@@ -456,15 +458,17 @@ void envelopeEnd(Writer& w) {
   w.end();  // Envelope
 }
 
+// A parameter or return element; `flags` are its registered flags, of which only unqualified
+// (8) changes what is written.
 void param(Emitter& e, std::string_view uri, std::string_view name, ValueKind k,
-           const TypeInfo* type, const void* v, const std::string& info) {
+           const TypeInfo* type, const void* v, const std::string& info, std::uint32_t flags) {
+  const auto f = static_cast<std::uint8_t>(kNillable | (flags & kUnqualified));
   if (k == ValueKind::Class) {
-    e.object(uri, name, static_cast<const Remotable*>(v), static_cast<const ClassInfo*>(type),
-             kNillable);
+    e.object(uri, name, static_cast<const Remotable*>(v), static_cast<const ClassInfo*>(type), f);
     return;
   }
   std::string item = optionValue(info, "ArrayItemName");
-  e.element(uri, name, k, type, v, kNillable, item.empty() ? nullptr : item.c_str());
+  e.element(uri, name, k, type, v, f, item.empty() ? nullptr : item.c_str());
 }
 
 const ParamRegistration* paramReg(const InterfaceRegistration& reg, std::string_view op,
@@ -502,6 +506,12 @@ void checkArgs(const OperationInfo& op, std::size_t given) {
                 " arguments, " + std::to_string(given) + " given");
 }
 
+// Parameter and return elements are qualified in the interface's namespace in document style,
+// unless registered unqualified; in rpc style they never are.
+std::string_view paramNs(const InterfaceRegistration& reg, bool rpc, std::uint32_t flags) {
+  return rpc || (flags & kUnqualified) ? std::string_view() : std::string_view(reg.ns);
+}
+
 // Writes the parameters of `op` whose mode `wanted` accepts, each under its registered name.
 void params(Emitter& e, const InterfaceRegistration& reg, bool rpc, const OperationInfo& op,
             std::span<const void* const> args, bool (*wanted)(ParamMode)) {
@@ -510,8 +520,9 @@ void params(Emitter& e, const InterfaceRegistration& reg, bool rpc, const Operat
     if (!wanted(p.mode)) continue;
     const ParamRegistration* pr = paramReg(reg, op.name, p.name);
     std::string pname = pr && !pr->externalName.empty() ? pr->externalName : std::string(p.name);
-    param(e, rpc ? std::string_view() : std::string_view(reg.ns), pname, p.kind, p.type, args[i],
-          pr ? pr->info : std::string());
+    const std::uint32_t flags = pr ? pr->flags : 0;
+    param(e, paramNs(reg, rpc, flags), pname, p.kind, p.type, args[i],
+          pr ? pr->info : std::string(), rpc ? 0 : flags);
   }
 }
 
@@ -561,8 +572,10 @@ std::string writeResponse(const InterfaceInfo& intf, const OperationInfo& op, co
     const void* v = result;
     if (op.resultKind == ValueKind::Class)
       v = static_cast<const ClassInfo*>(op.resultType)->owned->get(result);
-    param(e, rpc ? std::string_view() : std::string_view(reg.ns), rn, op.resultKind,
-          op.resultType, v, pr ? pr->info : std::string());
+    const MethodRegistration* m = reg.method(op.name);
+    const std::uint32_t flags = (pr ? pr->flags : 0) | (m ? m->flags : 0);
+    param(e, paramNs(reg, rpc, flags), rn, op.resultKind, op.resultType, v,
+          pr ? pr->info : std::string(), rpc ? 0 : flags);
   }
   if (!args.empty())
     params(e, reg, rpc, op, args,

@@ -175,7 +175,8 @@ TEST_F(PartnerServices, TransactionWritesUnqualifiedFields) {
   req.setfields(std::move(fields));
   const void* args[] = {static_cast<const soap::Remotable*>(&req)};
   auto r = soap::writeRequest(pam::interfaces::WSTransacional, pam::interfaces::WSTransacional.ops[0], args);
-  EXPECT_THAT(r.body, HasSubstr("arg0><context>frete</context><fields><key>a</key><value>a1</value></fields>"
+  // The operation element is qualified, its parameter is registered unqualified.
+  EXPECT_THAT(r.body, HasSubstr(":execute><arg0><context>frete</context><fields><key>a</key><value>a1</value></fields>"
                                 "<fields><key>b</key><value>b1</value></fields>"
                                 "<fields><key>c</key><value>c1</value></fields></"));
 
@@ -188,6 +189,7 @@ TEST_F(PartnerServices, TransactionWritesUnqualifiedFields) {
   const auto& op = pam::interfaces::WSTransacional.ops[0];
   std::string response = soap::writeResponse(pam::interfaces::WSTransacional, op, &answer);
   EXPECT_THAT(childNames(response, "return"), ElementsAreArray({"fields"}));
+  EXPECT_THAT(response, HasSubstr(":executeResponse><return><fields><key>"));
   EXPECT_THAT(response, HasSubstr("fields><key>status</key><value>0</value></"));
   pam::responseTO back;
   soap::readResponse(response, pam::interfaces::WSTransacional, op, &back);
