@@ -7,7 +7,8 @@
 // std::unique_ptr<T>. A nil item of an object array is written as nil and read back as null.
 //
 // Document style (ioDocument) writes the .NET data-contract form: the operation element and its
-// parameter elements in the interface's target namespace, members qualified in the namespace of
+// parameter elements in the interface's target namespace (in none when the parameter or return
+// is registered unqualified, and then its array items too), members qualified in the namespace of
 // the contract that declares them, array items named by their registered item names, xsi:nil
 // for nillable members set to nil, enumerations by value name, anyType with xsi:type. Without
 // ioDocument (rpc style) parameter elements are unqualified and simple values carry xsi:type.
