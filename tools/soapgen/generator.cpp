@@ -73,6 +73,14 @@ struct Gen {
     if (ty.kind == Kind::Class) return "&" + q + t + "::soapInfo";
     return "&" + q + "info::" + t;
   }
+  // A result may also be an element class: its object is made as that class.
+  bool elementResult(const std::string& t) const { return !isScalar(t) && !m.find(t) && m.findElementOf(t); }
+  std::string resultKind(const std::string& t) const {
+    return elementResult(t) ? "::kevra::soap::ValueKind::Class" : kind(t);
+  }
+  std::string resultInfo(const std::string& t) const {
+    return elementResult(t) ? "&" + q + t + "::soapInfo" : typeInfo(t);
+  }
   bool byValue(const std::string& t) const {  // returned by value from getters
     if (t == "Integer" || t == "Int64" || t == "Boolean" || t == "Double" || t == "SmallInt" || t == "Byte") return true;
     return !isScalar(t) && type(t).kind == Kind::Enum;
@@ -274,8 +282,8 @@ struct Gen {
           o << "  {" << lit(op.name) << ", "
             << (op.params.empty() ? "nullptr" : "kParams_" + itf.name + "_" + op.name) << ", " << op.params.size()
             << ", " << (op.returns.empty() ? "false" : "true") << ", "
-            << (op.returns.empty() ? "::kevra::soap::ValueKind::String" : kind(op.returns)) << ", "
-            << (op.returns.empty() ? "nullptr" : typeInfo(op.returns)) << "},\n";
+            << (op.returns.empty() ? "::kevra::soap::ValueKind::String" : resultKind(op.returns)) << ", "
+            << (op.returns.empty() ? "nullptr" : resultInfo(op.returns)) << "},\n";
         }
         o << "};\n";
       }

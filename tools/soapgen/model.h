@@ -104,6 +104,12 @@ struct Module {
     auto it = byName.find(n);
     return it == byName.end() ? nullptr : &types[it->second];
   }
+  // The class whose element class is named `n`, or null.
+  const Type* findElementOf(const std::string& n) const {
+    for (auto& t : types)
+      if (t.kind == Kind::Class && t.element == n) return &t;
+    return nullptr;
+  }
 };
 
 // Scalar type names of the format and their properties.

@@ -672,7 +672,7 @@ struct Parser {
       std::set<std::string> opNames;
       for (auto& op : itf.ops) {
         if (!opNames.insert(op.name).second) err(op.loc, "operation " + op.name + " declared twice");
-        if (!op.returns.empty() && !typeExists(m, op.returns))
+        if (!op.returns.empty() && !typeExists(m, op.returns) && !m.findElementOf(op.returns))
           err(op.loc, "result type '" + op.returns + "' of " + op.name + " is not declared");
         for (auto& p : op.params)
           if (!typeExists(m, p.type)) err(op.loc, "type '" + p.type + "' of parameter " + op.name + "." + p.name + " is not declared");

@@ -178,7 +178,26 @@ TEST_F(Ravex, BindingsDifferInActionStyleAndParameterTypes) {
     for (std::uint16_t i = 0; i < op->paramCount; ++i)
       EXPECT_EQ(op->params[i].kind, soap::ValueKind::String) << op->params[i].name;
     EXPECT_FALSE(http->find("GravarLog")->hasResult);
+    // Object results through the element classes, array results through the second arrays.
+    EXPECT_EQ(http->find("Autenticar")->resultType, &rx::Retorno::soapInfo);
+    EXPECT_EQ(http->find("RetornarStatusVeiculo")->resultType, &rx::StatusVeiculo::soapInfo);
+    EXPECT_EQ(http->find("sgrCancelaProgramacao")->resultType, &rx::sgrCancelaProgramacaoResult::soapInfo);
+    EXPECT_EQ(http->find("sgrRetornaReservasCliente")->resultType, &rx::sgrRetornaReservasClienteResult::soapInfo);
+    EXPECT_EQ(http->find("RetornarAnomalias")->resultType, &rx::info::ArrayOfAnomalia);
+
+    // The answer is read into an object of the element class.
+    const soap::OperationInfo& autenticar = *http->find("Autenticar");
+    auto out = std::make_unique<rx::Retorno>();
+    out->setId(42);
+    const std::string response = soap::writeResponse(*http, autenticar, &out);
+    EXPECT_THAT(response, HasSubstr(">42</"));
+    std::unique_ptr<rx::Retorno> back;
+    soap::readResponse(response, *http, autenticar, &back);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(&back->soapClass(), &rx::Retorno::soapInfo);
+    EXPECT_EQ(back->Id(), 42);
   }
+  EXPECT_EQ(soapIntf.find("Autenticar")->resultType, &rx::Retorno2::soapInfo);
   EXPECT_EQ(soapIntf.opCount, 27);
   EXPECT_FALSE(soapIntf.find("GravarLog")->hasResult);
   const soap::OperationInfo* dev = soapIntf.find("RetornarViagemDevolucao");
