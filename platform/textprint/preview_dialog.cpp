@@ -4,11 +4,13 @@
 #include "platform/textprint/print_output.h"
 #include "platform/ui/message_box.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -89,6 +91,11 @@ PreviewDialog::PreviewDialog(QList<Page> pages, PageSettings settings, const QSt
   next_->setObjectName(QStringLiteral("B_Proxima"));
   pageLabel_ = new QLabel;
   pageLabel_->setObjectName(QStringLiteral("L_Pagina"));
+  printer_ = new QComboBox;
+  printer_->setObjectName(QStringLiteral("CB_Impressora"));
+  printer_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  auto* printerLabel = new QLabel(tr("Impre&ssora:"));
+  printerLabel->setBuddy(printer_);
   auto* print = new QPushButton(tr("&Imprimir"));
   print->setObjectName(QStringLiteral("B_Imprimir"));
   auto* save = new QPushButton(tr("&Salvar em arquivo..."));
@@ -101,6 +108,8 @@ PreviewDialog::PreviewDialog(QList<Page> pages, PageSettings settings, const QSt
   buttons->addWidget(pageLabel_);
   buttons->addWidget(next_);
   buttons->addStretch();
+  buttons->addWidget(printerLabel);
+  buttons->addWidget(printer_);
   buttons->addWidget(print);
   buttons->addWidget(save);
   buttons->addWidget(closeButton);
@@ -114,6 +123,7 @@ PreviewDialog::PreviewDialog(QList<Page> pages, PageSettings settings, const QSt
   connect(save, &QPushButton::clicked, this, &PreviewDialog::savePages);
   connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
+  setTarget(PrintTarget{});
   showPage(0);
   const QSize pageSize = paper_->sizeHint();
   resize(std::min(pageSize.width() + 60, 1200), std::min(pageSize.height() + 100, 900));
@@ -129,9 +139,40 @@ void PreviewDialog::showPage(int index) {
   next_->setEnabled(current_ + 1 < count);
 }
 
+namespace {
+constexpr int kFileRole = Qt::UserRole + 1;
+}
+
+QStringList availableQueues() {
+  QStringList queues;
+  for (const QString& name : QPrinterInfo::availablePrinterNames())
+    if (isValidQueueName(name)) queues << name;
+  return queues;
+}
+
+void PreviewDialog::setTarget(const PrintTarget& target) {
+  target_ = target;
+  printer_->clear();
+  if (!target.filePath.isEmpty()) {
+    printer_->addItem(tr("Arquivo %1").arg(target.filePath), QString());
+    printer_->setItemData(0, true, kFileRole);
+  }
+  printer_->addItem(tr("Impressora padrão do sistema"), QString());
+  QStringList queues = availableQueues();
+  if (!target.queue.isEmpty() && !queues.contains(target.queue)) queues.prepend(target.queue);
+  for (const QString& q : queues) printer_->addItem(q, q);
+  const int chosen = target.filePath.isEmpty() ? printer_->findData(target.queue) : 0;
+  printer_->setCurrentIndex(std::max(0, chosen));
+}
+
+PrintTarget PreviewDialog::chosenTarget() const {
+  if (printer_->currentData(kFileRole).toBool()) return PrintTarget{target_.filePath, {}};
+  return PrintTarget{{}, printer_->currentData().toString()};
+}
+
 void PreviewDialog::printPages() {
   try {
-    sendToTarget(escpStream(pages_, settings_), target_, title_, copies_);
+    sendToTarget(escpStream(pages_, settings_), chosenTarget(), title_, copies_);
     accept();
   } catch (const std::exception& e) {
     kevra::ui::MessageBox::errorTitled(title_, QString::fromUtf8(e.what()));

@@ -1,11 +1,12 @@
 #pragma once
 // Preview of a text-print job: the pages as the printer will put them on paper, one at a
-// time, with page navigation, printing to the job's target and saving the printer stream.
+// time, with page navigation, the choice of printer, printing and saving the printer stream.
 #include "platform/textprint/textprint.h"
 
 #include <QDialog>
 #include <QImage>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -21,7 +22,11 @@ class PreviewDialog : public QDialog {
   PreviewDialog(QList<Page> pages, PageSettings settings, const QString& title,
                 QWidget* parent = nullptr);
 
-  void setTarget(const PrintTarget& target) { target_ = target; }
+  // The job's target is the printer chosen first: its file, or its queue (empty: the system's
+  // default destination). The CUPS destinations of this machine are offered besides.
+  void setTarget(const PrintTarget& target);
+  // Where "Imprimir" sends the pages: the printer chosen in the dialog.
+  PrintTarget chosenTarget() const;
   void setCopies(int copies) { copies_ = copies; }
   int currentPage() const { return current_; }  // from 0
   void showPage(int index);
@@ -40,6 +45,10 @@ class PreviewDialog : public QDialog {
   QLabel* pageLabel_ = nullptr;
   QPushButton* previous_ = nullptr;
   QPushButton* next_ = nullptr;
+  QComboBox* printer_ = nullptr;
 };
+
+// The CUPS destinations known on this machine, by name, that can be handed to `lp`.
+QStringList availableQueues();
 
 }  // namespace kevra::textprint

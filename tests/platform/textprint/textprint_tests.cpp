@@ -7,6 +7,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_test.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -227,19 +228,29 @@ TEST(TextPrintOutput, PrintingWritesTheStreamToAFile) {
   EXPECT_EQ(readAll(dir.filePath("job.prn")), one + one);
 }
 
+// A small open job for `target` holding "AB" on its first page.
+void openJob(TextPrinter& p, Output output, const PrintTarget& target) {
+  setUp(p, 4, 20);
+  p.setOutput(output);
+  p.setTarget(target);
+  p.open();
+  p.print(1, 1, QStringLiteral("AB"));
+}
+
+// A stand-in lp in `dir` that records its arguments (dir/args) and what it reads (dir/data).
+void writeFakeLp(const QTemporaryDir& dir) {
+  QFile f(dir.filePath("lp"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\ncat > '%2'\n")
+              .arg(dir.filePath("args"), dir.filePath("data"))
+              .toLocal8Bit());
+  f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 TEST(TextPrintOutput, PrintingToCupsHandsTheBytesToLpWithoutAShell) {
   kevra::ui::ScriptedMessageBoxes boxes;
   QTemporaryDir dir;
-  // A stand-in lp that records its arguments and what it reads.
-  const QString fake = dir.filePath("lp");
-  {
-    QFile f(fake);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\ncat > '%2'\n")
-                .arg(dir.filePath("args"), dir.filePath("data"))
-                .toLocal8Bit());
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  }
+  writeFakeLp(dir);
   const QByteArray bytes("\x1b@hello\f");
   {
     PathOverride path(dir.path() + ":/usr/bin:/bin");
@@ -263,11 +274,7 @@ TEST(TextPrintOutput, FailuresGiveClearErrorsAndCloseTheJob) {
     SCOPED_TRACE(c.what);
     PathOverride path(empty.path());
     TextPrinter p;
-    setUp(p, 4, 20);
-    p.setOutput(Output::Print);
-    p.setTarget(c.target);
-    p.open();
-    p.print(1, 1, QStringLiteral("AB"));
+    openJob(p, Output::Print, c.target);
     try {
       p.close();
       ADD_FAILURE() << "close() should have failed";
@@ -321,11 +328,7 @@ TEST(TextPrintPreview, PrintingFromThePreviewSendsTheStreamOrShowsWhyNot) {
     PathOverride path(dir.path());  // no lp here
     boxes.clear();
     TextPrinter p;
-    setUp(p, 4, 20);
-    p.setOutput(Output::Preview);
-    p.setTarget(c.target);
-    p.open();
-    p.print(1, 1, QStringLiteral("AB"));
+    openJob(p, Output::Preview, c.target);
     bool stillOpen = false;
     kevra::ui::whenModal([&](QWidget* dialog) {
       dialog->findChild<QPushButton*>("B_Imprimir")->click();
@@ -341,6 +344,54 @@ TEST(TextPrintPreview, PrintingFromThePreviewSendsTheStreamOrShowsWhyNot) {
       ASSERT_EQ(boxes.count(), 1);
       EXPECT_EQ(boxes.last().icon, kevra::ui::MessageBox::Icon::Error);
       EXPECT_NE(boxes.last().text.indexOf("cups-client"), -1);
+    }
+  }
+}
+
+TEST(TextPrintPreview, ThePrinterChosenInThePreviewTakesThePages) {
+  kevra::ui::ScriptedMessageBoxes boxes;
+  QTemporaryDir dir;
+  writeFakeLp(dir);
+  const QString file = dir.filePath("job.prn");
+  struct Case {
+    const char* what;
+    PrintTarget target;
+    const char* shownFirst;  // the printer selected when the preview opens
+    const char* choose;      // the printer picked before printing ("" keeps the first)
+    const char* lpArgs;      // what lp was given (nullptr: lp not run, the file was written)
+  };
+  const Case cases[] = {
+      {"the job's queue", {{}, "matricial_1"}, "matricial_1", "", "-d\nmatricial_1\n"},
+      {"queue changed to the default", {{}, "matricial_1"}, "matricial_1", "Impressora padrão do sistema", ""},
+      {"the job's file", {file, {}}, "Arquivo ", "", nullptr},
+      {"file changed to the default printer", {file, {}}, "Arquivo ", "Impressora padrão do sistema", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(file);
+    QFile::remove(dir.filePath("args"));
+    PathOverride path(dir.path() + ":/usr/bin:/bin");
+    TextPrinter p;
+    openJob(p, Output::Preview, c.target);
+    QString shown;
+    kevra::ui::whenModal([&](QWidget* dialog) {
+      auto* printer = dialog->findChild<QComboBox*>("CB_Impressora");
+      shown = printer->currentText();
+      if (*c.choose) printer->setCurrentIndex(printer->findText(QString::fromUtf8(c.choose)));
+      dialog->findChild<QPushButton*>("B_Imprimir")->click();
+      if (dialog->isVisible()) dialog->findChild<QPushButton*>("B_Fechar")->click();
+    });
+    p.close();
+    EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.shownFirst))) << shown.toStdString();
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes.last().text.toStdString());
+    const QByteArray bytes = escpStream(p.pages(), p.settings());
+    if (c.lpArgs) {
+      EXPECT_FALSE(QFile::exists(file));
+      EXPECT_EQ(readAll(dir.filePath("data")), bytes);
+      EXPECT_TRUE(QString::fromLocal8Bit(readAll(dir.filePath("args"))).startsWith(QString::fromUtf8(c.lpArgs) + "-n\n"));
+    } else {
+      EXPECT_EQ(readAll(file), bytes);
+      EXPECT_FALSE(QFile::exists(dir.filePath("args")));
     }
   }
 }
