@@ -146,13 +146,14 @@ void TF_PesquisaGlobal::FormShow() {
   grade_->reabre();
 }
 
-// The search panel's menu takes Enter; the grid's menu takes F3, Enter and Esc.
+// The search panel's menu takes Enter; the grid's menu takes F3, Enter and Esc. The form has no
+// menu of its own: anywhere else these keys do nothing (Esc does not close the dialog).
 bool TF_PesquisaGlobal::tecla(QWidget* foco, int t) {
   if (ui_->Panel1->isAncestorOf(foco) && t == Qt::Key_Return) {
     Pesquisar2Click();
     return true;
   }
-  if (foco != ui_->DBGrid1) return false;
+  if (foco != ui_->DBGrid1) return true;
   if (t == Qt::Key_F3)
     Pesquisar1Click();
   else if (t == Qt::Key_Return)

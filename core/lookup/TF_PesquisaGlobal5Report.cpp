@@ -40,6 +40,14 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
   grade->setModel(modelo_);
   delete antigo;
   grade->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  // A header click sorts the rows in memory, ascending and then descending (the query's
+  // statement is never reordered); a search or any reopening brings the query's order back.
+  grade->horizontalHeader()->setSectionsClickable(true);
+  grade->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  grade->setSortingEnabled(true);
+  connect(modelo_, &QAbstractItemModel::modelReset, grade, [grade] {
+    grade->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  });
   grade->setColumnHidden(ModeloPesquisaRelatorio::kColunaAtivo, true);
   grade->horizontalHeader()->setMinimumSectionSize(20);
   QPalette cores = grade->palette();
@@ -196,7 +204,8 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::resultado() {
       lista->append(kevra::db::formatValue(q.valueAt(linha, c)));
   };
   if (!multipla_) {
-    if (const int linha = grade_->linhaAtual(); linha >= 0) camposDaLinha(linha);
+    if (const int linha = modelo_->linhaDaConsulta(grade_->linhaAtual()); linha >= 0)
+      camposDaLinha(linha);
     return lista;
   }
   if (contaAteDuas(q) == 1) {

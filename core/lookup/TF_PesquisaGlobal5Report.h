@@ -44,7 +44,8 @@ class TF_PesquisaGlobal5Report : public QDialog {
 
   // Shows the rows of parametrosPesquisa.Sql. Accepted: in single selection the texts of every
   // field of the accepted row; in multiple selection with exactly one row, every field of it;
-  // otherwise field ResultField of every ticked row. Cancel gives nullptr. A failure is shown by
+  // otherwise field ResultField of every ticked row, in the query's row order (a header sort of
+  // the grid does not change it). Cancel gives nullptr. A failure is shown by
   // the error dialog and gives nullptr (or the texts gathered before it). The record is reset
   // after an accepted call, a cancel, or a failure.
   std::unique_ptr<QStringList> Open();

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -547,4 +548,218 @@ TEST_F(Pesquisa, ReportColumnsFollowTheFieldOrder) {
   EXPECT_EQ(titulos.mid(1, 3), (QStringList{"CODIGO", "ATIVO", "NOME"}));
   EXPECT_EQ(titulos.at(10), "ATIVO");
   EXPECT_EQ(ocultas, (QList<bool>{true, false, false, true, true, true, true, true, true, true, true}));
+}
+
+namespace {
+
+// A click on a column header, given with the mouse as the user does.
+void clicaTitulo(QTableView* grade, int c) {
+  QHeaderView* h = grade->horizontalHeader();
+  const QPoint p(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2);
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, p);
+}
+
+// The report grid as shown: the codes (grid column `colCodigo`) in row order, the codes of the
+// ticked rows and of the rows drawn in red (both sorted, so they compare across orders), and the
+// code of the current row.
+struct VistaRelatorio {
+  QStringList codigos, marcados, vermelhos;
+  QString atual;
+};
+VistaRelatorio vista(TF_PesquisaGlobal5Report& d, int colCodigo) {
+  auto* m = d.modelo();
+  while (m->canFetchMore({})) m->fetchMore({});
+  VistaRelatorio v;
+  for (int r = 0; r < m->rowCount(); ++r) {
+    const QString codigo = m->data(m->index(r, colCodigo)).toString();
+    v.codigos << codigo;
+    if (m->data(m->index(r, 0), Qt::CheckStateRole).toInt() == Qt::Checked) v.marcados << codigo;
+    if (m->data(m->index(r, colCodigo), Qt::ForegroundRole).value<QBrush>().color() == Qt::red)
+      v.vermelhos << codigo;
+  }
+  v.marcados.sort();
+  v.vermelhos.sort();
+  const QModelIndex atual = d.ui()->cxGrid1DBTableView1->currentIndex();
+  if (atual.isValid()) v.atual = m->data(m->index(atual.row(), colCodigo)).toString();
+  return v;
+}
+
+}  // namespace
+
+TEST_F(Pesquisa, ReportHeaderClickSortsInMemoryAndTicksStayWithTheirRows) {
+  // Query order 10, 9, 100, 2, 30; 100 and 30 inactive; the name of 2 and the price of 9 null.
+  TF_PesquisaGlobal5Report d;
+  d.parametrosPesquisa.Sql = "SELECT 0 SEL, CODIGO, NOME, PRECO, ATIVO FROM PRODUTO";
+  d.parametrosPesquisa.utilizaMultiplasSelecao = true;
+  d.parametrosPesquisa.ResultField = 1;
+  d.parametrosPesquisa.DefaultField = 1;
+  struct Caso {
+    int coluna;
+    QStringList codigos;
+  };
+  const Caso casos[] = {
+      {1, {"2", "9", "10", "30", "100"}},  // numbers as numbers
+      {1, {"100", "30", "10", "9", "2"}},  // the same header again: descending
+      {2, {"2", "9", "10", "100", "30"}},  // texts, the null name first
+      {3, {"9", "100", "2", "10", "30"}},  // null price, then 7.25, 12, 25.5, 100
+      {0, {"10", "9", "30", "100", "2"}},  // by tick; equal values keep the query's order
+  };
+  QStringList inicial, sqlAntes, sqlDepois;
+  std::vector<VistaRelatorio> vistas;
+  noDialogo(d, [&] {
+    QTableView* grade = d.ui()->cxGrid1DBTableView1;
+    d.ui()->chkInativos->setChecked(true);
+    inicial = vista(d, 1).codigos;
+    d.modelo()->setData(d.modelo()->index(2, 0), Qt::Checked, Qt::CheckStateRole);  // 100
+    d.modelo()->setData(d.modelo()->index(3, 0), Qt::Checked, Qt::CheckStateRole);  // 2
+    grade->setCurrentIndex(d.modelo()->index(1, 1));                                // 9
+    sqlAntes = d.Query()->sql();
+    for (const Caso& c : casos) {
+      clicaTitulo(grade, c.coluna);
+      vistas.push_back(vista(d, 1));
+    }
+    sqlDepois = d.Query()->sql();
+    // A tick given on the sorted grid lands on the row shown there.
+    d.modelo()->setData(d.modelo()->index(2, 0), Qt::Checked, Qt::CheckStateRole);  // 30
+    d.ui()->B_OK->click();
+  });
+  std::unique_ptr<QStringList> r = d.Open();
+  EXPECT_EQ(inicial, (QStringList{"10", "9", "100", "2", "30"}));
+  ASSERT_EQ(vistas.size(), std::size(casos));
+  for (std::size_t i = 0; i < vistas.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "header " << casos[i].coluna << ", click " << i + 1);
+    EXPECT_EQ(vistas[i].codigos, casos[i].codigos);
+    EXPECT_EQ(vistas[i].marcados, (QStringList{"100", "2"}));
+    EXPECT_EQ(vistas[i].vermelhos, (QStringList{"100", "30"}));
+    EXPECT_EQ(vistas[i].atual, "9");
+  }
+  EXPECT_EQ(sqlDepois, sqlAntes);  // the statement is not reordered
+  ASSERT_TRUE(r);
+  EXPECT_EQ(*r, (QStringList{"100", "2", "30"}));  // the ticked rows, in the query's order
+  EXPECT_TRUE(erros.mensagens.isEmpty()) << erros.mensagens.join("; ").toStdString();
+}
+
+TEST_F(Pesquisa, ReportSearchDropsTheHeaderSortAndSingleSelectionTakesTheRowShown) {
+  TF_PesquisaGlobal5Report d;
+  d.parametrosPesquisa.Sql = "SELECT CODIGO, NOME, PRECO, ATIVO FROM PRODUTO";
+  d.parametrosPesquisa.DefaultField = 1;
+  QStringList ordenada, aposPesquisa;
+  int indicador = 0;
+  noDialogo(d, [&] {
+    QTableView* grade = d.ui()->cxGrid1DBTableView1;
+    d.ui()->chkInativos->setChecked(true);
+    clicaTitulo(grade, 1);
+    clicaTitulo(grade, 1);
+    ordenada = vista(d, 1).codigos;
+    QTest::keyClick(grade, Qt::Key_F3);  // the search runs the query again
+    aposPesquisa = vista(d, 1).codigos;
+    indicador = grade->horizontalHeader()->sortIndicatorSection();
+    clicaTitulo(grade, 1);
+    clicaTitulo(grade, 1);
+    grade->setCurrentIndex(d.modelo()->index(0, 1));
+    d.ui()->B_OK->click();
+  });
+  std::unique_ptr<QStringList> r = d.Open();
+  EXPECT_EQ(ordenada, (QStringList{"100", "30", "10", "9", "2"}));
+  EXPECT_EQ(aposPesquisa, (QStringList{"10", "9", "100", "2", "30"}));
+  EXPECT_EQ(indicador, -1);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(*r, (QStringList{"100", "Costela", "7.25", "0"}));
+}
+
+TEST_F(Pesquisa, ReportLargeListOpensIncrementallyAndSortsWhole) {
+  TF_PesquisaGlobal5Report d;
+  d.parametrosPesquisa.Sql = "SELECT CODIGO, DESCRICAO FROM ITEM";
+  int aoAbrir = 0, aposOrdem = 0;
+  QString primeiro;
+  noDialogo(d, [&] {
+    QApplication::processEvents();
+    aoAbrir = d.Query()->fetchedCount();
+    clicaTitulo(d.ui()->cxGrid1DBTableView1, 1);
+    clicaTitulo(d.ui()->cxGrid1DBTableView1, 1);
+    aposOrdem = d.modelo()->rowCount();
+    primeiro = d.modelo()->data(d.modelo()->index(0, 1)).toString();
+  });
+  EXPECT_FALSE(d.Open());
+  EXPECT_GT(aoAbrir, 0);
+  EXPECT_LT(aoAbrir, lookup_test::kItens);
+  EXPECT_EQ(aposOrdem, lookup_test::kItens);
+  EXPECT_EQ(primeiro, "100000");
+}
+
+TEST_F(Pesquisa, OldestDialogKeysActOnlyWhereItsMenusAre) {
+  // The grid's menu takes Esc, Enter and F3, the search panel's takes Enter; the form has none.
+  TF_PesquisaGlobal d;
+  d.Query()->setSqlText("SELECT CODIGO, NOME FROM CLIENTE WHERE UPPER(NOME) LIKE :WordSearch");
+  d.WordSearch = true;
+  auto* ui = d.ui();
+  const QStringList todos{"1", "2", "3", "4", "5"}, lima{"2", "5"};
+  struct Caso {
+    QWidget* controle;
+    Qt::Key tecla;
+    bool fecha;
+    const char* resultado;  // empty for Null
+    QStringList lista;      // while the dialog stays open
+  };
+  const Caso casos[] = {
+      {ui->DBGrid1, Qt::Key_Escape, true, "", {}},
+      {ui->DBGrid1, Qt::Key_Return, true, "1", {}},
+      {ui->DBGrid1, Qt::Key_F3, false, "", lima},
+      {ui->Word_Search, Qt::Key_Escape, false, "", todos},
+      {ui->Word_Search, Qt::Key_Return, false, "", lima},
+      {ui->Word_Search, Qt::Key_F3, false, "", todos},
+      {ui->RadioButton2, Qt::Key_Escape, false, "", todos},
+      {ui->RadioButton1, Qt::Key_Return, false, "", lima},
+      {ui->B_Pesquisa, Qt::Key_Escape, false, "", todos},
+      {&d, Qt::Key_Escape, false, "", todos},
+      {&d, Qt::Key_Return, false, "", todos},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(testing::Message() << c.controle->objectName().toStdString() << " "
+                                    << QKeySequence(c.tecla).toString().toStdString());
+    bool aberto = false;
+    QStringList lista;
+    noDialogo(d, [&] {
+      ui->RadioButton1->setChecked(true);
+      ui->Word_Search->setText("lima");
+      QTest::keyClick(c.controle, c.tecla);
+      aberto = d.isVisible();
+      if (aberto) lista = coluna(ui->DBGrid1->model(), 0);
+    });
+    const QVariant r = d.Open();
+    EXPECT_EQ(!aberto, c.fecha);
+    EXPECT_EQ(r.isNull() ? QString() : r.toString(), QString::fromLatin1(c.resultado));
+    EXPECT_EQ(lista, c.lista);
+  }
+}
+
+TEST_F(Pesquisa, EscCancelsFromTheSearchBoxInTheOtherDialogs) {
+  // These dialogs give their grid's menu to the whole form: Esc cancels wherever the focus is.
+  TF_PesquisaGlobal5 d5;
+  bool aberto = true;
+  noDialogo(d5, [&] {
+    QTest::keyClick(d5.ui()->Word_Search, Qt::Key_Escape);
+    aberto = d5.isVisible();
+  });
+  EXPECT_TRUE(d5.Open(kClientes, 1, 2, 1, pgWordSearch, "").isNull());
+  EXPECT_FALSE(aberto);
+
+  TF_PesquisaGlobal2 d2;
+  aberto = true;
+  noDialogo(d2, [&] {
+    QTest::keyClick(d2.ui()->Word_Search, Qt::Key_Escape);
+    aberto = d2.isVisible();
+  });
+  EXPECT_TRUE(d2.Open(kClientes, 1, 2, 1, TF_PesquisaGlobal2::pgWordSearch).isNull());
+  EXPECT_FALSE(aberto);
+
+  TF_PesquisaGlobal5Report dr;
+  dr.parametrosPesquisa.Sql = kClientes;
+  aberto = true;
+  noDialogo(dr, [&] {
+    QTest::keyClick(dr.ui()->chkAtivos, Qt::Key_Escape);
+    aberto = dr.isVisible();
+  });
+  EXPECT_FALSE(dr.Open());
+  EXPECT_FALSE(aberto);
 }

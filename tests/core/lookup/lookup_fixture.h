@@ -1,6 +1,7 @@
 #pragma once
 // Database of the lookup tests: the embedded ERP database (Oracle dialect) with a small client
-// table, a table of accented names and a table of 100,000 items, seen by queries that name
+// table, a table of accented names, a few products (numbers whose text order is not their
+// numeric order, nulls) and a table of 100,000 items, seen by queries that name
 // "Data_Base" through a dialect that records every statement with its bound values.
 #include <QSqlDatabase>
 #include <QStringList>
@@ -55,6 +56,9 @@ class BancoPesquisa {
         "CREATE TABLE PESSOA (CODIGO INTEGER, NOME TEXT);"
         "INSERT INTO PESSOA VALUES (1,'João Silva'), (2,'JOÃO SOUZA'), (3,'joana'), (4,'Édson'),"
         " (5,'édson lima'), (6,'Straße');"
+        "CREATE TABLE PRODUTO (CODIGO INTEGER, NOME TEXT, PRECO REAL, ATIVO INTEGER);"
+        "INSERT INTO PRODUTO VALUES (10,'Bife',25.5,1), (9,'Alcatra',NULL,1),"
+        " (100,'Costela',7.25,0), (2,NULL,12,1), (30,'Picanha',100,0);"
         "CREATE TABLE ITEM (CODIGO INTEGER, DESCRICAO TEXT);"
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
         " INSERT INTO ITEM SELECT i, 'Item ' || i FROM n;"));
