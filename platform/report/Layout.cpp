@@ -248,6 +248,65 @@ size_t fillPage(const std::vector<Block>& blocks, const Report& report, size_t s
   return i;
 }
 
+// A band taller than a column is cut into pieces that each fit: a cut never goes through a line
+// of text (it moves up to that line's top, unless the line starts the piece), texts and images go
+// with the piece where they start, boxes and rules that cross a cut are drawn in each piece over
+// their part of it.
+std::vector<Block> splitTall(Block&& b, double capacity) {
+  std::vector<Block> pieces;
+  double from = 0;
+  while (b.height - from > capacity + kEpsilon) {
+    double cut = from + capacity;
+    for (const DrawOp& op : b.ops)
+      if (op.kind == DrawOp::Kind::Text && op.rect.top() > from + kEpsilon &&
+          op.rect.top() < cut - kEpsilon && op.rect.bottom() > cut + kEpsilon)
+        cut = std::min(cut, op.rect.top());
+    Block piece;
+    piece.kind = pieces.empty() ? b.kind : Block::Kind::Other;  // what follows a header is its group's
+    piece.level = b.level;
+    piece.height = cut - from;
+    pieces.push_back(std::move(piece));
+    from = cut;
+  }
+  Block last;
+  last.kind = pieces.empty() ? b.kind : Block::Kind::Other;
+  last.level = b.level;
+  last.height = b.height - from;
+  pieces.push_back(std::move(last));
+
+  std::vector<double> tops;
+  double t = 0;
+  for (const Block& piece : pieces) {
+    tops.push_back(t);
+    t += piece.height;
+  }
+  auto pieceAt = [&](double y) {
+    size_t k = 0;
+    while (k + 1 < tops.size() && y >= tops[k + 1] - kEpsilon) ++k;
+    return k;
+  };
+  for (size_t i = 0; i < b.ops.size(); ++i) {
+    DrawOp& op = b.ops[i];
+    const bool spans = op.kind == DrawOp::Kind::Rect || op.kind == DrawOp::Kind::Line;
+    const size_t first = pieceAt(op.rect.top());
+    const size_t lastPiece = spans ? pieceAt(std::max(op.rect.top(), op.rect.bottom() - kEpsilon)) : first;
+    for (size_t k = first; k <= lastPiece; ++k) {
+      DrawOp part = op;
+      if (spans) {
+        const double top = std::max(op.rect.top(), tops[k]);
+        const double bottom = std::min(op.rect.bottom(), tops[k] + pieces[k].height);
+        part.rect.setTop(top);
+        part.rect.setBottom(std::max(top, bottom));
+      }
+      part.rect.translate(0, -tops[k]);
+      for (const auto& [index, mask] : b.pageNumbers)
+        if (index == i) pieces[k].pageNumbers.emplace_back(pieces[k].ops.size(), mask);
+      pieces[k].ops.push_back(std::move(part));
+    }
+  }
+  return pieces;
+}
+
 void append(Page& page, const Block& block, QPointF at, int pageNumber, QChar decimal) {
   const size_t first = page.ops.size();
   for (const DrawOp& op : block.ops) {
@@ -303,6 +362,25 @@ Document layout(Report& report) {
       }
       firstRow = false;
     }
+  }
+  // Bands taller than a column go on in the next column or page. The page bands keep their
+  // height from page to page, so the room for the body is known before the pages are made.
+  {
+    Block header, footer;
+    const double top = maker.make(report.pageHeader(), report.dataSource(), header) ? header.height : 0;
+    const double bottom = maker.make(report.pageFooter(), report.dataSource(), footer) ? footer.height : 0;
+    const double columnFooter = report.columnFooter().visible() ? report.columnFooter().height() : 0;
+    const double room = std::max(1.0, report.printableSize().height() - top - bottom - columnFooter);
+    std::vector<Block> fitted;
+    fitted.reserve(blocks.size());
+    for (Block& b : blocks) {
+      if (b.height <= room + kEpsilon) {
+        fitted.push_back(std::move(b));
+        continue;
+      }
+      for (Block& piece : splitTall(std::move(b), room)) fitted.push_back(std::move(piece));
+    }
+    blocks = std::move(fitted);
   }
   // Where each group ends: at the next header of the same or an outer level.
   for (size_t i = 0; i < blocks.size(); ++i) {

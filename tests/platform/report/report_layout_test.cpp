@@ -224,6 +224,60 @@ TEST(ReportLayout, GroupEventsChangeTheBandsThatFollowAndMemosGrow) {
   for (const DrawOp* line : memoLines) EXPECT_LE(line->rect.width(), 40 + 1e-6);
 }
 
+TEST(ReportLayout, AMemoTallerThanAPageGoesOnOverTheNextPages) {
+  // 247 mm of body per page; the memo's 300 numbered lines need about four pages.
+  QStringList words;
+  for (int i = 1; i <= 300; ++i) words << QStringLiteral("linha%1").arg(i, 3, 10, QLatin1Char('0'));
+  MemoryDataSource s({"ITEM", "MEMO"});
+  s.addRow({"antes", "curto"});
+  s.addRow({"longo", words.join('\n')});
+  s.addRow({"depois", "curto"});
+  Report r;
+  basicReport(r, s);
+  r.detail().add<Text>("memo", QRectF(70, 0, 100, 5)).setField("MEMO").setStretch(true);
+  const Document d = layout(r);
+  ASSERT_GE(d.pageCount(), 3);
+  QStringList printed;
+  for (int p = 0; p < d.pageCount(); ++p) {
+    SCOPED_TRACE(p);
+    const Page& page = d.pages[p];
+    EXPECT_EQ(page.find(QString::number(p + 1)).size(), 1u);  // every page has its footer
+    for (const DrawOp& op : page.ops) {
+      if (op.text == QString::number(p + 1)) continue;
+      // nothing of the body runs into the footer or off the page
+      EXPECT_LE(op.rect.bottom(), 277 - 10 + 1e-6) << op.text.toStdString();
+      EXPECT_GE(op.rect.top(), 0);
+      if (op.text.startsWith("linha")) printed << op.text;
+    }
+  }
+  EXPECT_EQ(printed, words);  // each line once, in order
+  const int lastPage = d.pageCount() - 1;
+  EXPECT_EQ(d.pages[0].find("antes").size(), 1u);
+  EXPECT_EQ(d.pages[lastPage].find("depois").size(), 1u);
+
+  // A band designed taller than a page: its rule is drawn on each page over that page's part,
+  // its texts on the page where they fall.
+  MemoryDataSource one({"ITEM"});
+  one.addRow({"x"});
+  Report tall;
+  basicReport(tall, one);
+  tall.detail().setHeight(400);
+  tall.detail().add<Line>("regua", QRectF(5, 0, 0, 400), 0.75, true);
+  tall.detail().add<Text>("fim", QRectF(10, 390, 40, 5), "fim");
+  const Document t = layout(tall);
+  ASSERT_EQ(t.pageCount(), 2);
+  double ruled = 0;
+  for (const Page& page : t.pages)
+    for (const DrawOp& op : page.ops)
+      if (op.kind == DrawOp::Kind::Line) {
+        EXPECT_LE(op.rect.bottom(), 20 + 247 + 1e-6);
+        ruled += op.rect.height();
+      }
+  EXPECT_NEAR(ruled, 400, 1e-6);
+  ASSERT_EQ(t.pages[1].find("fim").size(), 1u);
+  EXPECT_NEAR(t.pages[1].find("fim")[0]->rect.top(), 20 + 390 - 247, 1e-6);
+}
+
 TEST(ReportLayout, ImagesComeFromBlobsAndUndecodableOnesAreLeftOut) {
   QImage logo(8, 4, QImage::Format_RGB32);
   logo.fill(Qt::red);
