@@ -56,9 +56,8 @@ void TF_RTabelaPrecoEmail::B_EnviaClick(QObject*) {
 
 void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
   const QStringList linhas = ui_->MemoAgente->toPlainText().split(QLatin1Char('\n'));
-  qContato_->close();
-  qContato_->paramByName(QStringLiteral("pcodigo_empresa")).setAsFloat(kevra::core::EmpresaAtual().toDouble());
-  qContato_->open();
+  abreContato();
+  const QVariant empresa = kevra::core::EmpresaAtual();
   qNotificacao_->close();
   qNotificacao_->open();
   qAgente_->close();
@@ -133,11 +132,7 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
     } passo{ui_->pbEnvio};
 
     // Each agent's PDF carries that agent in its header and the dialog's price type and layout.
-    const QString resumo = Representante;
-    Representante = qAgente_->isEmpty() ? codigo : QStringLiteral("%1 - %2").arg(codigo, razao.trimmed());
-    const bool comDados = abreRelatorio();
-    Representante = resumo;
-    if (!comDados) {
+    if (!abreRelatorio(qAgente_->isEmpty() ? codigo : QStringLiteral("%1 - %2").arg(codigo, razao.trimmed()))) {
       InserirAviso(razao, kSemDados, kSemDados);
       continue;
     }
@@ -187,7 +182,7 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
       pedido->assunto = qNotificacao_->fieldByName(QStringLiteral("assunto")).value();
       pedido->mensagem = qNotificacao_->fieldByName(QStringLiteral("mensagem")).value();
       pedido->idProcesso = qNotificacao_->fieldByName(QStringLiteral("ID_PROCESSO_NOTIFICACAO")).asFloat();
-      pedido->codigoEmpresa = kevra::core::EmpresaAtual();
+      pedido->codigoEmpresa = empresa;
       auto anexo = std::make_shared<TAnexo>();
       anexo->nomeArquivo = nome;
       anexo->caminhoArquivo = P;

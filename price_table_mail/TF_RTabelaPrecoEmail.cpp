@@ -382,16 +382,19 @@ void TF_RTabelaPrecoEmail::SpeedButton1Click() {
 
 // ---- preview and print --------------------------------------------------------------------
 
-bool TF_RTabelaPrecoEmail::abreRelatorio() {
+void TF_RTabelaPrecoEmail::abreContato() {
   qContato_->close();
   qContato_->paramByName(QStringLiteral("pcodigo_empresa")).setAsFloat(kevra::core::EmpresaAtual().toDouble());
   qContato_->open();
+}
+
+bool TF_RTabelaPrecoEmail::abreRelatorio(const QString& agente) {
   qRelatorio_->close();
   qRelatorio_->paramByName(QStringLiteral("TIPO_PRECO"))
       .setAsString(kevra::price::tipoPreco(ui_->rgTipoPreco1->isChecked() ? 1 : 0));
   qRelatorio_->open();
   if (qRelatorio_->isEmpty()) return false;
-  relatorio_.Representante = Representante;
+  relatorio_.Representante = agente;
   relatorio_.Linha = Linha;
   relatorio_.Tabela = Tabela;
   relatorio_.endereco = qContato_->isEmpty() ? QString() : qContato_->fieldByName(QStringLiteral("ENDERECO")).asString();
@@ -404,7 +407,8 @@ bool TF_RTabelaPrecoEmail::abreRelatorio() {
 
 void TF_RTabelaPrecoEmail::B_VisualizaClick(QObject* sender) {
   CarregaFiltrosClausulaIn();
-  if (!abreRelatorio()) {
+  abreContato();
+  if (!abreRelatorio(Representante)) {
     MessageBox::warning(QStringLiteral("Dados não encontrados, favor verificar os filtros !"));
     return;
   }

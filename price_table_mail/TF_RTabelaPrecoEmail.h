@@ -79,7 +79,10 @@ class TF_RTabelaPrecoEmail : public TF_Print_Form5 {
   void reabreCondicoes();
   void preencheGrade();
   void carregaMemo(int chave, QPlainTextEdit* memo, bool inteiro, QString& resumo, const QString& vazio);
-  bool abreRelatorio();  // binds the price type, opens the rows; false when there are none
+  void abreContato();  // the company's address, contact and telephone for the footer
+  // Binds the price type, opens the rows and lays the report out with `agente` on its "Agente:"
+  // line; false when there are no rows.
+  bool abreRelatorio(const QString& agente);
   void atualizaRotulo(QPlainTextEdit* memo, QLabel* label, const QString& vazio);
 
   std::unique_ptr<Ui::TF_RTabelaPrecoEmail> ui_;

@@ -1,5 +1,6 @@
 #include "core/lookup/PesquisaComum.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -167,6 +168,12 @@ void GradePesquisa::reabre() {
 void GradePesquisa::fecha() {
   query_->close();
   sincroniza();
+}
+
+void GradePesquisa::exigeAberta() {
+  if (!query_->active())
+    throw db::DatabaseError(QCoreApplication::translate(
+        "GradePesquisa", "A lista está fechada: refaça a pesquisa antes de confirmar."));
 }
 
 int GradePesquisa::linhaAtual() const {

@@ -101,6 +101,9 @@ class GradePesquisa {
   // Closes and opens the query as its text stands.
   void reabre();
   void fecha();
+  // Accepting needs an open list: after a failed search or sort it stays closed, and this
+  // raises the error that says so.
+  void exigeAberta();
   // After the query was opened or closed from outside: the grid follows it.
   void sincroniza();
 

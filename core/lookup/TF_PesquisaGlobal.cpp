@@ -67,9 +67,7 @@ QVariant TF_PesquisaGlobal::GetResults(int index) const {
 }
 
 void TF_PesquisaGlobal::B_OKClick() {
-  if (!grade_->query().active())
-    throw kevra::db::DatabaseError(
-        tr("A lista está fechada: refaça a pesquisa antes de confirmar."));
+  grade_->exigeAberta();
   accept();
 }
 

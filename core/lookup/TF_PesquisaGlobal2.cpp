@@ -78,9 +78,7 @@ QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int Defau
 }
 
 void TF_PesquisaGlobal2::B_OKClick() {
-  if (!grade_->query().active())
-    throw kevra::db::DatabaseError(
-        tr("A lista está fechada: refaça a pesquisa antes de confirmar."));
+  grade_->exigeAberta();
   accept();
 }
 

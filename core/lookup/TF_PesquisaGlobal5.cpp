@@ -105,9 +105,7 @@ void TF_PesquisaGlobal5::QueryAfterOpen() {
 }
 
 void TF_PesquisaGlobal5::B_OKClick() {
-  if (!grade_->query().active())
-    throw kevra::db::DatabaseError(
-        tr("A lista está fechada: refaça a pesquisa antes de confirmar."));
+  grade_->exigeAberta();
   accept();
 }
 

@@ -221,9 +221,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::resultado() {
 }
 
 void TF_PesquisaGlobal5Report::B_OKClick() {
-  if (!grade_->query().active())
-    throw kevra::db::DatabaseError(
-        tr("A lista está fechada: refaça a pesquisa antes de confirmar."));
+  grade_->exigeAberta();
   accept();
 }
 

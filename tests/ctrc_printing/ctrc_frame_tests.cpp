@@ -20,15 +20,6 @@ using kevra::textprint::dumpPages;
 
 namespace {
 
-struct Locale : ::testing::Environment {
-  void SetUp() override {
-    kevra::db::DisplayFormat format;  // the run time's settings on a Brazilian system
-    format.decimalSeparator = QLatin1Char(',');
-    kevra::db::setDisplayFormat(format);
-  }
-};
-const auto* const locale = ::testing::AddGlobalTestEnvironment(new Locale);
-
 class CtrcForm : public ::testing::Test {
  protected:
   void SetUp() override { ctrc_fixture::prepareForm(form); }

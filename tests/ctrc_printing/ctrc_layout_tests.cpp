@@ -15,16 +15,6 @@ using kevra::textprint::TextPrinter;
 
 namespace {
 
-// Brazilian number formats for every test of this file.
-struct Locale : ::testing::Environment {
-  void SetUp() override {
-    kevra::db::DisplayFormat format;  // the run time's settings on a Brazilian system
-    format.decimalSeparator = QLatin1Char(',');
-    kevra::db::setDisplayFormat(format);
-  }
-};
-const auto* const locale = ::testing::AddGlobalTestEnvironment(new Locale);
-
 QVariant fieldOf(const QVariantMap& row, const QString& name) {
   for (auto it = row.begin(); it != row.end(); ++it)
     if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();

@@ -29,11 +29,8 @@ using kevra::ui::ScriptedMessageBoxes;
 
 namespace {
 
-QString pdfText(const QByteArray& pdf, const QString& scratch) {
-  QFile f(scratch);
-  f.open(QIODevice::WriteOnly);
-  f.write(pdf);
-  f.close();
+// The text of the PDF file at `scratch`, which is removed.
+QString pdfText(const QString& scratch) {
   QProcess p;
   p.start("pdftotext", {"-layout", scratch, "-"});
   p.waitForFinished(30000);
@@ -151,7 +148,7 @@ TEST(PriceTableSending, FromTheExportOneEmailPerAgentWithItsOwnPdf) {
     EXPECT_EQ(m["ASSUNTO"].toString(), "Tabela de preço Vale do Taquari");
     EXPECT_EQ(m["NOME_ARQUIVO"].toString(), QString(expected[i].name) + ".pdf");
     EXPECT_TRUE(m["MENSAGEM"].toString().contains(QString(expected[i].name) + ".pdf"));
-    const QString text = pdfText(m["ANEXO"].toByteArray(), erp.tempPath("anexo.pdf"));
+    const QString text = pdfText(erp.writeTemp("anexo.pdf", m["ANEXO"].toByteArray()));
     EXPECT_TRUE(text.contains("Relatório de Tabela de Preço"));
     EXPECT_TRUE(text.contains(QString("%1 - %2").arg(expected[i].code, expected[i].name))) << text.toStdString();
     EXPECT_TRUE(text.contains(expected[i].table)) << text.toStdString();

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <mutex>
+#include <stdexcept>
 
 #include "platform/db/errors.h"
 
@@ -83,6 +84,14 @@ int ErpFixture::count(const QString& table, const QString& where) {
   QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + table;
   if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
   return value(sql).toInt();
+}
+
+QString ErpFixture::writeTemp(const QString& fileName, const QByteArray& bytes) const {
+  const QString path = tempPath(fileName);
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+    throw std::runtime_error("cannot write the test file " + path.toStdString());
+  return path;
 }
 
 }  // namespace kevra::test

@@ -34,6 +34,8 @@ public:
   const QString& user() const { return user_; }
   // A folder of this test's own that is removed with the fixture.
   QString tempPath(const QString& fileName) const { return dir_.filePath(fileName); }
+  // Writes `bytes` to tempPath(fileName) and returns that path.
+  QString writeTemp(const QString& fileName, const QByteArray& bytes) const;
 
   // Makes db use this database's session (as DBSync adopts the host's handle).
   void adopt(db::Database& db) { db.adoptHandle(session_.get()); }

@@ -37,13 +37,8 @@ class NotifyFormTest : public ::testing::Test {
  protected:
   void SetUp() override { erp.adopt(db); }
 
-  QString arquivo(const QString& nome, const QByteArray& conteudo) {
-    const QString caminho = erp.tempPath(nome);
-    QFile f(caminho);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(conteudo);
-    return caminho;
-  }
+  // A file of this test with the given bytes; returns its path.
+  QString arquivo(const QString& nome, const QByteArray& conteudo) { return erp.writeTemp(nome, conteudo); }
 
   // Entities 20 and 21 of the demo data (agents with "FI" addresses), each with a <NOME> tag.
   static ListaObjetos<TEntidade> entidades(std::initializer_list<int> ids = {20, 21}) {

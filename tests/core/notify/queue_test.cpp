@@ -24,13 +24,7 @@ class FilaNotificacaoTest : public ::testing::Test {
   void SetUp() override { erp.adopt(db); }
 
   // A file of this test with the given bytes; returns its path.
-  QString arquivo(const QString& nome, const QByteArray& conteudo) {
-    const QString caminho = erp.tempPath(nome);
-    QFile f(caminho);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(conteudo);
-    return caminho;
-  }
+  QString arquivo(const QString& nome, const QByteArray& conteudo) { return erp.writeTemp(nome, conteudo); }
 
   static std::shared_ptr<TNotificacoes> pedido(const QVariant& chave) {
     auto n = std::make_shared<TNotificacoes>();
