@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -95,6 +96,83 @@ QString situacao(const QCheckBox* box, const char* letra) {
   return box->isChecked() ? QString::fromLatin1(letra) : QStringLiteral(" ");
 }
 
+// The columns the grid shows, in this order, with their captions; the list query's other
+// columns are there for the print layouts and stay hidden.
+struct ColunaGrade {
+  const char* campo;
+  const char* titulo;
+};
+const ColunaGrade kColunasGrade[] = {
+    {"NUMERO_CTRC", QT_TRANSLATE_NOOP("TF_Fretes_CTRC", "Nº CTRC")},
+    {"SITUACAO", QT_TRANSLATE_NOOP("TF_Fretes_CTRC", "Situação")},
+    {"DATA_EMISSAO", QT_TRANSLATE_NOOP("TF_Fretes_CTRC", "Emissão")},
+    {"CODIGO_NATUREZA_OPERACAO", QT_TRANSLATE_NOOP("TF_Fretes_CTRC", "Nat. operação")},
+    {"NOME_REMETENTE", QT_TRANSLATE_NOOP("TF_Fretes_CTRC", "Remetente")},
+    {"NOME_DESTINATARIO", QT_TRANSLATE_NOOP("TF_Fretes_CTRC", "Destinatário")},
+    {"CID_DESTIN", QT_TRANSLATE_NOOP("TF_Fretes_CTRC", "Cidade de destino")},
+    {"DESCRICAO_NATUREZA", QT_TRANSLATE_NOOP("TF_Fretes_CTRC", "Carga")},
+    {"QTDE_VOLUMES", QT_TRANSLATE_NOOP("TF_Fretes_CTRC", "Volumes")},
+    {"ESPECIE", QT_TRANSLATE_NOOP("TF_Fretes_CTRC", "Espécie")},
+    {"PESO_FRETE", QT_TRANSLATE_NOOP("TF_Fretes_CTRC", "Peso (kg)")},
+    {"VALOR_TOTAL", QT_TRANSLATE_NOOP("TF_Fretes_CTRC", "Valor do frete")},
+    {"PLACA", QT_TRANSLATE_NOOP("TF_Fretes_CTRC", "Placa")},
+    {"NOME_MOTORISTA", QT_TRANSLATE_NOOP("TF_Fretes_CTRC", "Motorista")},
+};
+
+const ColunaGrade* colunaGrade(const QString& campo) {
+  for (const ColunaGrade& c : kColunasGrade)
+    if (campo.compare(QLatin1String(c.campo), Qt::CaseInsensitive) == 0) return &c;
+  return nullptr;
+}
+
+// The CTRC list as the grid shows it: captions for the field names, the situation in words.
+class ModeloFretes : public kevra::db::QueryModel {
+ public:
+  using QueryModel::QueryModel;
+
+  QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section < query()->fieldCount())
+      if (const ColunaGrade* c = colunaGrade(query()->field(section).name()))
+        return QCoreApplication::translate("TF_Fretes_CTRC", c->titulo);
+    return QueryModel::headerData(section, o, role);
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::DisplayRole && index.isValid() &&
+        query()->field(index.column()).name().compare(QLatin1String("SITUACAO"),
+                                                      Qt::CaseInsensitive) == 0) {
+      const QString letra = QueryModel::data(index, role).toString();
+      if (letra == QLatin1String("P")) return QCoreApplication::translate("TF_Fretes_CTRC", "Pendente");
+      if (letra == QLatin1String("I")) return QCoreApplication::translate("TF_Fretes_CTRC", "Impresso");
+      if (letra == QLatin1String("C")) return QCoreApplication::translate("TF_Fretes_CTRC", "Cancelado");
+      return letra;
+    }
+    return QueryModel::data(index, role);
+  }
+};
+
+// Shows the grid's columns in the order of kColunasGrade, hides the others, and sizes each
+// shown column to its caption and the rows read so far.
+void arrumaGrade(QTableView* grade, kevra::db::Query& consulta) {
+  QHeaderView* cabecalho = grade->horizontalHeader();
+  int posicao = 0;
+  for (const ColunaGrade& c : kColunasGrade) {
+    for (int i = 0; i < consulta.fieldCount(); ++i) {
+      if (consulta.field(i).name().compare(QLatin1String(c.campo), Qt::CaseInsensitive) != 0)
+        continue;
+      cabecalho->moveSection(cabecalho->visualIndex(i), posicao++);
+      break;
+    }
+  }
+  for (int i = 0; i < consulta.fieldCount(); ++i) {
+    const bool mostrada = colunaGrade(consulta.field(i).name()) != nullptr;
+    grade->setColumnHidden(i, !mostrada);
+    if (!mostrada) continue;
+    grade->resizeColumnToContents(i);
+    grade->setColumnWidth(i, grade->columnWidth(i) + 12);  // room around the text
+  }
+}
+
 }  // namespace
 
 TF_Fretes_CTRC::TF_Fretes_CTRC(QWidget* owner)
@@ -171,9 +249,10 @@ void TF_Fretes_CTRC::AtualizarConsultaCTRC() {
   Q_Fretes.paramByName("Data_Inicial").setAsDateTime(AdrockDateTimeEdit1->date().startOfDay());
   Q_Fretes.paramByName("Data_Final").setAsDateTime(AdrockDateTimeEdit2->date().startOfDay());
   Q_Fretes.open();
-  DS_Fretes = new kevra::db::QueryModel(&Q_Fretes);
+  DS_Fretes = new ModeloFretes(&Q_Fretes);
   if (DS_Fretes->canFetchMore({})) DS_Fretes->fetchMore({});  // the first rows show at once
   DBGrid1->setModel(DS_Fretes);
+  arrumaGrade(DBGrid1, Q_Fretes);
 }
 
 QList<kevra::db::Bookmark> TF_Fretes_CTRC::SelectedRows() {

@@ -9,7 +9,10 @@ namespace kevra::ctrc {
 // address of the host's variable holding the form (TF_Fretes_CTRC*).
 void ImprimeCTRCDornefa(void* formVariable);
 
-// The page of the current CTRC row `q`, with `p` the rural-property query.
+// The items of the current CTRC row `q`, with `p` the rural-property query, handed to `emite`
+// one by one in the order they are printed; each block is read at its place.
+void paginaDornefa(const LeCampo& q, const PropriedadeRural& p, const Emite& emite);
+// The same items collected as a page.
 Pagina paginaDornefa(const LeCampo& q, const PropriedadeRural& p);
 
 }  // namespace kevra::ctrc

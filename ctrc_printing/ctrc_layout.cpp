@@ -7,13 +7,15 @@
 
 namespace kevra::ctrc {
 
+void imprimeItem(kevra::textprint::TextPrinter& impressora, const ItemPagina& item) {
+  if (item.alinhamento == Alinhamento::Direita)
+    impressora.printRight(item.linha, item.coluna, item.texto, item.estilo);
+  else
+    impressora.print(item.linha, item.coluna, item.texto, item.estilo);
+}
+
 void imprimePagina(kevra::textprint::TextPrinter& impressora, const Pagina& pagina) {
-  for (const ItemPagina& item : pagina) {
-    if (item.alinhamento == Alinhamento::Direita)
-      impressora.printRight(item.linha, item.coluna, item.texto, item.estilo);
-    else
-      impressora.print(item.linha, item.coluna, item.texto, item.estilo);
-  }
+  for (const ItemPagina& item : pagina) imprimeItem(impressora, item);
 }
 
 bool nulo(const QVariant& v) {

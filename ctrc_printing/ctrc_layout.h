@@ -25,6 +25,11 @@ struct ItemPagina {
 };
 using Pagina = std::vector<ItemPagina>;
 
+// Takes the items of a page one by one, in the order they are printed.
+using Emite = std::function<void(const ItemPagina&)>;
+
+// Prints one item on the component's current page.
+void imprimeItem(kevra::textprint::TextPrinter& impressora, const ItemPagina& item);
 // Prints the items in their order on the component's current page.
 void imprimePagina(kevra::textprint::TextPrinter& impressora, const Pagina& pagina);
 

@@ -80,7 +80,9 @@ void imprimeCtrcs(void* formVariable, int linhas, const LayoutCtrc& layout) {
     for (qsizetype i = 0; i < selecionados.size(); ++i) {
       form().Q_Fretes.gotoBookmark(selecionados[i]);
       if (i > 0) form().RDprint1.newPage();
-      imprimePagina(form().RDprint1, layout(fonte));
+      // Each item goes on the page as soon as it is laid out: an error further on leaves
+      // the items before it printed.
+      layout(fonte, [&](const ItemPagina& item) { imprimeItem(form().RDprint1, item); });
     }
   } catch (...) {
     erro = std::current_exception();

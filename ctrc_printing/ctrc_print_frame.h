@@ -15,7 +15,8 @@ struct FonteCtrc {
   std::function<QString()> tipoPagamento;
 };
 
-using LayoutCtrc = std::function<Pagina(const FonteCtrc&)>;
+// Prints the current CTRC's items through `emite`, in their order.
+using LayoutCtrc = std::function<void(const FonteCtrc&, const Emite&)>;
 
 // Prints the selected rows of the host's CTRC form on pages of `linhas` lines by 140 columns
 // at 17 cpi, one page per row through `layout`. formVariable is the address of the host's

@@ -1,7 +1,21 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and starts the host on the embedded demo database.
+# The host opens a window: without a display it stops at once, before anything is built.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  cat >&2 <<'MESSAGE'
+run.sh: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so the host's window
+cannot open. Nothing was built. On a machine without a screen, either
+
+  run the host on a virtual display (package xvfb):
+      xvfb-run -a ./scripts/run.sh
+
+  or only check that it starts, without a window:
+      QT_QPA_PLATFORM=offscreen ./scripts/run.sh --smoke
+MESSAGE
+  exit 1
+fi
 "$here/scripts/setup.sh"
 build=${KEVRA_BUILD_DIR:-$here/build}
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEVRA_BUILD_TESTS=OFF -DKEVRA_BUILD_BENCH=OFF

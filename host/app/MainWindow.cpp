@@ -7,9 +7,11 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -71,15 +73,36 @@ void MainWindow::abrirFretesCtrc(kevra::db::Session* session, int empresa, const
     fretesCtrc_->B_Fechar->hide();
     ctrcLayout_->addWidget(fretesCtrc_);
     connect(fretesCtrc_->B_ImprimeVarnisco, &QPushButton::clicked, this, [this] {
-      callPlugin(fretesCtrc_->B_ImprimeVarnisco->text().remove(QLatin1Char('&')),
-                 [this] { plugin_.ex_Impressao_Frete_CTRC_Varnisco(&fretesCtrc_); });
+      imprimirCtrc(fretesCtrc_->B_ImprimeVarnisco,
+                   [this] { plugin_.ex_Impressao_Frete_CTRC_Varnisco(&fretesCtrc_); });
     });
     connect(fretesCtrc_->B_ImprimeDornefa, &QPushButton::clicked, this, [this] {
-      callPlugin(fretesCtrc_->B_ImprimeDornefa->text().remove(QLatin1Char('&')),
-                 [this] { plugin_.ex_impressao_frete_ctrc_dornefa(&fretesCtrc_); });
+      imprimirCtrc(fretesCtrc_->B_ImprimeDornefa,
+                   [this] { plugin_.ex_impressao_frete_ctrc_dornefa(&fretesCtrc_); });
     });
   }
   fretesCtrc_->Abrir(empresa, inicio, fim);
+}
+
+void MainWindow::abrirFretesCtrcDoMes(kevra::db::Session* session, int empresa) {
+  const QDate hoje = QDate::currentDate();
+  abrirFretesCtrc(session, empresa, QDate(hoje.year(), hoje.month(), 1),
+                  QDate(hoje.year(), hoje.month(), hoje.daysInMonth()));
+}
+
+void MainWindow::imprimirCtrc(QPushButton* botao, const std::function<void()>& exportacao) {
+  const QString titulo = botao->text().remove(QLatin1Char('&'));
+  // Printing nothing would still eject a blank pre-printed form: ask for a selection first.
+  const QItemSelectionModel* selecao = fretesCtrc_->DBGrid1->selectionModel();
+  if (!selecao || !selecao->hasSelection()) {
+    const QString aviso =
+        QStringLiteral("Nenhum CTRC selecionado. Selecione na lista os CTRC a imprimir.");
+    statusBar()->showMessage(aviso, 10000);
+    kevra::ui::MessageBox::warningTitled(titulo, aviso);
+    return;
+  }
+  statusBar()->clearMessage();
+  callPlugin(titulo, exportacao);
 }
 
 void MainWindow::callPlugin(const QString& feature, const std::function<void()>& call) {

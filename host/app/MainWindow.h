@@ -36,12 +36,18 @@ public:
   // cannot be opened.
   void abrirFretesCtrc(kevra::db::Session* session, int empresa, const QDate& inicio,
                        const QDate& fim);
+  // The same over the current calendar month, as the host opens it at start.
+  void abrirFretesCtrcDoMes(kevra::db::Session* session, int empresa);
   TF_Fretes_CTRC* fretesCtrc() const { return fretesCtrc_; }
 
   // Runs one call into the plug-in; an error it raises is shown in an error box.
   void callPlugin(const QString& feature, const std::function<void()>& call);
 
 private:
+  // A print button of the CTRC form: calls the export when rows are selected, else says so
+  // (box and status bar) and prints nothing.
+  void imprimirCtrc(QPushButton* botao, const std::function<void()>& exportacao);
+
   const PluginLibrary& plugin_;
   QPushButton* tabelaPrecoModal_ = nullptr;
   QPushButton* tabelaPrecoNaoModal_ = nullptr;

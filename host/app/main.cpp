@@ -6,11 +6,11 @@
 #include "host/app/HostOptions.h"
 #include "host/app/MainWindow.h"
 #include "host/app/PluginLibrary.h"
+#include "host/app/RegionalSettings.h"
 #include "host/app/RegistryListing.h"
 #include "platform/ui/message_box.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -32,7 +32,11 @@ int main(int argc, char** argv) {
   // The registry listing is a console tool: it needs neither a display nor the database.
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--list-registry") == 0) return kevra::host::printRegistryListing(stdout);
+  // Brazilian regional settings unless the environment names a locale: set before Qt reads
+  // the locale, in the process the plug-in is loaded into.
+  kevra::host::handOverBrazilianSettings();
   QApplication app(argc, argv);
+  kevra::host::keepCLibraryNumbers();
   QApplication::setOrganizationName(QStringLiteral("KEVRA"));
   QApplication::setApplicationName(QStringLiteral("kevra_host"));
 
@@ -62,10 +66,7 @@ int main(int argc, char** argv) {
   {
     kevra::host::MainWindow window(*plugin, database->description());
     try {
-      // The host's CTRC form over the current month.
-      const QDate today = QDate::currentDate();
-      window.abrirFretesCtrc(database->session(), options.company, QDate(today.year(), today.month(), 1),
-                             QDate(today.year(), today.month(), today.daysInMonth()));
+      window.abrirFretesCtrcDoMes(database->session(), options.company);
     } catch (const std::exception& e) {
       if (options.smoke)
         std::fprintf(stderr, "Fretes CTRC: %s\n", e.what());

@@ -8,11 +8,14 @@
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -25,6 +28,10 @@ namespace {
 double printedPitch(int cpi) { return cpi == 17 ? 120.0 / 7.0 : double(cpi); }
 
 constexpr double kMarginInches = 0.25;
+
+// Zoom list items that fit the page to the view instead of a percentage.
+constexpr int kZoomPageWidth = -1;
+constexpr int kZoomWholePage = -2;
 
 }  // namespace
 
@@ -80,10 +87,24 @@ PreviewDialog::PreviewDialog(QList<Page> pages, PageSettings settings, const QSt
   paper_ = new QLabel;
   paper_->setObjectName(QStringLiteral("Pagina"));
   paper_->setAlignment(Qt::AlignCenter);
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(paper_);
-  scroll->setWidgetResizable(true);
-  scroll->setBackgroundRole(QPalette::Dark);
+  scroll_ = new QScrollArea;
+  scroll_->setObjectName(QStringLiteral("SA_Pagina"));
+  scroll_->setWidget(paper_);
+  scroll_->setWidgetResizable(true);
+  scroll_->setBackgroundRole(QPalette::Dark);
+
+  // The zoom choices of the report preview; the item's data is a percentage, or one of the
+  // two fitting modes.
+  zoom_ = new QComboBox;
+  zoom_->setObjectName(QStringLiteral("CB_Zoom"));
+  zoom_->setToolTip(tr("Zoom"));
+  zoom_->addItem(tr("Largura da Página"), kZoomPageWidth);
+  zoom_->addItem(tr("Página Inteira"), kZoomWholePage);
+  zoom_->addItem(tr("Tamanho Normal"), 100);
+  for (int percent : {10, 25, 50, 75, 100, 150})
+    zoom_->addItem(QStringLiteral("%1%").arg(percent), percent);
+  auto* zoomLabel = new QLabel(tr("&Zoom:"));
+  zoomLabel->setBuddy(zoom_);
 
   previous_ = new QPushButton(tr("< &Anterior"));
   previous_->setObjectName(QStringLiteral("B_Anterior"));
@@ -107,6 +128,8 @@ PreviewDialog::PreviewDialog(QList<Page> pages, PageSettings settings, const QSt
   buttons->addWidget(previous_);
   buttons->addWidget(pageLabel_);
   buttons->addWidget(next_);
+  buttons->addWidget(zoomLabel);
+  buttons->addWidget(zoom_);
   buttons->addStretch();
   buttons->addWidget(printerLabel);
   buttons->addWidget(printer_);
@@ -114,7 +137,7 @@ PreviewDialog::PreviewDialog(QList<Page> pages, PageSettings settings, const QSt
   buttons->addWidget(save);
   buttons->addWidget(closeButton);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(scroll, 1);
+  layout->addWidget(scroll_, 1);
   layout->addLayout(buttons);
 
   connect(previous_, &QPushButton::clicked, this, [this] { showPage(current_ - 1); });
@@ -122,18 +145,89 @@ PreviewDialog::PreviewDialog(QList<Page> pages, PageSettings settings, const QSt
   connect(print, &QPushButton::clicked, this, &PreviewDialog::printPages);
   connect(save, &QPushButton::clicked, this, &PreviewDialog::savePages);
   connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+  connect(zoom_, &QComboBox::currentIndexChanged, this, [this] { applyZoom(); });
+
+  // The paging keys and the wheel work wherever the focus is (the lists and the page view
+  // would otherwise take them for themselves).
+  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 
   setTarget(PrintTarget{});
-  showPage(0);
-  const QSize pageSize = paper_->sizeHint();
+  const QSize pageSize = renderPage(Page{}, settings_).size();
   resize(std::min(pageSize.width() + 60, 1200), std::min(pageSize.height() + 100, 900));
+  showPage(0);
 }
+
+void PreviewDialog::applyZoom() {
+  const int chosen = zoom_->currentData().toInt();
+  int dpi = 96;
+  if (chosen > 0) {
+    dpi = std::max(1, 96 * chosen / 100);
+  } else {
+    // Inches of paper: the grid plus the margin on both sides.
+    const double widthInches = 2 * kMarginInches + settings_.columns / printedPitch(settings_.defaultPitch);
+    const double heightInches = 2 * kMarginInches + double(settings_.lines) / settings_.linesPerInch;
+    // The view's room without its scroll bars (at page width the vertical one is counted as
+    // there), so that showing or hiding a bar never changes the zoom.
+    QSize room = scroll_->contentsRect().size() - QSize(8, 8);
+    if (chosen == kZoomPageWidth) room.rwidth() -= scroll_->verticalScrollBar()->sizeHint().width();
+    const double byWidth = room.width() / widthInches;
+    const double byHeight = room.height() / heightInches;
+    dpi = std::max(8, int(chosen == kZoomWholePage ? std::min(byWidth, byHeight) : byWidth));
+  }
+  dpi_ = dpi;
+  const int count = int(pages_.size());
+  paper_->setPixmap(QPixmap::fromImage(
+      count == 0 ? renderPage(Page{}, settings_, dpi_) : renderPage(pages_[current_], settings_, dpi_)));
+}
+
+bool PreviewDialog::pageByKey(const QKeyEvent* event) {
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) return false;
+  switch (event->key()) {
+    case Qt::Key_PageDown: showPage(current_ + 1); break;
+    case Qt::Key_PageUp: showPage(current_ - 1); break;
+    case Qt::Key_Home: showPage(0); break;
+    case Qt::Key_End: showPage(int(pages_.size()) - 1); break;
+    default: return false;
+  }
+  return true;
+}
+
+bool PreviewDialog::pageByWheel(const QWheelEvent* event) {
+  const int delta = event->angleDelta().y();
+  if (delta == 0) return false;
+  QScrollBar* bar = scroll_->verticalScrollBar();
+  if (delta < 0 && bar->value() >= bar->maximum() && current_ + 1 < pages_.size()) {
+    showPage(current_ + 1);
+    bar->setValue(bar->minimum());
+    return true;
+  }
+  if (delta > 0 && bar->value() <= bar->minimum() && current_ > 0) {
+    showPage(current_ - 1);
+    bar->setValue(bar->maximum());
+    return true;
+  }
+  return false;  // the view scrolls
+}
+
+bool PreviewDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_ && event->type() == QEvent::Resize && zoom_->currentData().toInt() <= 0)
+    applyZoom();  // the fitting modes follow the view's size
+  if (event->type() == QEvent::KeyPress && pageByKey(static_cast<QKeyEvent*>(event))) return true;
+  if (event->type() == QEvent::Wheel && (watched == scroll_->viewport() || watched == paper_) &&
+      pageByWheel(static_cast<QWheelEvent*>(event)))
+    return true;
+  return QDialog::eventFilter(watched, event);
+}
+
+void PreviewDialog::keyPressEvent(QKeyEvent* event) {
+  if (!pageByKey(event)) QDialog::keyPressEvent(event);
+}
+
 
 void PreviewDialog::showPage(int index) {
   const int count = int(pages_.size());
   current_ = std::clamp(index, 0, std::max(0, count - 1));
-  paper_->setPixmap(QPixmap::fromImage(
-      count == 0 ? renderPage(Page{}, settings_) : renderPage(pages_[current_], settings_)));
+  applyZoom();
   pageLabel_->setText(tr("Página %1 de %2").arg(count == 0 ? 0 : current_ + 1).arg(count));
   previous_->setEnabled(current_ > 0);
   next_->setEnabled(current_ + 1 < count);

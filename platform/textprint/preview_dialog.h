@@ -1,6 +1,7 @@
 #pragma once
 // Preview of a text-print job: the pages as the printer will put them on paper, one at a
-// time, with page navigation, the choice of printer, printing and saving the printer stream.
+// time, with page navigation (buttons, PgDn/PgUp/Home/End and the mouse wheel), the zoom
+// choices of the report preview, the choice of printer, printing and saving the printer stream.
 #include "platform/textprint/textprint.h"
 
 #include <QDialog>
@@ -9,6 +10,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace kevra::textprint {
 
@@ -30,10 +32,22 @@ class PreviewDialog : public QDialog {
   void setCopies(int copies) { copies_ = copies; }
   int currentPage() const { return current_; }  // from 0
   void showPage(int index);
+  // Dots per inch the page is drawn at now (96 is the paper's size on a common screen).
+  int pageDpi() const { return dpi_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void printPages();
   void savePages();
+  // PgDn/PgUp/Home/End: the next, previous, first and last page; false for other keys.
+  bool pageByKey(const QKeyEvent* event);
+  // The wheel turns the page once the view is scrolled to that end of the page.
+  bool pageByWheel(const QWheelEvent* event);
+  // Draws the current page at the zoom chosen in the zoom list.
+  void applyZoom();
 
   QList<Page> pages_;
   PageSettings settings_;
@@ -41,6 +55,9 @@ class PreviewDialog : public QDialog {
   PrintTarget target_;
   int copies_ = 1;
   int current_ = 0;
+  int dpi_ = 96;
+  QScrollArea* scroll_ = nullptr;
+  QComboBox* zoom_ = nullptr;
   QLabel* paper_ = nullptr;
   QLabel* pageLabel_ = nullptr;
   QPushButton* previous_ = nullptr;

@@ -16,8 +16,9 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("kevra::textprint", text); }
 
-// Pitch of the ratio rule: 17 characters per inch count as 17.1.
-double ratioPitch(int cpi) { return cpi == 17 ? 17.1 : double(cpi); }
+// A style's pitch in the ratio rule: a 17 characters-per-inch style counts as 17.1 (what the
+// printer's condensed mode really gives). The job's default pitch counts as it is.
+double stylePitchForRatio(int cpi) { return cpi == 17 ? 17.1 : double(cpi); }
 
 // Integer division of a non-negative numerator by 10000, halves to the even neighbour.
 long long roundTenThousandths(long long numerator) {
@@ -56,7 +57,7 @@ int textWidth(int n, int style, int defaultPitch) {
   const int pitch = stylePitch(style);
   double ratio = 1.0;
   if (style != 0 && pitch != 0)
-    ratio = pitch == 5 ? 2.0 : ratioPitch(defaultPitch) / ratioPitch(pitch);
+    ratio = pitch == 5 ? 2.0 : double(defaultPitch) / stylePitchForRatio(pitch);
   const long long k = std::llround(ratio * 10000.0);
   const long long numerator = n == 1 ? k : std::max(0LL, n * k - 4900);
   return int(roundTenThousandths(numerator));

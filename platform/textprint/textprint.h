@@ -32,9 +32,10 @@ int stylePitch(int style);
 int pitchStyle(int charactersPerInch);
 
 // Width in page columns of a text of n characters printed in `style` on a page whose
-// default pitch is `defaultPitch`. The ratio of the pitches is taken to four decimals
-// (17 cpi counts as 17.1, a 5 cpi style as a ratio of 2); one character rounds n*r, longer
-// texts round n*r - 0.49, halves to even. In the default pitch the width is n.
+// default pitch is `defaultPitch`. The ratio r = default pitch / style pitch is taken to four
+// decimals, a 17 cpi style counting as 17.1 (on a 17 cpi page r = 0.9942) and a 5 cpi style as
+// r = 2; one character rounds n*r, longer texts round n*r - 0.49, halves to even. Style 0 or a
+// style without a pitch bit gives n.
 int textWidth(int n, int style, int defaultPitch);
 
 struct PageSettings {

@@ -29,7 +29,12 @@ class CtrcDemo : public ::testing::Test {
     erp.adopt(database);
     form.cbImpressos->setChecked(true);
     form.cbCancelados->setChecked(true);
-    form.Abrir(1, QDate(2026, 12, 1), QDate(2026, 12, 31));
+    // The demo CTRCs are dated in the month the database was made in.
+    const QDate primeiro =
+        erp.value("SELECT MIN(DATA_EMISSAO) FROM KEVRA_PEC.FRETE_CTRC").toDateTime().date();
+    ASSERT_TRUE(primeiro.isValid());
+    inicio = QDate(primeiro.year(), primeiro.month(), 1);
+    form.Abrir(1, inicio, QDate(inicio.year(), inicio.month(), inicio.daysInMonth()));
     form.RDprint1.setOutput(kevra::textprint::Output::Hold);
     selectAll();
   }
@@ -44,6 +49,7 @@ class CtrcDemo : public ::testing::Test {
   kevra::ui::ScriptedMessageBoxes boxes;
   TF_Fretes_CTRC form;
   TF_Fretes_CTRC* variavel = &form;
+  QDate inicio;  // the first day of the demo CTRCs' month
 };
 
 }  // namespace
@@ -73,8 +79,9 @@ TEST_F(CtrcDemo, EveryListedRowPrintsOnItsPageInBothLayouts) {
   ASSERT_EQ(form.RDprint1.pages().size(), 5);
   const auto& dornefa = form.RDprint1.pages()[0];
   EXPECT_EQ(runAt(dornefa, 8, 83), "01");
-  EXPECT_EQ(runAt(dornefa, 8, 90), "12");
-  EXPECT_EQ(runAt(dornefa, 8, 97), "2026");
+  EXPECT_EQ(runAt(dornefa, 8, 90), inicio.toString("MM"));
+  EXPECT_EQ(runAt(dornefa, 8, 97), inicio.toString("yyyy"));
+  EXPECT_EQ(runAt(dornefa, 32, 9), "21000.00");  // 17 cpi, right-aligned at 16: 7 columns
   EXPECT_NE(runAt(dornefa, 36, 10), "(none)");  // the carrier
   EXPECT_NE(runAt(dornefa, 36, 78), "(none)");  // the driver
   EXPECT_TRUE(boxes.empty()) << boxes.last().text.toStdString();

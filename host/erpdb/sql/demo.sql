@@ -157,23 +157,25 @@ INSERT INTO KEVRA_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, DESCRICAO, ID_ENT
 INSERT INTO KEVRA_PEC.NATUREZA_CARGA (ID_NATUREZA_CARGA, DESCRICAO) VALUES
  (1, 'Bovinos vivos para abate'), (2, 'Carne bovina resfriada'), (3, 'Suínos vivos para abate');
 
+-- The CTRCs, their invoices and receivables are dated in the month the database is created in,
+-- from its first day on: the host's CTRC form opens over the current month.
 INSERT INTO KEVRA_PEC.FRETE_CTRC (SEQUENCIAL_NOTA_FRETE, CODIGO_EMPRESA, NUMERO_CTRC, SITUACAO, DATA_EMISSAO, ID_ENTIDADE_REMETENTE, ID_ENTIDADE_DESTINATARIO, ID_ENTIDADE_CONSIGNATARIO, ID_ENTIDADE_TRANSPORTADORA, ID_FUNCIONARIO_MOTORISTA, ID_NATUREZA_CARGA, SEQUENCIAL_NOTA_SAIDA_FRETE, NOTA_SAIDA_TRANSPORTADA, CODIGO_NATUREZA_OPERACAO, QUEMPAGA, QTDE_VOLUMES, ESPECIE, PESO_FATURA, M3_LITROS, TOTAL_FATURA, PLACA, PLACA_CARRETA, CIDADE_PLACA, PESO_FRETE, VALOR_FRETE_PESO, VALOR_SEC_CAT, VALOR_DESPESAS, VALOR_PEDAGIO, VALOR_OUTROS, VALOR_SUBTOTAL, VALOR_TOTAL, BASE_CALCULO, ALIQUOTA, VALOR_ICMS, OBSERVACAO, PROPRIEDADE_RURAL_REMETENTE, PROPRIEDADE_RURAL_DESTINATARIO, ID_PROPRIEDADE_REMETENTE, ID_PROPRIEDADE_DESTINATARIO, ENDERECO_DESTINATARIO, CIDADE_DESTINATARIO, UF_DESTINATARIO, ENDERECO_CONSIGNATARIO, CIDADE_CONSIGNATARIO, UF_CONSIGNATARIO) VALUES
- (1, 1, 5101, 'P', '2026-12-01 08:30:00', 30, 1, NULL, 32, 3, 1, NULL, 88123, 5352, 0, 42, 'Cabeças', 21000, 0, 189000.00, 'IXA4B21', 'IXB7C55', 'Lajeado', 21000, 2310.00, 12.50, 35.00, 48.60, 0, 2406.104, 2406.104, 2406.104, 12, 288.73, 'Bovinos para abate - GTA 123456.
+ (1, 1, 5101, 'P', datetime('now', 'localtime', 'start of month', '+0 days', '+08:30'), 30, 1, NULL, 32, 3, 1, NULL, 88123, 5352, 0, 42, 'Cabeças', 21000, 0, 189000.00, 'IXA4B21', 'IXB7C55', 'Lajeado', 21000, 2310.00, 12.50, 35.00, 48.60, 0, 2406.104, 2406.104, 2406.104, 12, 288.73, 'Bovinos para abate - GTA 123456.
 Descarregar no curral 3.', 1, 0, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
- (2, 1, 5102, 'P', '2026-12-02 10:15:00', 31, 1, NULL, 32, 3, 3, 7002, NULL, 5352.1, 0, 120, 'Cabeças', 13200, 0, 79200.00, 'IXA4B21', NULL, 'Lajeado', 13200, 1452.00, 10.00, 20.00, 24.30, 5.00, 1511.3, 1511.3, 1511.3, 12, 181.36, NULL, 1, 0, 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
- (3, 1, 5103, 'I', '2026-12-03 14:00:00', 1, 34, 3, 32, 3, 2, 7001, NULL, 6352, 3, 18, 'Caixas', 540, 2.4, 28450.80, 'IYC9D33', NULL, 'Estrela', 540, 320.00, 5.00, 0, 12.40, 0, 337.4, 337.4, 337.4, 17, 57.36, 'Manter refrigerado entre 0 e 4 °C', 0, 0, NULL, NULL, 'Av. Presidente Vargas, 1500', 'Porto Alegre', 'RS', 'Avenida Assis Brasil, 8800', 'Porto Alegre', 'RS'),
- (4, 1, 5104, 'P', '2026-12-04 07:45:00', 30, 31, NULL, 32, 3, 1, NULL, 88190, 5352, 1, 20, 'Cabeças', 9800, 0, 88200.00, 'IXA4B21', 'IXB7C55', 'Lajeado', 9800, 1078.00, 8.00, 15.00, 24.30, 0, 1125.3, 1125.3, 1125.3, 12, 135.04, NULL, 1, 1, 3, 2, NULL, NULL, NULL, NULL, NULL, NULL),
- (5, 1, 5105, 'C', '2026-12-05 09:00:00', 31, 1, NULL, 32, 3, 3, NULL, NULL, 5352, 0, 60, 'Cabeças', 6600, 0, 39600.00, 'IXA4B21', NULL, 'Lajeado', 6600, 726.00, 0, 0, 0, 0, 726, 726, 726, 12, 87.12, 'Cancelado: carga não embarcada', 1, 0, 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+ (2, 1, 5102, 'P', datetime('now', 'localtime', 'start of month', '+1 days', '+10:15'), 31, 1, NULL, 32, 3, 3, 7002, NULL, 5352.1, 0, 120, 'Cabeças', 13200, 0, 79200.00, 'IXA4B21', NULL, 'Lajeado', 13200, 1452.00, 10.00, 20.00, 24.30, 5.00, 1511.3, 1511.3, 1511.3, 12, 181.36, NULL, 1, 0, 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+ (3, 1, 5103, 'I', datetime('now', 'localtime', 'start of month', '+2 days', '+14:00'), 1, 34, 3, 32, 3, 2, 7001, NULL, 6352, 3, 18, 'Caixas', 540, 2.4, 28450.80, 'IYC9D33', NULL, 'Estrela', 540, 320.00, 5.00, 0, 12.40, 0, 337.4, 337.4, 337.4, 17, 57.36, 'Manter refrigerado entre 0 e 4 °C', 0, 0, NULL, NULL, 'Av. Presidente Vargas, 1500', 'Porto Alegre', 'RS', 'Avenida Assis Brasil, 8800', 'Porto Alegre', 'RS'),
+ (4, 1, 5104, 'P', datetime('now', 'localtime', 'start of month', '+3 days', '+07:45'), 30, 31, NULL, 32, 3, 1, NULL, 88190, 5352, 1, 20, 'Cabeças', 9800, 0, 88200.00, 'IXA4B21', 'IXB7C55', 'Lajeado', 9800, 1078.00, 8.00, 15.00, 24.30, 0, 1125.3, 1125.3, 1125.3, 12, 135.04, NULL, 1, 1, 3, 2, NULL, NULL, NULL, NULL, NULL, NULL),
+ (5, 1, 5105, 'C', datetime('now', 'localtime', 'start of month', '+4 days', '+09:00'), 31, 1, NULL, 32, 3, 3, NULL, NULL, 5352, 0, 60, 'Cabeças', 6600, 0, 39600.00, 'IXA4B21', NULL, 'Lajeado', 6600, 726.00, 0, 0, 0, 0, 726, 726, 726, 12, 87.12, 'Cancelado: carga não embarcada', 1, 0, 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 
 INSERT INTO KEVRA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES
  (1, 'Boleto bancário', 'BO'), (2, 'Depósito em conta', 'DP'), (3, 'Carteira', 'CA');
 
 INSERT INTO KEVRA_VEN.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NUMERO_NOTA, SERIE, DATA_EMISSAO, ID_ENTIDADE) VALUES
- (7001, 1, 45120, '1', '2026-12-03 13:40:00', 34),
- (7002, 1, 45133, '1', '2026-12-02 09:50:00', 1);
+ (7001, 1, 45120, '1', datetime('now', 'localtime', 'start of month', '+2 days', '+13:40'), 34),
+ (7002, 1, 45133, '1', datetime('now', 'localtime', 'start of month', '+1 days', '+09:50'), 1);
 
 INSERT INTO KEVRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, ID_ESPECIE_COBRANCA, CODIGO_EMPRESA, VALOR, DATA_VENCIMENTO) VALUES
- (1, 1, 1, 28450.80, '2026-12-31 00:00:00'), (2, 2, 1, 1511.30, '2026-12-16 00:00:00');
+ (1, 1, 1, 28450.80, datetime('now', 'localtime', 'start of month', '+1 month', '-1 day')), (2, 2, 1, 1511.30, datetime('now', 'localtime', 'start of month', '+15 days', '+00:00'));
 
 INSERT INTO KEVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) VALUES
  (1, 7001), (2, 7002);

@@ -3,6 +3,77 @@
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
 <!-- One <context> per form class (the class the .ui or tr() texts belong to). -->
 <context>
+    <name>kevra::textprint::PreviewDialog</name>
+    <message>
+        <source>Visualização - %1</source>
+        <translation>Preview - %1</translation>
+    </message>
+    <message>
+        <source>&lt; &amp;Anterior</source>
+        <translation>&lt; &amp;Previous</translation>
+    </message>
+    <message>
+        <source>&amp;Próxima &gt;</source>
+        <translation>&amp;Next &gt;</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Largura da Página</source>
+        <translation>Page width</translation>
+    </message>
+    <message>
+        <source>Página Inteira</source>
+        <translation>Whole page</translation>
+    </message>
+    <message>
+        <source>Tamanho Normal</source>
+        <translation>Normal size</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom:</source>
+        <translation>&amp;Zoom:</translation>
+    </message>
+    <message>
+        <source>Impre&amp;ssora:</source>
+        <translation>Print&amp;er:</translation>
+    </message>
+    <message>
+        <source>&amp;Imprimir</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>&amp;Salvar em arquivo...</source>
+        <translation>&amp;Save to file...</translation>
+    </message>
+    <message>
+        <source>&amp;Fechar</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Página %1 de %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>Arquivo %1</source>
+        <translation>File %1</translation>
+    </message>
+    <message>
+        <source>Impressora padrão do sistema</source>
+        <translation>System default printer</translation>
+    </message>
+    <message>
+        <source>Salvar impressão</source>
+        <translation>Save print</translation>
+    </message>
+    <message>
+        <source>Impressão ESC/P (*.prn);;Todos (*)</source>
+        <translation>ESC/P print (*.prn);;All (*)</translation>
+    </message>
+</context>
+<context>
     <name>kevra::ui::MessageBox</name>
     <message>
         <source>Warning</source>

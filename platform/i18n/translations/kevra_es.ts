@@ -3,6 +3,77 @@
 <TS version="2.1" language="es" sourcelanguage="pt_BR">
 <!-- One <context> per form class (the class the .ui or tr() texts belong to). -->
 <context>
+    <name>kevra::textprint::PreviewDialog</name>
+    <message>
+        <source>Visualização - %1</source>
+        <translation>Vista previa - %1</translation>
+    </message>
+    <message>
+        <source>&lt; &amp;Anterior</source>
+        <translation>&lt; &amp;Anterior</translation>
+    </message>
+    <message>
+        <source>&amp;Próxima &gt;</source>
+        <translation>&amp;Siguiente &gt;</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Largura da Página</source>
+        <translation>Ancho de página</translation>
+    </message>
+    <message>
+        <source>Página Inteira</source>
+        <translation>Página entera</translation>
+    </message>
+    <message>
+        <source>Tamanho Normal</source>
+        <translation>Tamaño normal</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom:</source>
+        <translation>&amp;Zoom:</translation>
+    </message>
+    <message>
+        <source>Impre&amp;ssora:</source>
+        <translation>Impre&amp;sora:</translation>
+    </message>
+    <message>
+        <source>&amp;Imprimir</source>
+        <translation>&amp;Imprimir</translation>
+    </message>
+    <message>
+        <source>&amp;Salvar em arquivo...</source>
+        <translation>&amp;Guardar en archivo...</translation>
+    </message>
+    <message>
+        <source>&amp;Fechar</source>
+        <translation>&amp;Cerrar</translation>
+    </message>
+    <message>
+        <source>Página %1 de %2</source>
+        <translation>Página %1 de %2</translation>
+    </message>
+    <message>
+        <source>Arquivo %1</source>
+        <translation>Archivo %1</translation>
+    </message>
+    <message>
+        <source>Impressora padrão do sistema</source>
+        <translation>Impresora predeterminada del sistema</translation>
+    </message>
+    <message>
+        <source>Salvar impressão</source>
+        <translation>Guardar impresión</translation>
+    </message>
+    <message>
+        <source>Impressão ESC/P (*.prn);;Todos (*)</source>
+        <translation>Impresión ESC/P (*.prn);;Todos (*)</translation>
+    </message>
+</context>
+<context>
     <name>kevra::ui::MessageBox</name>
     <message>
         <source>Warning</source>

@@ -4,6 +4,7 @@
 #include "host/app/HostOptions.h"
 #include "host/app/MainWindow.h"
 #include "host/app/PluginLibrary.h"
+#include "host/app/RegionalSettings.h"
 #include "host/erpdb/erp_database.h"
 #include "platform/db/dialect.h"
 #include "platform/db/session.h"
@@ -51,6 +52,31 @@ TEST(HostOptions, ParsesEachOptionAndRefusesBadValues) {
   EXPECT_EQ(o.language, 3);
   EXPECT_EQ(o.company, 2);
   EXPECT_FALSE(parseHostOptions({"kevra_host"}).options->smoke);
+}
+
+TEST(HostRegionalSettings, OnlyALocaleOtherThanCOrPosixKeepsTheEnvironmentsSettings) {
+  const struct {
+    const char* lcAll;
+    const char* lcNumeric;
+    const char* lang;
+    bool own;
+  } cases[] = {
+      {"", "", "", false},
+      {"", "", "C", false},
+      {"", "", "POSIX", false},
+      {"", "", "C.UTF-8", false},
+      {"", "", "C.utf8", false},
+      {"", "", "en_US.UTF-8", true},
+      {"", "", "pt_BR.UTF-8", true},
+      {"", "de_DE.UTF-8", "C", true},          // numbers follow LC_NUMERIC
+      {"", "C", "en_US.UTF-8", false},
+      {"C", "", "en_US.UTF-8", false},         // LC_ALL decides over the others
+      {"fr_FR.UTF-8", "C", "C", true},
+      {"", "", "Catalan", true},               // a name that only starts with C
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(namesOwnLocale(c.lcAll, c.lcNumeric, c.lang), c.own)
+        << "LC_ALL=" << c.lcAll << " LC_NUMERIC=" << c.lcNumeric << " LANG=" << c.lang;
 }
 
 // The rows of kevra.kevra_session in the order the plug-in reads them.

@@ -6,6 +6,7 @@
 #include "host/app/HostDatabase.h"
 #include "host/app/MainWindow.h"
 #include "host/app/PluginLibrary.h"
+#include "print_first_ctrc.h"
 #include "platform/db/query_model.h"
 #include "platform/ui/message_box.h"
 
@@ -42,15 +43,8 @@ Printed printBeforeDBSync(bool withRolePassword) {
   Printed result;
   {
     kevra::ui::ScriptedMessageBoxes boxes;
-    kevra::host::MainWindow window(plugin, database.description());
-    window.abrirFretesCtrc(database.session(), 1, QDate(2026, 12, 1), QDate(2026, 12, 31));
-    TF_Fretes_CTRC* form = window.fretesCtrc();
-    form->RDprint1.setOutput(kevra::textprint::Output::Hold);
-    while (form->DS_Fretes->canFetchMore({})) form->DS_Fretes->fetchMore({});
-    form->DBGrid1->selectRow(0);
-    form->B_ImprimeVarnisco->click();
+    result.pages = static_cast<int>(printFirstCtrc(plugin, database).size());
     result.boxes = boxes.boxes();
-    result.pages = static_cast<int>(form->RDprint1.pages().size());
   }
   plugin.LibExit();
   return result;

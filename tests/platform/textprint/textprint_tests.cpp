@@ -7,12 +7,18 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_test.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -50,14 +56,19 @@ TEST(TextPrintWidth, RightAlignedWidthPerPitch) {
       {5, 0, 17, 5},            // default pitch: n columns
       {1, 0, 17, 1},
       {9, Bold, 17, 9},         // emphasis without a pitch counts as the default pitch
-      {7, Pitch17, 17, 7},      // 17 against 17.1: ratio 1
-      {1, Pitch10, 17, 2},      // 1.71 rounds to 2
-      {6, Pitch10, 17, 10},     // 6 * 1.71 - 0.49 = 9.77
+      {8, Pitch17, 17, 7},      // 17 / 17.1 = 0.9942: "21000,00" takes 7 columns
+      {7, Pitch17, 17, 6},      // 7 * 0.9942 - 0.49 = 6.47
+      {5, Pitch17, 17, 4},      // "15,50": 4.48
+      {1, Pitch17, 17, 1},      // 0.9942 rounds to 1
+      {1, Pitch10, 17, 2},      // 1.7 rounds to 2
+      {6, Pitch10, 17, 10},     // 6 * 1.7 - 0.49 = 9.71
       {7, Pitch10, 17, 11},     // "1234,50" at 10 cpi on the 17 cpi page
-      {6, Pitch12, 17, 8},      // 1.425
-      {6, Pitch15, 17, 6},      // 1.14
-      {6, Pitch20, 17, 5},      // 0.855
+      {17, Pitch10, 17, 28},    // 28.41: the page's 17 is not read as 17.1 (that gives 29)
+      {6, Pitch12, 17, 8},      // 1.4167
+      {6, Pitch15, 17, 6},      // 1.1333
+      {6, Pitch20, 17, 5},      // 0.85
       {6, Pitch5, 17, 12},      // a 5 cpi style counts as ratio 2
+      {5, Pitch17, 10, 2},      // 10 / 17.1 = 0.5848
       {6, Pitch10 | Bold, 10, 6},
       {3, Pitch10, 15, 4},      // 1.5: 4.5 - 0.49 = 4.01
       {1, Pitch10, 15, 2},      // 1.5 exactly: half to even gives 2
@@ -407,4 +418,132 @@ TEST(TextPrintPreview, PageImageHasThePaperSizeAndInk) {
   for (int y = 24; y < 40 && !ink; ++y)
     for (int x = 25; x < 40 && !ink; ++x) ink = qGray(image.pixel(x, y)) < 128;
   EXPECT_TRUE(ink);
+}
+
+namespace {
+
+// Pages of the CTRC form size, each with its number at the top.
+QList<Page> numberedPages(int count) {
+  QList<Page> pages;
+  for (int i = 1; i <= count; ++i) {
+    Page page;
+    page.runs = {{1, 1, 1, 0, QString::number(i), {}, false}};
+    pages << page;
+  }
+  return pages;
+}
+
+// A wheel turn over the page view: one notch down (towards the end) or up.
+void turnWheel(QWidget* view, bool down) {
+  const QPointF at(view->width() / 2.0, view->height() / 2.0);
+  QWheelEvent wheel(at, view->mapToGlobal(at), {}, {0, down ? -120 : 120}, Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view, &wheel);
+}
+
+}  // namespace
+
+TEST(TextPrintPreview, KeysAndTheWheelTurnThePagesWhereverTheFocusIs) {
+  PreviewDialog preview(numberedPages(4), PageSettings{48, 140, 6, 17}, QStringLiteral("CTRC"));
+  preview.resize(1000, 700);
+  preview.show();
+  auto* label = preview.findChild<QLabel*>("L_Pagina");
+  auto* zoom = preview.findChild<QComboBox*>("CB_Zoom");
+  auto* printer = preview.findChild<QComboBox*>("CB_Impressora");
+  auto* view = preview.findChild<QScrollArea*>("SA_Pagina");
+  EXPECT_EQ(label->text(), "Página 1 de 4");
+
+  struct Step { QWidget* focus; Qt::Key key; const char* label; };
+  const Step steps[] = {
+      {view, Qt::Key_PageDown, "Página 2 de 4"},  {view, Qt::Key_End, "Página 4 de 4"},
+      {view, Qt::Key_PageDown, "Página 4 de 4"},  // the last page stays
+      {zoom, Qt::Key_PageUp, "Página 3 de 4"},    // the lists do not take the paging keys
+      {printer, Qt::Key_Home, "Página 1 de 4"},   {&preview, Qt::Key_PageDown, "Página 2 de 4"},
+      {&preview, Qt::Key_PageUp, "Página 1 de 4"}, {&preview, Qt::Key_PageUp, "Página 1 de 4"},
+  };
+  const int zoomBefore = zoom->currentIndex();
+  const QString printerBefore = printer->currentText();
+  for (const Step& s : steps) {
+    QTest::keyClick(s.focus, s.key);
+    EXPECT_EQ(label->text(), QString::fromUtf8(s.label)) << s.focus->objectName().toStdString();
+  }
+  EXPECT_EQ(zoom->currentIndex(), zoomBefore);
+  EXPECT_EQ(printer->currentText(), printerBefore);
+
+  // With the whole page in view, every notch of the wheel turns a page.
+  zoom->setCurrentIndex(zoom->findText("Página Inteira"));
+  QCoreApplication::processEvents();  // the view takes the page's new size
+  EXPECT_LE(preview.findChild<QLabel*>("Pagina")->pixmap().height(), view->viewport()->height());
+  turnWheel(view->viewport(), true);
+  turnWheel(view->viewport(), true);
+  EXPECT_EQ(label->text(), "Página 3 de 4");
+  turnWheel(view->viewport(), false);
+  EXPECT_EQ(label->text(), "Página 2 de 4");
+
+  // Larger than the view, the wheel first scrolls down the page, then turns it at its end.
+  zoom->setCurrentIndex(zoom->findText("150%"));
+  QCoreApplication::processEvents();
+  QScrollBar* bar = view->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  bar->setValue(0);
+  turnWheel(view->viewport(), true);
+  EXPECT_EQ(label->text(), "Página 2 de 4");
+  EXPECT_GT(bar->value(), 0);
+  bar->setValue(bar->maximum());
+  turnWheel(view->viewport(), true);
+  EXPECT_EQ(label->text(), "Página 3 de 4");
+  EXPECT_EQ(bar->value(), 0);  // the next page shows from its top
+}
+
+TEST(TextPrintPreview, ZoomChoicesAreThoseOfTheReportPreview) {
+  PreviewDialog preview(numberedPages(1), PageSettings{36, 140, 6, 17}, QStringLiteral("CTRC"));
+  preview.resize(900, 700);
+  preview.show();
+  auto* zoom = preview.findChild<QComboBox*>("CB_Zoom");
+  QStringList items;
+  for (int i = 0; i < zoom->count(); ++i) items << zoom->itemText(i);
+  EXPECT_EQ(items, (QStringList{"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%",
+                                "50%", "75%", "100%", "150%"}));
+  EXPECT_EQ(zoom->currentText(), "Largura da Página");  // as the report preview opens
+
+  const auto* paper = preview.findChild<QLabel*>("Pagina");
+  const auto* view = preview.findChild<QScrollArea*>("SA_Pagina");
+  struct Case { const char* item; int dpi; };
+  const Case percentages[] = {{"Tamanho Normal", 96}, {"50%", 48}, {"150%", 144}, {"10%", 9}};
+  for (const Case& c : percentages) {
+    zoom->setCurrentIndex(zoom->findText(c.item));
+    EXPECT_EQ(preview.pageDpi(), c.dpi) << c.item;
+    EXPECT_EQ(paper->pixmap().size(), renderPage(Page{}, PageSettings{36, 140, 6, 17}, c.dpi).size())
+        << c.item;
+  }
+  // The fitting choices follow the view: page width fills its width, the whole page fits.
+  zoom->setCurrentIndex(zoom->findText("Largura da Página"));
+  const int viewWidth = view->viewport()->width();
+  EXPECT_LE(paper->pixmap().width(), viewWidth);
+  EXPECT_GT(paper->pixmap().width(), viewWidth - 40);
+  zoom->setCurrentIndex(zoom->findText("Página Inteira"));
+  EXPECT_LE(paper->pixmap().width(), view->viewport()->width());
+  EXPECT_LE(paper->pixmap().height(), view->viewport()->height());
+  preview.resize(600, 500);
+  EXPECT_LE(paper->pixmap().height(), view->viewport()->height());
+}
+
+TEST(TextPrintPreview, ItsTextsAreInTheSpanishAndEnglishCatalogues) {
+  struct Case { const char* catalogue; const char* title; const char* next; const char* zoom; const char* page; };
+  const Case cases[] = {
+      {":/kevra/i18n/kevra_es.qm", "Vista previa - CTRC", "&Siguiente >", "Ancho de página", "Página 1 de 2"},
+      {":/kevra/i18n/kevra_en.qm", "Preview - CTRC", "&Next >", "Page width", "Page 1 of 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.catalogue);
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QString::fromUtf8(c.catalogue)));
+    QCoreApplication::installTranslator(&translator);
+    PreviewDialog preview(numberedPages(2), PageSettings{36, 140, 6, 17}, QStringLiteral("CTRC"));
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(preview.windowTitle(), QString::fromUtf8(c.title));
+    EXPECT_EQ(preview.findChild<QPushButton*>("B_Proxima")->text(), QString::fromUtf8(c.next));
+    EXPECT_EQ(preview.findChild<QComboBox*>("CB_Zoom")->itemText(0), QString::fromUtf8(c.zoom));
+    EXPECT_EQ(preview.findChild<QLabel*>("L_Pagina")->text(), QString::fromUtf8(c.page));
+  }
 }
