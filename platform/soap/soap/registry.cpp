@@ -82,7 +82,7 @@ std::size_t textHash(std::string_view v) {
     h ^= h >> 29;
   }
   std::uint64_t tail = 0;
-  std::memcpy(&tail, p, left);
+  if (left) std::memcpy(&tail, p, left);
   h = (h ^ tail) * 0x9e3779b97f4a7c15ULL;
   return std::size_t(h ^ (h >> 32));
 }
@@ -246,7 +246,7 @@ struct State {
     return n == kNone ? nullptr : &types[n];
   }
   const Prop* prop(const ClassInfo& cls, std::string_view member) const {
-    const std::uint32_t n = propIndex.find(hashOf(&cls) ^ hashOf(member, {}), [&](std::uint32_t e) {
+    const std::uint32_t n = propIndex.find(combine(hashOf(&cls), textHash(member)), [&](std::uint32_t e) {
       return props[e].cls == &cls && member == props[e].member;
     });
     return n == kNone ? nullptr : &props[n];
@@ -425,7 +425,7 @@ void State::addXSInfo(const TypeInfo& t, const char* ns, const char* name, const
 
 void State::addExternalPropName(const ClassInfo& cls, const char* member, const char* ext) {
   if (prop(cls, member)) return;
-  propIndex.insert(hashOf(&cls) ^ hashOf(member, {}), std::uint32_t(props.size()));
+  propIndex.insert(combine(hashOf(&cls), textHash(member)), std::uint32_t(props.size()));
   props.push_back({&cls, member, ext, inModule() ? currentModule : cls.module});
 }
 
