@@ -1,6 +1,17 @@
-// Registration of every contract module at load, and writing/reading a 10,000-item message.
+// Registration of every contract module at the first load of a process, and writing/reading
+// messages: the fixture's 10,000-item message and the load-integration message at 1, 100 and
+// 10,000 items.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "carga_message.h"
 #include "contracts/SoapFixture.h"
 #include "contracts/unit_order.h"
 #include "soap/message.h"
@@ -10,13 +21,58 @@ namespace fx = kevra::contracts::SoapFixture;
 
 namespace {
 
-// First run of the unit initializations (the real load); later iterations show the
-// repeated-registration path that changes nothing.
-void BM_RegistrationAtLoad(benchmark::State& state) {
-  for (auto _ : state) kevra::contracts::initializeUnits();
-  state.counters["types"] = double(soap::remotableTypes().size());
+constexpr const char* kFirstLoadFlag = "--first-load";
+
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
-BENCHMARK(BM_RegistrationAtLoad)->Iterations(1);
+
+// The child's side: registers every module once, as a fresh load does, and prints the processor
+// time taken (page faults on the module tables included), the wall time and what was registered.
+int firstLoad() {
+  const double c0 = threadCpuSeconds();
+  const auto t0 = std::chrono::steady_clock::now();
+  kevra::contracts::initializeUnits();
+  const auto t1 = std::chrono::steady_clock::now();
+  const double c1 = threadCpuSeconds();
+  std::printf("%.9f %.9f %zu %zu\n", c1 - c0, std::chrono::duration<double>(t1 - t0).count(),
+              soap::callLogSize(), soap::remotableTypes().size());
+  return 0;
+}
+
+// Each iteration starts this program afresh and times the registration of every contract module
+// in it: the first load of a process, which is the one that matters (a repeat registers nothing).
+// The time is the child's processor time (the machine may be busy); its wall time is a counter.
+void BM_RegistrationAtFirstLoad(benchmark::State& state) {
+  char self[4096];
+  const ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (len <= 0) {
+    state.SkipWithError("no /proc/self/exe");
+    return;
+  }
+  self[len] = 0;
+  const std::string command = "'" + std::string(self) + "' " + kFirstLoadFlag;
+  std::size_t calls = 0, types = 0;
+  double wall = 0, best = 1e9;
+  for (auto _ : state) {
+    FILE* child = popen(command.c_str(), "r");
+    double cpu = -1, w = -1;
+    if (!child || std::fscanf(child, "%lf %lf %zu %zu", &cpu, &w, &calls, &types) != 4 || pclose(child) != 0) {
+      state.SkipWithError("the child load failed");
+      return;
+    }
+    state.SetIterationTime(cpu);
+    wall += w;
+    best = std::min(best, cpu);
+  }
+  state.counters["best_us"] = best * 1e6;
+  state.counters["wall_us"] = benchmark::Counter(wall * 1e6, benchmark::Counter::kAvgIterations);
+  state.counters["calls"] = double(calls);
+  state.counters["types"] = double(types);
+}
+BENCHMARK(BM_RegistrationAtFirstLoad)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 std::unique_ptr<fx::RetornoOfPaginacaoOfint2> message(int n) {
   auto env = std::make_unique<fx::RetornoOfPaginacaoOfint2>();
@@ -65,6 +121,40 @@ void BM_Read10000Items(benchmark::State& state) {
 }
 BENCHMARK(BM_Read10000Items)->Unit(benchmark::kMillisecond);
 
+// The load-integration message with state.range(0) NotaFiscal items.
+void BM_WriteCarga(benchmark::State& state) {
+  kevra::contracts::initializeUnits();
+  auto carga = kevra::bench::cargaMessage(int(state.range(0)));
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    soap::writeObject(out, *carga, "CargaIntegracao", kevra::bench::kCargaNamespace);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(out.size()));
+  state.counters["bytes"] = double(out.size());
+}
+BENCHMARK(BM_WriteCarga)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadCarga(benchmark::State& state) {
+  kevra::contracts::initializeUnits();
+  const std::string xml = soap::writeObject(*kevra::bench::cargaMessage(int(state.range(0))), "CargaIntegracao",
+                                            kevra::bench::kCargaNamespace);
+  for (auto _ : state) {
+    kevra::contracts::WSCargas::CargaIntegracao back;
+    soap::readObject(xml, back);
+    benchmark::DoNotOptimize(kevra::bench::notaCount(back));
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(xml.size()));
+}
+BENCHMARK(BM_ReadCarga)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], kFirstLoadFlag) == 0) return firstLoad();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <iterator>
 
 #include "contracts/ApisulLog.h"
 #include "contracts/ApisulLogProd.h"
@@ -20,28 +21,31 @@
 
 namespace kevra::contracts {
 
+namespace soap = ::kevra::soap;
+
 namespace {
 struct Unit {
   const char* name;
   void (*initialize)();
+  const soap::ModuleInfo& (*module)();
 };
 // The order of unit initialization: registrations of an earlier module answer lookups by XML
 // name and namespace before those of a later one.
 constexpr Unit kUnits[] = {
-    {"WS_CEP", &WS_CEP::initialize},
-    {"WSIntegracaoRavex", &WSIntegracaoRavex::initialize},
-    {"WSIntegracaoSafeTrace", &WSIntegracaoSafeTrace::initialize},
-    {"WSCargas", &WSCargas::initialize},
-    {"WSNFe", &WSNFe::initialize},
-    {"WSCTe", &WSCTe::initialize},
-    {"WSMDFe", &WSMDFe::initialize},
-    {"InvoiceCareServices1", &InvoiceCareServices1::initialize},
-    {"WS_MDE", &WS_MDE::initialize},
-    {"U_RoterizacaoVisilogWS", &U_RoterizacaoVisilogWS::initialize},
-    {"ApisulLogProd", &ApisulLogProd::initialize},
-    {"WS_PamCard", &WS_PamCard::initialize},
-    {"U_AverbacaoSeguroATM", &U_AverbacaoSeguroATM::initialize},
-    {"ApisulLog", &ApisulLog::initialize},
+    {"WS_CEP", &WS_CEP::initialize, &WS_CEP::moduleInfo},
+    {"WSIntegracaoRavex", &WSIntegracaoRavex::initialize, &WSIntegracaoRavex::moduleInfo},
+    {"WSIntegracaoSafeTrace", &WSIntegracaoSafeTrace::initialize, &WSIntegracaoSafeTrace::moduleInfo},
+    {"WSCargas", &WSCargas::initialize, &WSCargas::moduleInfo},
+    {"WSNFe", &WSNFe::initialize, &WSNFe::moduleInfo},
+    {"WSCTe", &WSCTe::initialize, &WSCTe::moduleInfo},
+    {"WSMDFe", &WSMDFe::initialize, &WSMDFe::moduleInfo},
+    {"InvoiceCareServices1", &InvoiceCareServices1::initialize, &InvoiceCareServices1::moduleInfo},
+    {"WS_MDE", &WS_MDE::initialize, &WS_MDE::moduleInfo},
+    {"U_RoterizacaoVisilogWS", &U_RoterizacaoVisilogWS::initialize, &U_RoterizacaoVisilogWS::moduleInfo},
+    {"ApisulLogProd", &ApisulLogProd::initialize, &ApisulLogProd::moduleInfo},
+    {"WS_PamCard", &WS_PamCard::initialize, &WS_PamCard::moduleInfo},
+    {"U_AverbacaoSeguroATM", &U_AverbacaoSeguroATM::initialize, &U_AverbacaoSeguroATM::moduleInfo},
+    {"ApisulLog", &ApisulLog::initialize, &ApisulLog::moduleInfo},
 };
 constexpr const char* kNames[] = {"WS_CEP", "WSIntegracaoRavex", "WSIntegracaoSafeTrace", "WSCargas",
                                   "WSNFe", "WSCTe", "WSMDFe", "InvoiceCareServices1", "WS_MDE",
@@ -50,6 +54,14 @@ constexpr const char* kNames[] = {"WS_CEP", "WSIntegracaoRavex", "WSIntegracaoSa
 }  // namespace
 
 void initializeUnits() {
+  // The registries are sized once for every module (a second call changes nothing there either).
+  static const bool sized = [] {
+    const soap::ModuleInfo* modules[std::size(kUnits)];
+    for (std::size_t i = 0; i < std::size(kUnits); ++i) modules[i] = &kUnits[i].module();
+    soap::reserveRegistrations(modules);
+    return true;
+  }();
+  (void)sized;
   // Each module counts its own runs, so a second call registers nothing. An exception must not
   // reach the host that is loading the library: it is reported and the next module goes on.
   for (const Unit& u : kUnits) {

@@ -103,6 +103,9 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
     }
   } fim{this};
 
+  // One hidden notification form queues every agent's e-mail: building one per agent costs more
+  // than the e-mail itself.
+  std::unique_ptr<TF_Notify> notify;
   for (const QString& linha : linhas) {
     const QString codigo = linha.trimmed();
     if (codigo.isEmpty()) continue;
@@ -170,7 +173,7 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
                    mensagemErro(e));
       continue;
     }
-    TF_Notify notify(this);
+    if (!notify) notify = std::make_unique<TF_Notify>(this);
     auto pedido = std::make_shared<TNotificacoes>();
     ListaNotificacoes lista;
     const QString nome = nomeAnexo(razao);
@@ -195,7 +198,7 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
     bool enviado = false;
     try {
       lista.add(pedido->chave.toString(), pedido);
-      enviado = notify.notificar(lista);
+      enviado = notify->notificar(lista);
       if (!enviado) {
         InserirAviso(razao, kNaoEnviado, QString());
         kevra::ui::MessageBox::error(QStringLiteral("Erro ao enviar tabela de preço"));

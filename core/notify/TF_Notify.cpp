@@ -202,12 +202,6 @@ TF_Notify::TF_Notify(QWidget* parent)
   ui_->lvAnexos->setColumnWidth(1, 100);
   ui_->lvAnexos->headerItem()->setTextAlignment(1, Qt::AlignCenter);
 
-  opdCaminhoDocumento_ = new QFileDialog(this);
-  opdCaminhoDocumento_->setObjectName(QStringLiteral("opdCaminhoDocumento"));
-  opdCaminhoDocumento_->setNameFilter(QStringLiteral("*.*"));
-  opdCaminhoDocumento_->setFileMode(QFileDialog::ExistingFile);
-  opdCaminhoDocumento_->setOption(QFileDialog::DontUseNativeDialog);
-
   connect(ui_->btnEnviar, &QToolButton::clicked, this, guarded(this, &TF_Notify::btnEnviarClick));
   connect(ui_->btnEmailDestinatario, &QToolButton::clicked, this,
           guarded(this, &TF_Notify::btnEmailDestinatarioClick));
@@ -376,9 +370,25 @@ void TF_Notify::adicionaLinhaAnexo(const TAnexo& anexo) {
   linha->setTextAlignment(1, Qt::AlignCenter);
 }
 
+// The open dialog is built the first time it is wanted: a form that only queues e-mails (the
+// price-table run makes one per agent) never decodes its icons nor writes its state to the
+// user's settings file when it is freed.
+QFileDialog* TF_Notify::opdCaminhoDocumento() const {
+  if (!opdCaminhoDocumento_) {
+    auto* self = const_cast<TF_Notify*>(this);
+    opdCaminhoDocumento_ = new QFileDialog(self);
+    opdCaminhoDocumento_->setObjectName(QStringLiteral("opdCaminhoDocumento"));
+    opdCaminhoDocumento_->setNameFilter(QStringLiteral("*.*"));
+    opdCaminhoDocumento_->setFileMode(QFileDialog::ExistingFile);
+    opdCaminhoDocumento_->setOption(QFileDialog::DontUseNativeDialog);
+  }
+  return opdCaminhoDocumento_;
+}
+
 void TF_Notify::btnAnexarArquivoClick() {
-  if (opdCaminhoDocumento_->exec() != QDialog::Accepted) return;
-  const QStringList escolhidos = opdCaminhoDocumento_->selectedFiles();
+  QFileDialog* dialogo = opdCaminhoDocumento();
+  if (dialogo->exec() != QDialog::Accepted) return;
+  const QStringList escolhidos = dialogo->selectedFiles();
   if (escolhidos.isEmpty()) return;
   const QFileInfo info(escolhidos.first());
   if (!info.exists() || !info.isFile()) return;

@@ -79,7 +79,7 @@ class TF_Notify : public TF_Single_Form5 {
   Ui::TF_Notify* ui() const { return ui_.get(); }
   kevra::db::Query& qryDestinatario() const { return *qryDestinatario_; }
   kevra::db::Query& qryRemetente() const { return *qryRemetente_; }
-  QFileDialog* opdCaminhoDocumento() const { return opdCaminhoDocumento_; }
+  QFileDialog* opdCaminhoDocumento() const;  // built on first use
   const ListaObjetos<TAnexo>& listaAnexos() const { return listaAnexos_; }
 
  public slots:
@@ -111,7 +111,7 @@ class TF_Notify : public TF_Single_Form5 {
   std::unique_ptr<kevra::db::Query> qryLocalizaEmailEntidade_;
   std::unique_ptr<kevra::db::Query> qryInserirEmailEntidade_;
   ModeloDestinatario* modelo_ = nullptr;
-  QFileDialog* opdCaminhoDocumento_ = nullptr;
+  mutable QFileDialog* opdCaminhoDocumento_ = nullptr;
   TF_PesquisaGlobal2* pesquisaPropria_ = nullptr;  // created here when none existed
 
   double idProcesso = 0;

@@ -1,8 +1,10 @@
 #include "soap/registry.h"
 
-#include <map>
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <iterator>
 #include <mutex>
-#include <unordered_map>
 
 namespace kevra::soap {
 
@@ -59,31 +61,216 @@ const char* multiRefName(MultiRefOption o) {
   return "?";
 }
 
-struct PairHash {
-  std::size_t operator()(const std::pair<std::string, std::string>& p) const {
-    return std::hash<std::string>()(p.first) * 31 + std::hash<std::string>()(p.second);
+constexpr std::uint32_t kNone = 0xffffffffu;
+
+std::size_t mix(std::size_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  return h;
+}
+std::size_t hashOf(const void* p) { return mix(reinterpret_cast<std::uintptr_t>(p)); }
+// Eight bytes at a time: the names and namespace texts are mostly tens of bytes long.
+std::size_t textHash(std::string_view v) {
+  std::uint64_t h = 0xcbf29ce484222325ULL ^ v.size();
+  const char* p = v.data();
+  std::size_t left = v.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0x9e3779b97f4a7c15ULL;
+    h ^= h >> 29;
+  }
+  std::uint64_t tail = 0;
+  if (left) std::memcpy(&tail, p, left);
+  h = (h ^ tail) * 0x9e3779b97f4a7c15ULL;
+  return std::size_t(h ^ (h >> 32));
+}
+std::size_t combine(std::size_t a, std::size_t b) { return mix(a * 31 + b); }
+std::size_t hashOf(std::string_view a, std::string_view b) { return combine(textHash(a), textHash(b)); }
+
+// Open-addressing index over entries that live in a vector elsewhere: each slot holds an entry
+// number and its hash, so growing never needs the keys. Never shrinks, never removes.
+class FlatIndex {
+ public:
+  template <class Eq>
+  std::uint32_t find(std::size_t hash, Eq&& eq) const {
+    if (slots_.empty()) return kNone;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.entry == kNone) return kNone;
+      if (s.hash == std::uint32_t(hash) && eq(s.entry)) return s.entry;
+    }
+  }
+  void insert(std::size_t hash, std::uint32_t entry) {
+    reserve(count_ + 1);
+    place({entry, std::uint32_t(hash)}, hash);
+    ++count_;
+  }
+  // Room for `n` entries without growing (load kept at or under one half).
+  void reserve(std::size_t n) {
+    if (n * 2 <= slots_.size()) return;
+    std::size_t cap = 16;
+    while (cap < n * 2) cap *= 2;
+    std::vector<Slot> old(cap, Slot{});
+    old.swap(slots_);
+    for (const Slot& s : old)
+      if (s.entry != kNone) place(s, s.hash);
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t entry = kNone;
+    std::uint32_t hash = 0;
+  };
+  void place(Slot s, std::size_t hash) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].entry != kNone) i = (i + 1) & mask;
+    slots_[i] = s;
+  }
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+};
+
+// One registry call as made: the step of a module table (or of State::ownedSteps for calls made
+// outside the tables) and the module that was registering; its printed form is built only when
+// someone asks.
+struct Call {
+  const RegStep* step;
+  const char* module;  // null outside a module's registration
+};
+
+struct Param {
+  const char *name, *externalName, *info;
+  std::uint32_t flags;
+  std::uint32_t next = kNone;
+};
+struct Method {
+  const char* name;
+  const char* externalName = "";
+  const char* info = "";
+  std::uint32_t flags = 0;
+  bool hasMethodInfo = false;
+  std::uint32_t firstParam = kNone, lastParam = kNone;
+  std::uint32_t next = kNone;
+  const InterfaceInfo* owner = nullptr;
+};
+struct Interface {
+  const InterfaceInfo* intf;
+  const char* module;
+  const char *ns, *encoding, *documentation, *externalName;
+  const char* soapAction = "";
+  bool hasSoapAction = false;
+  std::uint8_t optionCount = 0;
+  InvokeOption options[8] = {};  // as registered, each once (there are six)
+  std::uint32_t firstMethod = kNone, lastMethod = kNone;
+  bool has(InvokeOption o) const {
+    for (std::uint8_t i = 0; i < optionCount; ++i)
+      if (options[i] == o) return true;
+    return false;
+  }
+  void add(InvokeOption o) {
+    if (!has(o) && optionCount < sizeof options / sizeof options[0]) options[optionCount++] = o;
+  }
+};
+struct Type {
+  const TypeInfo* type;
+  const char* module;
+  const char *ns, *name, *externalName;
+  bool isClass, scalar;
+  MultiRefOption multiRef;
+  std::string_view xmlName() const { return *externalName ? externalName : name; }
+};
+struct Prop {
+  const ClassInfo* cls;
+  const char* member;
+  const char* externalName;
+  const char* module;
+};
+
+// The registrations of some module tables, by kind.
+struct StepCounts {
+  std::size_t n[std::size_t(RegOp::Procedure) + 1] = {};
+  void add(const ModuleInfo& m) {
+    for (std::size_t i = 0; i < m.stepCount; ++i) ++n[std::size_t(m.steps[i].op)];
   }
 };
 
 struct State {
   std::mutex mu;
-  std::vector<LoggedCall> log;
+  std::vector<Call> log;
+  std::deque<std::string> owned;     // texts of calls made outside the module tables
+  std::deque<RegStep> ownedSteps;   // and those calls
   // invokable interfaces
-  std::vector<InterfaceRegistration> interfaces;
-  std::unordered_map<const InterfaceInfo*, std::size_t> interfaceIndex;
+  std::vector<Interface> interfaces;
+  std::vector<Method> methods;
+  std::vector<Param> params;
+  FlatIndex interfaceIndex, methodIndex;
   // remotable types
-  std::vector<TypeRegistration> types;
-  std::unordered_map<const TypeInfo*, std::size_t> typeIndex;
-  std::unordered_map<std::pair<std::string, std::string>, const TypeInfo*, PairHash> byXmlName;
-  std::map<std::pair<const ClassInfo*, std::string>, std::string> propNames;
-  std::vector<std::pair<const ClassInfo*, std::string>> propOrder;
-  std::map<std::pair<const ClassInfo*, std::string>, std::string> propModule;
-
-  void logCall(std::string op, std::vector<std::string> args);
-  InterfaceRegistration* intf(const InterfaceInfo& i) {
-    auto it = interfaceIndex.find(&i);
-    return it == interfaceIndex.end() ? nullptr : &interfaces[it->second];
+  std::vector<Type> types;
+  FlatIndex typeIndex, byXmlName;
+  std::vector<Prop> props;  // in registration order
+  FlatIndex propIndex;
+  // A module's tables name a few namespaces many times, each from one text: the hashes of the
+  // texts met last are kept by address.
+  struct NsHash {
+    const char* text = nullptr;
+    std::size_t hash = 0;
+  };
+  NsHash nsHashes[64];
+  std::size_t nsHash(const char* ns) {
+    NsHash& e = nsHashes[hashOf(ns) & (std::size(nsHashes) - 1)];
+    if (e.text != ns) e.text = ns, e.hash = textHash(ns);
+    return e.hash;
   }
+
+  // Keeps a copy of a caller's text for as long as the registry lives.
+  const char* own(std::string_view v) { return owned.emplace_back(v).c_str(); }
+  // Logs a call and makes its registration.
+  void apply(const RegStep& st);
+  // The same for a call made outside the module tables (its texts already owned).
+  void applyOwned(RegOp op, const void* subject, const char* a, const char* b = "", const char* c = "",
+                  const char* d = "", std::uint32_t flags = 0) {
+    ownedSteps.push_back({op, subject, a, b, c, d, flags});
+    apply(ownedSteps.back());
+  }
+  Interface* intf(const InterfaceInfo& i) {
+    const std::uint32_t n =
+        interfaceIndex.find(hashOf(&i), [&](std::uint32_t e) { return interfaces[e].intf == &i; });
+    return n == kNone ? nullptr : &interfaces[n];
+  }
+  const Type* type(const TypeInfo& t) const {
+    const std::uint32_t n = typeIndex.find(hashOf(&t), [&](std::uint32_t e) { return types[e].type == &t; });
+    return n == kNone ? nullptr : &types[n];
+  }
+  const Prop* prop(const ClassInfo& cls, std::string_view member) const {
+    const std::uint32_t n = propIndex.find(combine(hashOf(&cls), textHash(member)), [&](std::uint32_t e) {
+      return props[e].cls == &cls && member == props[e].member;
+    });
+    return n == kNone ? nullptr : &props[n];
+  }
+  // Sizes every container for that many more registrations of the kinds they hold.
+  void reserveFor(const StepCounts& counts);
+
+  void addInterface(const InterfaceInfo& intf, const char* ns, const char* encoding, const char* doc,
+                    const char* ext);
+  void addDefaultSOAPAction(const InterfaceInfo& intf, const char* action);
+  void addInvokeOption(const InterfaceInfo& intf, InvokeOption option);
+  void addMethodInfo(const InterfaceInfo& intf, const char* name, const char* ext, const char* info,
+                     std::uint32_t flags);
+  void addParamInfo(const InterfaceInfo& intf, const char* method, const char* param, const char* ext,
+                    const char* info, std::uint32_t flags);
+  void addXSClass(const ClassInfo& cls, const char* ns, const char* name, const char* ext, bool scalar,
+                  MultiRefOption multiRef);
+  void addXSInfo(const TypeInfo& type, const char* ns, const char* name, const char* ext);
+  void addExternalPropName(const ClassInfo& cls, const char* member, const char* ext);
+
+ private:
+  std::uint32_t method(Interface& r, const char* name);
+  void addType(const TypeInfo& type, const char* ns, const char* name, const char* ext, bool isClass,
+               bool scalar, MultiRefOption multiRef);
 };
 
 State& state() {
@@ -91,13 +278,222 @@ State& state() {
   return s;
 }
 
-thread_local std::string currentModule;
+thread_local const char* currentModule = nullptr;
 
-void State::logCall(std::string op, std::vector<std::string> args) {
-  log.push_back({currentModule, std::move(op), std::move(args)});
+bool inModule() { return currentModule && *currentModule; }
+
+template <class T>
+void growFor(std::vector<T>& v, std::size_t more) {
+  const std::size_t need = v.size() + more;
+  if (need > v.capacity()) v.reserve(std::max(need, v.capacity() * 2));
 }
 
-std::string s(std::string_view v) { return std::string(v); }
+void State::apply(const RegStep& st) {
+  if (st.op == RegOp::Procedure) return;  // marks where a registration procedure starts
+  log.push_back({&st, currentModule});
+  const auto& intf = *static_cast<const InterfaceInfo*>(st.subject);
+  const auto& cls = *static_cast<const ClassInfo*>(st.subject);
+  switch (st.op) {
+    case RegOp::Interface: addInterface(intf, st.a, st.b, st.c, st.d); break;
+    case RegOp::DefaultSOAPAction: addDefaultSOAPAction(intf, st.a); break;
+    case RegOp::InvokeOption: addInvokeOption(intf, InvokeOption(st.flags)); break;
+    case RegOp::MethodInfo: addMethodInfo(intf, st.a, st.b, st.c, st.flags); break;
+    case RegOp::ParamInfo: addParamInfo(intf, st.a, st.b, st.c, st.d, st.flags); break;
+    case RegOp::XSClass:
+      addXSClass(cls, st.a, st.b, st.c, st.flags & 1, MultiRefOption(st.flags >> 1));
+      break;
+    case RegOp::XSInfo: addXSInfo(*static_cast<const TypeInfo*>(st.subject), st.a, st.b, st.c); break;
+    case RegOp::ExternalPropName: addExternalPropName(cls, st.a, st.b); break;
+    case RegOp::Procedure: break;
+  }
+}
+
+void State::reserveFor(const StepCounts& c) {
+  auto n = [&](RegOp op) { return c.n[std::size_t(op)]; };
+  std::size_t calls = 0;
+  for (std::size_t i = 0; i < std::size(c.n); ++i)
+    if (RegOp(i) != RegOp::Procedure) calls += c.n[i];
+  growFor(log, calls);
+  growFor(interfaces, n(RegOp::Interface));
+  growFor(methods, n(RegOp::MethodInfo));
+  growFor(params, n(RegOp::ParamInfo));
+  const std::size_t typeCount = n(RegOp::XSClass) + n(RegOp::XSInfo);
+  growFor(types, typeCount);
+  growFor(props, n(RegOp::ExternalPropName));
+  interfaceIndex.reserve(interfaces.size() + n(RegOp::Interface));
+  methodIndex.reserve(methods.size() + n(RegOp::MethodInfo));
+  typeIndex.reserve(types.size() + typeCount);
+  byXmlName.reserve(types.size() + typeCount);
+  propIndex.reserve(props.size() + n(RegOp::ExternalPropName));
+}
+
+void State::addInterface(const InterfaceInfo& i, const char* ns, const char* encoding, const char* doc,
+                         const char* ext) {
+  if (intf(i)) return;  // one entry per interface type; a repeat changes nothing
+  Interface r{};
+  r.intf = &i;
+  r.module = inModule() ? currentModule : i.module;
+  r.ns = ns, r.encoding = encoding, r.documentation = doc, r.externalName = ext;
+  r.soapAction = "";
+  r.firstMethod = r.lastMethod = kNone;
+  interfaceIndex.insert(hashOf(&i), std::uint32_t(interfaces.size()));
+  interfaces.push_back(r);
+}
+
+void State::addDefaultSOAPAction(const InterfaceInfo& i, const char* action) {
+  if (auto* r = intf(i)) {
+    r->soapAction = action;
+    r->hasSoapAction = true;
+    // A default action is itself an invoke option of the interface, as if registered with it;
+    // an empty action (the HTTP bindings register one) is none.
+    if (*action) r->add(InvokeOption::ioHasDefaultSOAPAction);
+  }
+}
+
+void State::addInvokeOption(const InterfaceInfo& i, InvokeOption option) {
+  if (auto* r = intf(i)) r->add(option);
+}
+
+// The interface's method of that name, added (with no method info) when it has none.
+std::uint32_t State::method(Interface& r, const char* name) {
+  // The parameters of a method come right after it.
+  if (r.lastMethod != kNone && std::strcmp(name, methods[r.lastMethod].name) == 0) return r.lastMethod;
+  const std::size_t h = combine(hashOf(r.intf), textHash(name));
+  const std::uint32_t found = methodIndex.find(h, [&](std::uint32_t e) {
+    return methods[e].owner == r.intf && std::strcmp(name, methods[e].name) == 0;
+  });
+  if (found != kNone) return found;
+  Method m;
+  m.name = name;
+  m.owner = r.intf;
+  const auto n = std::uint32_t(methods.size());
+  methods.push_back(m);
+  methodIndex.insert(h, n);
+  if (r.lastMethod == kNone) r.firstMethod = n;
+  else methods[r.lastMethod].next = n;
+  r.lastMethod = n;
+  return n;
+}
+
+void State::addMethodInfo(const InterfaceInfo& i, const char* name, const char* ext, const char* info,
+                          std::uint32_t flags) {
+  auto* r = intf(i);
+  if (!r) return;
+  Method& m = methods[method(*r, name)];
+  if (m.hasMethodInfo) return;
+  m.externalName = ext, m.info = info, m.flags = flags, m.hasMethodInfo = true;
+}
+
+void State::addParamInfo(const InterfaceInfo& i, const char* methodName, const char* param, const char* ext,
+                         const char* info, std::uint32_t flags) {
+  auto* r = intf(i);
+  if (!r) return;
+  const std::uint32_t m = method(*r, methodName);
+  for (std::uint32_t p = methods[m].firstParam; p != kNone; p = params[p].next)
+    if (std::string_view(param) == params[p].name) return;
+  const auto n = std::uint32_t(params.size());
+  params.push_back({param, ext, info, flags});
+  if (methods[m].lastParam == kNone) methods[m].firstParam = n;
+  else params[methods[m].lastParam].next = n;
+  methods[m].lastParam = n;
+}
+
+// Adds a type's entry unless the type has one: a repeated registration changes nothing.
+void State::addType(const TypeInfo& t, const char* ns, const char* name, const char* ext, bool isClass,
+                    bool scalar, MultiRefOption multiRef) {
+  if (type(t)) return;
+  Type r{&t, inModule() ? currentModule : t.module, ns, name, ext, isClass, scalar, multiRef};
+  const auto n = std::uint32_t(types.size());
+  types.push_back(r);
+  typeIndex.insert(hashOf(&t), n);
+  const std::string_view xml = r.xmlName();
+  const std::size_t h = combine(nsHash(ns), textHash(xml));
+  const bool known = byXmlName.find(h, [&](std::uint32_t e) {
+    return xml == types[e].xmlName() && std::string_view(ns) == types[e].ns;
+  }) != kNone;
+  if (!known) byXmlName.insert(h, n);  // the first registration answers lookups
+}
+
+void State::addXSClass(const ClassInfo& cls, const char* ns, const char* name, const char* ext, bool scalar,
+                       MultiRefOption multiRef) {
+  addType(cls, ns, name, ext, true, scalar, multiRef);
+}
+
+void State::addXSInfo(const TypeInfo& t, const char* ns, const char* name, const char* ext) {
+  addType(t, ns, name, ext, false, false, MultiRefOption::ocDefault);
+}
+
+void State::addExternalPropName(const ClassInfo& cls, const char* member, const char* ext) {
+  if (prop(cls, member)) return;
+  propIndex.insert(combine(hashOf(&cls), textHash(member)), std::uint32_t(props.size()));
+  props.push_back({&cls, member, ext, inModule() ? currentModule : cls.module});
+}
+
+LoggedCall toLogged(const Call& call) {
+  const RegStep& c = *call.step;
+  LoggedCall out;
+  out.module = call.module ? call.module : "";
+  const char* subject = "";
+  switch (c.op) {
+    case RegOp::XSClass:
+    case RegOp::XSInfo:
+    case RegOp::ExternalPropName: subject = static_cast<const TypeInfo*>(c.subject)->name; break;
+    case RegOp::Procedure: break;
+    default: subject = static_cast<const InterfaceInfo*>(c.subject)->name; break;
+  }
+  auto args = [&](std::initializer_list<std::string> rest) {
+    out.args.reserve(rest.size() + 1);
+    out.args.emplace_back(subject);
+    for (auto& a : rest) out.args.push_back(a);
+  };
+  const std::string flags = std::to_string(c.flags);
+  switch (c.op) {
+    case RegOp::Interface: out.op = "RegisterInterface"; args({c.a, c.b, c.c, c.d}); break;
+    case RegOp::DefaultSOAPAction: out.op = "RegisterDefaultSOAPAction"; args({c.a}); break;
+    case RegOp::InvokeOption:
+      out.op = "RegisterInvokeOptions";
+      args({invokeOptionName(InvokeOption(c.flags))});
+      break;
+    case RegOp::MethodInfo: out.op = "RegisterMethodInfo"; args({c.a, c.b, c.c, flags}); break;
+    case RegOp::ParamInfo: out.op = "RegisterParamInfo"; args({c.a, c.b, c.c, c.d, flags}); break;
+    case RegOp::XSClass:
+      out.op = "RegisterXSClass";
+      args({c.a, c.b, c.c, (c.flags & 1) ? "true" : "false", multiRefName(MultiRefOption(c.flags >> 1))});
+      break;
+    case RegOp::XSInfo: out.op = "RegisterXSInfo"; args({c.a, c.b, c.c}); break;
+    case RegOp::ExternalPropName: out.op = "RegisterExternalPropName"; args({c.a, c.b}); break;
+    case RegOp::Procedure: break;
+  }
+  return out;
+}
+
+InterfaceRegistration toRegistration(const State& st, const Interface& r) {
+  InterfaceRegistration out;
+  out.intf = r.intf;
+  out.module = r.module;
+  out.ns = r.ns, out.encoding = r.encoding, out.documentation = r.documentation;
+  out.externalName = r.externalName, out.soapAction = r.soapAction;
+  out.hasSoapAction = r.hasSoapAction;
+  out.options.assign(r.options, r.options + r.optionCount);
+  for (std::uint32_t m = r.firstMethod; m != kNone; m = st.methods[m].next) {
+    const Method& x = st.methods[m];
+    MethodRegistration& mr = out.methods.emplace_back();
+    mr.name = x.name, mr.externalName = x.externalName, mr.info = x.info;
+    mr.flags = x.flags, mr.hasMethodInfo = x.hasMethodInfo;
+    for (std::uint32_t p = x.firstParam; p != kNone; p = st.params[p].next)
+      mr.params.push_back({st.params[p].name, st.params[p].externalName, st.params[p].info, st.params[p].flags});
+  }
+  return out;
+}
+
+TypeRegistration toRegistration(const Type& t) {
+  TypeRegistration out;
+  out.type = t.type;
+  out.module = t.module;
+  out.ns = t.ns, out.name = t.name, out.externalName = t.externalName;
+  out.isClass = t.isClass, out.scalar = t.scalar, out.multiRef = t.multiRef;
+  return out;
+}
 
 }  // namespace
 
@@ -111,8 +507,12 @@ std::string LoggedCall::str() const {
 }
 
 std::vector<LoggedCall> callLog() {
-  std::lock_guard lock(state().mu);
-  return state().log;
+  State& st = state();
+  std::lock_guard lock(st.mu);
+  std::vector<LoggedCall> out;
+  out.reserve(st.log.size());
+  for (const Call& c : st.log) out.push_back(toLogged(c));
+  return out;
 }
 std::size_t callLogSize() {
   std::lock_guard lock(state().mu);
@@ -137,39 +537,19 @@ void InvokableRegistry::registerInterface(const InterfaceInfo& intf, std::string
                                           std::string_view ext) {
   State& st = state();
   std::lock_guard lock(st.mu);
-  st.logCall("RegisterInterface", {intf.name, s(ns), s(encoding), s(doc), s(ext)});
-  if (st.intf(intf)) return;  // one entry per interface type; a repeat changes nothing
-  InterfaceRegistration r;
-  r.intf = &intf;
-  r.module = currentModule.empty() ? intf.module : currentModule;
-  r.ns = ns;
-  r.encoding = encoding;
-  r.documentation = doc;
-  r.externalName = ext;
-  st.interfaceIndex[&intf] = st.interfaces.size();
-  st.interfaces.push_back(std::move(r));
+  st.applyOwned(RegOp::Interface, &intf, st.own(ns), st.own(encoding), st.own(doc), st.own(ext));
 }
 
 void InvokableRegistry::registerDefaultSOAPAction(const InterfaceInfo& intf, std::string_view action) {
   State& st = state();
   std::lock_guard lock(st.mu);
-  st.logCall("RegisterDefaultSOAPAction", {intf.name, s(action)});
-  if (auto* r = st.intf(intf)) {
-    r->soapAction = action;
-    r->hasSoapAction = true;
-    // A default action is itself an invoke option of the interface, as if registered with it;
-    // an empty action (the HTTP bindings register one) is none.
-    if (!action.empty() && !r->has(InvokeOption::ioHasDefaultSOAPAction))
-      r->options.push_back(InvokeOption::ioHasDefaultSOAPAction);
-  }
+  st.applyOwned(RegOp::DefaultSOAPAction, &intf, st.own(action));
 }
 
 void InvokableRegistry::registerInvokeOptions(const InterfaceInfo& intf, InvokeOption option) {
   State& st = state();
   std::lock_guard lock(st.mu);
-  st.logCall("RegisterInvokeOptions", {intf.name, invokeOptionName(option)});
-  if (auto* r = st.intf(intf))
-    if (!r->has(option)) r->options.push_back(option);
+  st.applyOwned(RegOp::InvokeOption, &intf, "", "", "", "", std::uint32_t(option));
 }
 
 void InvokableRegistry::registerMethodInfo(const InterfaceInfo& intf, std::string_view name,
@@ -177,23 +557,7 @@ void InvokableRegistry::registerMethodInfo(const InterfaceInfo& intf, std::strin
                                            std::uint32_t flags) {
   State& st = state();
   std::lock_guard lock(st.mu);
-  st.logCall("RegisterMethodInfo", {intf.name, s(name), s(ext), s(info), std::to_string(flags)});
-  auto* r = st.intf(intf);
-  if (!r) return;
-  for (auto& m : r->methods)
-    if (m.name == name) {
-      if (!m.hasMethodInfo) {
-        m.externalName = ext, m.info = info, m.flags = flags, m.hasMethodInfo = true;
-      }
-      return;
-    }
-  MethodRegistration m;
-  m.name = name;
-  m.externalName = ext;
-  m.info = info;
-  m.flags = flags;
-  m.hasMethodInfo = true;
-  r->methods.push_back(std::move(m));
+  st.applyOwned(RegOp::MethodInfo, &intf, st.own(name), st.own(ext), st.own(info), "", flags);
 }
 
 void InvokableRegistry::registerParamInfo(const InterfaceInfo& intf, std::string_view method,
@@ -201,28 +565,14 @@ void InvokableRegistry::registerParamInfo(const InterfaceInfo& intf, std::string
                                           std::string_view info, std::uint32_t flags) {
   State& st = state();
   std::lock_guard lock(st.mu);
-  st.logCall("RegisterParamInfo",
-             {intf.name, s(method), s(param), s(ext), s(info), std::to_string(flags)});
-  auto* r = st.intf(intf);
-  if (!r) return;
-  MethodRegistration* m = nullptr;
-  for (auto& x : r->methods)
-    if (x.name == method) m = &x;
-  if (!m) {
-    r->methods.push_back({});
-    m = &r->methods.back();
-    m->name = method;
-  }
-  for (auto& p : m->params)
-    if (p.name == param) return;
-  m->params.push_back({s(param), s(ext), s(info), flags});
+  st.applyOwned(RegOp::ParamInfo, &intf, st.own(method), st.own(param), st.own(ext), st.own(info), flags);
 }
 
 bool InvokableRegistry::find(const InterfaceInfo& intf, InterfaceRegistration& out) const {
   State& st = state();
   std::lock_guard lock(st.mu);
   if (auto* r = st.intf(intf)) {
-    out = *r;
+    out = toRegistration(st, *r);
     return true;
   }
   return false;
@@ -233,15 +583,19 @@ bool InvokableRegistry::findByGuid(std::string_view guid, InterfaceRegistration&
   std::lock_guard lock(st.mu);
   for (auto& r : st.interfaces)
     if (guid == r.intf->guid) {
-      out = r;
+      out = toRegistration(st, r);
       return true;
     }
   return false;
 }
 
 std::vector<InterfaceRegistration> InvokableRegistry::entries() const {
-  std::lock_guard lock(state().mu);
-  return state().interfaces;
+  State& st = state();
+  std::lock_guard lock(st.mu);
+  std::vector<InterfaceRegistration> out;
+  out.reserve(st.interfaces.size());
+  for (auto& r : st.interfaces) out.push_back(toRegistration(st, r));
+  return out;
 }
 
 std::string InvokableRegistry::soapAction(const InterfaceInfo& intf, std::string_view op) const {
@@ -259,82 +613,61 @@ std::string InvokableRegistry::soapAction(const InterfaceInfo& intf, std::string
 
 // ---- remotable types ----
 
-namespace {
-// Adds a type's entry unless the type has one: a repeated registration changes nothing.
-void addType(State& st, const TypeInfo& type, std::string_view ns, std::string_view name,
-             std::string_view ext, bool isClass, bool scalar, MultiRefOption multiRef) {
-  if (st.typeIndex.count(&type)) return;
-  TypeRegistration r;
-  r.type = &type;
-  r.module = currentModule.empty() ? type.module : currentModule;
-  r.ns = ns;
-  r.name = name;
-  r.externalName = ext;
-  r.isClass = isClass;
-  r.scalar = scalar;
-  r.multiRef = multiRef;
-  st.byXmlName.try_emplace({r.ns, std::string(r.xmlName())}, &type);
-  st.typeIndex[&type] = st.types.size();
-  st.types.push_back(std::move(r));
-}
-}  // namespace
-
 void RemotableTypeRegistry::registerXSClass(const ClassInfo& cls, std::string_view ns,
                                             std::string_view name, std::string_view ext,
                                             bool scalar, MultiRefOption multiRef) {
   State& st = state();
   std::lock_guard lock(st.mu);
-  st.logCall("RegisterXSClass", {cls.name, s(ns), s(name), s(ext), scalar ? "true" : "false",
-                                 multiRefName(multiRef)});
-  addType(st, cls, ns, name, ext, true, scalar, multiRef);
+  st.applyOwned(RegOp::XSClass, &cls, st.own(ns), st.own(name), st.own(ext), "",
+                std::uint32_t(scalar) | std::uint32_t(multiRef) << 1);
 }
 
 void RemotableTypeRegistry::registerXSInfo(const TypeInfo& type, std::string_view ns,
                                            std::string_view name, std::string_view ext) {
   State& st = state();
   std::lock_guard lock(st.mu);
-  st.logCall("RegisterXSInfo", {type.name, s(ns), s(name), s(ext)});
-  addType(st, type, ns, name, ext, false, false, MultiRefOption::ocDefault);
+  st.applyOwned(RegOp::XSInfo, &type, st.own(ns), st.own(name), st.own(ext));
 }
 
 void RemotableTypeRegistry::registerExternalPropName(const ClassInfo& cls, std::string_view member,
                                                      std::string_view ext) {
   State& st = state();
   std::lock_guard lock(st.mu);
-  st.logCall("RegisterExternalPropName", {cls.name, s(member), s(ext)});
-  auto key = std::make_pair(&cls, s(member));
-  if (st.propNames.try_emplace(key, s(ext)).second) {
-    st.propOrder.push_back(key);
-    st.propModule[key] = currentModule.empty() ? cls.module : currentModule;
-  }
+  st.applyOwned(RegOp::ExternalPropName, &cls, st.own(member), st.own(ext));
 }
 
 const TypeInfo* RemotableTypeRegistry::find(std::string_view ns, std::string_view xmlName) const {
   State& st = state();
   std::lock_guard lock(st.mu);
-  auto it = st.byXmlName.find({s(ns), s(xmlName)});
-  return it == st.byXmlName.end() ? nullptr : it->second;
+  const std::uint32_t n = st.byXmlName.find(hashOf(ns, xmlName), [&](std::uint32_t e) {
+    return xmlName == st.types[e].xmlName() && ns == st.types[e].ns;
+  });
+  return n == kNone ? nullptr : st.types[n].type;
 }
 
 bool RemotableTypeRegistry::findByType(const TypeInfo& type, TypeRegistration& out) const {
   State& st = state();
   std::lock_guard lock(st.mu);
-  auto it = st.typeIndex.find(&type);
-  if (it == st.typeIndex.end()) return false;
-  out = st.types[it->second];
+  const Type* t = st.type(type);
+  if (!t) return false;
+  out = toRegistration(*t);
   return true;
 }
 
 std::string RemotableTypeRegistry::externalPropName(const ClassInfo& cls, std::string_view member) const {
   State& st = state();
   std::lock_guard lock(st.mu);
-  auto it = st.propNames.find({&cls, s(member)});
-  return it == st.propNames.end() ? std::string() : it->second;
+  const Prop* p = st.prop(cls, member);
+  return p ? std::string(p->externalName) : std::string();
 }
 
 std::vector<TypeRegistration> RemotableTypeRegistry::entries() const {
-  std::lock_guard lock(state().mu);
-  return state().types;
+  State& st = state();
+  std::lock_guard lock(st.mu);
+  std::vector<TypeRegistration> out;
+  out.reserve(st.types.size());
+  for (auto& t : st.types) out.push_back(toRegistration(t));
+  return out;
 }
 
 std::size_t RemotableTypeRegistry::size() const {
@@ -361,35 +694,27 @@ std::string optionValue(std::string_view text, std::string_view key) {
   return std::string(text.substr(pos, end - pos));
 }
 
+void reserveRegistrations(std::span<const ModuleInfo* const> modules) {
+  State& s = state();
+  std::lock_guard lock(s.mu);
+  StepCounts n;
+  for (const ModuleInfo* m : modules) n.add(*m);
+  s.reserveFor(n);
+}
+
 void runRegistration(const ModuleInfo& module) {
   struct ModuleScope {
-    std::string saved;
+    const char* saved;
     explicit ModuleScope(const char* name) : saved(currentModule) { currentModule = name; }
     ~ModuleScope() { currentModule = saved; }
   } scope(module.name);
-  auto& inv = invokableRegistry();
-  auto& types = remotableTypes();
-  for (std::size_t i = 0; i < module.stepCount; ++i) {
-    const RegStep& st = module.steps[i];
-    const auto* intf = static_cast<const InterfaceInfo*>(st.subject);
-    switch (st.op) {
-      case RegOp::Interface: inv.registerInterface(*intf, st.a, st.b, st.c, st.d); break;
-      case RegOp::DefaultSOAPAction: inv.registerDefaultSOAPAction(*intf, st.a); break;
-      case RegOp::InvokeOption: inv.registerInvokeOptions(*intf, InvokeOption(st.flags)); break;
-      case RegOp::MethodInfo: inv.registerMethodInfo(*intf, st.a, st.b, st.c, st.flags); break;
-      case RegOp::ParamInfo: inv.registerParamInfo(*intf, st.a, st.b, st.c, st.d, st.flags); break;
-      case RegOp::XSClass:
-        types.registerXSClass(*static_cast<const ClassInfo*>(st.subject), st.a, st.b, st.c);
-        break;
-      case RegOp::XSInfo:
-        types.registerXSInfo(*static_cast<const TypeInfo*>(st.subject), st.a, st.b, st.c);
-        break;
-      case RegOp::ExternalPropName:
-        types.registerExternalPropName(*static_cast<const ClassInfo*>(st.subject), st.a, st.b);
-        break;
-      case RegOp::Procedure: break;
-    }
-  }
+  // The module's texts are static: the registries keep pointers to them, copying nothing.
+  State& s = state();
+  std::lock_guard lock(s.mu);
+  StepCounts counts;
+  counts.add(module);
+  s.reserveFor(counts);
+  for (std::size_t i = 0; i < module.stepCount; ++i) s.apply(module.steps[i]);
 }
 
 std::vector<std::string> registryListing() {
@@ -406,7 +731,8 @@ std::vector<std::string> registryListing() {
     }
     out.push_back(std::move(l));
   };
-  for (auto& r : st.interfaces) {
+  for (auto& i : st.interfaces) {
+    const InterfaceRegistration r = toRegistration(st, i);
     std::string opts = "encoding=" + r.encoding;
     if (r.hasSoapAction) opts += " action=" + r.soapAction;
     for (auto o : r.options) opts += std::string(" ") + invokeOptionName(o);
@@ -437,10 +763,10 @@ std::vector<std::string> registryListing() {
     if (t.isClass) opts = std::string(t.scalar ? "scalar " : "") + multiRefName(t.multiRef);
     line({t.module, kind, t.type->name, t.ns, t.xmlName(), t.externalName, opts});
     if (t.isClass)
-      for (auto& key : st.propOrder)
-        if (key.first == t.type)
-          line({st.propModule[key], "prop", std::string(t.type->name) + "." + key.second, t.ns,
-                key.second, st.propNames[key], ""});
+      for (auto& p : st.props)
+        if (p.cls == t.type)
+          line({p.module, "prop", std::string(t.type->name) + "." + p.member, t.ns, p.member,
+                p.externalName, ""});
   }
   return out;
 }

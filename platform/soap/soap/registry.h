@@ -2,6 +2,7 @@
 // The two registries of the SOAP runtime: invokable interfaces and remotable types.
 // Both lock themselves; lookups by namespace and XML name answer with the first registration.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,6 +144,9 @@ struct ModuleInfo {
 
 // Makes every registration of a module, in table order.
 void runRegistration(const ModuleInfo& module);
+// Sizes the registries for the registrations of these modules before they run (optional: a
+// module's run sizes them for itself otherwise).
+void reserveRegistrations(std::span<const ModuleInfo* const> modules);
 
 // One line per registration of both registries, tab-separated:
 // module, kind, class, namespace, XML name, external name, options.

@@ -138,4 +138,53 @@ TEST(Listing, OneTabSeparatedLinePerRegistration) {
   EXPECT_TRUE(sawElement);
 }
 
+// Registrations made outside the module tables may pass texts that die right after the call:
+// the registries must hold their own copies.
+TEST(CallerTexts, OutliveTheCall) {
+  static const soap::ClassInfo loose{{soap::TypeKind::Class, "LooseItem", "LooseItem", "urn:loose", "Tests"},
+                                     nullptr, nullptr, 0, false, nullptr, nullptr};
+  static const soap::InterfaceInfo looseIntf{"ILoose", "{0A0B0C0D-0000-1111-2222-333344445555}", "Tests", nullptr, 0};
+  auto text = [](const char* s) { return std::string(s) + std::string(40, '.'); };  // past any small-string buffer
+  soap::remotableTypes().registerXSClass(loose, text("urn:loose"), text("LooseItem"), text("Solto"));
+  soap::remotableTypes().registerExternalPropName(loose, text("Itens"), text("[ArrayItemName=\"x\"]"));
+  soap::invokableRegistry().registerInterface(looseIntf, text("urn:loose-svc"), "utf-8", "", "");
+  soap::invokableRegistry().registerDefaultSOAPAction(looseIntf, text("urn:loose-svc/%operationName%"));
+  soap::invokableRegistry().registerParamInfo(looseIntf, text("Buscar"), text("filtro"), "", text("info"), 4);
+  soap::invokableRegistry().registerMethodInfo(looseIntf, text("Buscar"), text("Procurar"), "", 1);
+  const std::vector<std::string> noise(64, std::string(48, 'x'));  // takes over the freed blocks
+
+  soap::TypeRegistration t;
+  ASSERT_TRUE(soap::remotableTypes().findByType(loose, t));
+  EXPECT_EQ(t.ns, text("urn:loose"));
+  EXPECT_EQ(t.name, text("LooseItem"));
+  EXPECT_EQ(t.xmlName(), text("Solto"));
+  EXPECT_EQ(t.module, "Tests");
+  EXPECT_EQ(soap::remotableTypes().find(text("urn:loose"), text("Solto")), &loose);
+  EXPECT_EQ(soap::remotableTypes().externalPropName(loose, text("Itens")), text("[ArrayItemName=\"x\"]"));
+
+  soap::InterfaceRegistration r;
+  ASSERT_TRUE(soap::invokableRegistry().find(looseIntf, r));
+  EXPECT_EQ(r.ns, text("urn:loose-svc"));
+  ASSERT_EQ(r.methods.size(), 1u);  // the parameter's method, completed by its method info
+  EXPECT_EQ(r.methods[0].name, text("Buscar"));
+  EXPECT_EQ(r.methods[0].externalName, text("Procurar"));
+  ASSERT_EQ(r.methods[0].params.size(), 1u);
+  EXPECT_EQ(r.methods[0].params[0].name, text("filtro"));
+  EXPECT_EQ(r.methods[0].params[0].info, text("info"));
+  EXPECT_EQ(soap::invokableRegistry().soapAction(looseIntf, "Ler"), text("urn:loose-svc/Ler"));
+
+  std::vector<std::string> calls;
+  for (auto& c : soap::callLog())
+    if (c.args[0] == "LooseItem" || c.args[0] == "ILoose") calls.push_back(c.str());
+  const std::vector<std::string> want = {
+      "RegisterXSClass(LooseItem, " + text("urn:loose") + ", " + text("LooseItem") + ", " + text("Solto") +
+          ", false, ocDefault)",
+      "RegisterExternalPropName(LooseItem, " + text("Itens") + ", " + text("[ArrayItemName=\"x\"]") + ")",
+      "RegisterInterface(ILoose, " + text("urn:loose-svc") + ", utf-8, , )",
+      "RegisterDefaultSOAPAction(ILoose, " + text("urn:loose-svc/%operationName%") + ")",
+      "RegisterParamInfo(ILoose, " + text("Buscar") + ", " + text("filtro") + ", , " + text("info") + ", 4)",
+      "RegisterMethodInfo(ILoose, " + text("Buscar") + ", " + text("Procurar") + ", , 1)"};
+  EXPECT_EQ(calls, want);
+}
+
 }  // namespace
