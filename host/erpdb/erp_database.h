@@ -52,6 +52,10 @@ public:
   const QString& path() const { return path_; }
   // Runs a script of plain SQLite statements (seeding, tests); throws db::DatabaseError.
   void runScript(const QString& sqliteSql);
+  // How long a statement waits for another session's lock before it fails with ORA-00054;
+  // a session starts with busyTimeoutSetting().
+  void setBusyTimeout(int milliseconds);
+  int busyTimeout() const { return state_->busyTimeoutMs; }
 
 private:
   ErpSession(QString connectionName, std::unique_ptr<ConnectionState> state,

@@ -729,6 +729,24 @@ void rewriteConcat(List& list) {
 
 // ---- statements ---------------------------------------------------------------------------
 
+// The upper-case name chain (SCHEMA.TABLE) that starts at position k, empty when none does.
+QString nameAt(const List& stmt, size_t k) {
+  if (k >= stmt.size() || stmt[k].group || stmt[k].tok.kind != Tok::Word) return {};
+  size_t e = k + 1;
+  while (e + 1 < stmt.size() && isOp(stmt[e], ".") && !stmt[e + 1].group && stmt[e + 1].tok.kind == Tok::Word)
+    e += 2;
+  return upperChain(stmt, k, e);
+}
+
+// A translated text that advances a sequence or calls a routine that changes tables writes,
+// whatever its first word.
+bool callsWritingFunction(const QString& sqliteSql, const Catalog& cat) {
+  if (sqliteSql.contains(QLatin1String("kv_nextval("))) return true;
+  for (const Catalog::Routine& r : cat.routines)
+    if (r.writes && sqliteSql.contains(r.function)) return true;
+  return false;
+}
+
 List trimmed(List l) {
   while (!l.empty() && isEmptyTok(l.back())) l.pop_back();
   return l;
@@ -788,7 +806,11 @@ Step translateStatement(List stmt, const Catalog& cat, bool inBlock) {
       Node from = keywordNode("FROM");
       stmt.insert(stmt.begin() + 1, from);
     }
-  } else if (first == QLatin1String("INSERT") || first == QLatin1String("UPDATE")) {
+    step.writes = !cat.sessionTables.contains(nameAt(stmt, 2));
+  } else if (first == QLatin1String("INSERT")) {
+    step.writes = !cat.sessionTables.contains(nameAt(stmt, 2));
+  } else if (first == QLatin1String("UPDATE")) {
+    step.writes = !cat.sessionTables.contains(nameAt(stmt, 1));
   } else if (inBlock && head.tok.kind == Tok::Word) {
     // A procedure call: name or name(args), nothing else.
     size_t e = 1;
@@ -817,6 +839,7 @@ Step translateStatement(List stmt, const Catalog& cat, bool inBlock) {
   rewriteConcat(stmt);
   serialize(stmt, step.sql, step.params);
   step.sql = step.sql.trimmed();
+  if (!step.writes) step.writes = callsWritingFunction(step.sql, cat);
   return step;
 }
 
@@ -846,6 +869,7 @@ Translation translateBlock(List all, const Catalog& cat) {
       throw Refused(QStringLiteral("PLS-00103: \"%1\" inside a block is not supported here").arg(n.tok.text));
     if (isOp(n, ";")) {
       Step s = translateStatement(std::move(current), cat, true);
+      t.writes = t.writes || s.writes;
       if (s.kind != Step::NoOp) t.steps.push_back(std::move(s));
       current.clear();
       continue;
@@ -873,6 +897,7 @@ Translation translate(const QString& oracleSql, const Catalog& catalog) {
     if (isWord(meaningful.front(), "BEGIN")) return translateBlock(std::move(all), catalog);
     Translation t;
     t.steps.push_back(translateStatement(std::move(all), catalog, false));
+    t.writes = t.steps.back().writes;
     return t;
   } catch (const Refused& r) {
     Translation t;
