@@ -338,12 +338,15 @@ Catalog buildCatalog(sqlite3* h) {
           "KEVRA_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA", false, true);
   routine("KEVRA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL", "kv_saldo_disponivel", true);
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(h, "SELECT name FROM sqlite_temp_master WHERE type = 'view'", -1, &st,
+  if (sqlite3_prepare_v2(h, "SELECT name, type FROM sqlite_temp_master WHERE type IN ('view', 'table')", -1, &st,
                          nullptr) == SQLITE_OK) {
     while (sqlite3_step(st) == SQLITE_ROW) {
       const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
       const qsizetype sep = name.indexOf(QLatin1String("__"));
-      if (sep > 0) c.views.insert(name.left(sep).toUpper() + QLatin1Char('.') + name.mid(sep + 2).toUpper(), name);
+      if (sep <= 0) continue;
+      const QString oracle = name.left(sep).toUpper() + QLatin1Char('.') + name.mid(sep + 2).toUpper();
+      c.views.insert(oracle, name);
+      if (qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), "table") == 0) c.sessionTables.insert(oracle);
     }
   }
   sqlite3_finalize(st);
@@ -584,6 +587,8 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
   }
   registerFunctions(h, raw);
   exec(h, readResource(QStringLiteral("views.sql")));
+  exec(h, readResource(QStringLiteral("session.sql")));
+  addConversionTriggers(h, QStringLiteral("temp"));
   dialectRaw->setCatalog(buildCatalog(h));
   return session;
 }
