@@ -46,7 +46,21 @@ QByteArray leArquivo(const QString& caminho) {
     throw std::runtime_error((QStringLiteral("Não foi possível abrir o arquivo \"") + caminho +
                               QStringLiteral("\": ") + arquivo.errorString())
                                  .toStdString());
-  return arquivo.readAll();
+  // A file can open and still fail to read (an I/O error): its content counts only when the
+  // whole read went well.
+  const QByteArray conteudo = arquivo.readAll();
+  if (arquivo.error() != QFileDevice::NoError)
+    throw std::runtime_error((QStringLiteral("Não foi possível ler o arquivo \"") + caminho +
+                              QStringLiteral("\": ") + arquivo.errorString())
+                                 .toStdString());
+  const qint64 tamanho = arquivo.size();
+  if (tamanho > 0 && conteudo.size() != tamanho)
+    throw std::runtime_error(QStringLiteral("O arquivo \"%1\" foi lido só em parte (%2 de %3 bytes).")
+                                 .arg(caminho)
+                                 .arg(conteudo.size())
+                                 .arg(tamanho)
+                                 .toStdString());
+  return conteudo;
 }
 
 void executa(const QString& comando) {
