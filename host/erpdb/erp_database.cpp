@@ -36,8 +36,10 @@ QString readResource(const QString& name) {
 
 QString lastError(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
 
-// Triggers that convert text stored into the NUMBER and DATE columns of a schema's tables.
-void addConversionTriggers(sqlite3* h, const QString& schema);
+// Triggers that convert text stored into the NUMBER and DATE columns of a schema's tables and
+// check the lengths of its VARCHAR2 columns. `oracleSchema` names the schema in messages; for
+// the session's TEMP tables (SCHEMA__TABLE) it comes from the table's name.
+void addConversionTriggers(sqlite3* h, const QString& schema, const QString& oracleSchema = {});
 
 // SQLite's messages in the form the ERP's error package knows.
 QString oracleMessage(sqlite3* h) {
@@ -152,10 +154,12 @@ QString bindError(sqlite3_stmt* st, int index, const QVariant& v) {
         break;
       }
       default: {
-        const QString s = v.toString();
-        // Oracle holds an empty text as NULL.
+        // Oracle holds an empty text as NULL; a text goes in whole, with its length (a NUL
+        // inside it is a character like any other).
+        const QByteArray s = v.toString().toUtf8();
         rc = s.isEmpty() ? sqlite3_bind_null(st, index)
-                         : sqlite3_bind_text(st, index, s.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+                         : sqlite3_bind_text64(st, index, s.constData(), static_cast<sqlite3_uint64>(s.size()),
+                                               SQLITE_TRANSIENT, SQLITE_UTF8);
       }
     }
   }
@@ -370,7 +374,12 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
     r.error = QStringLiteral("ORA-03114: not connected to ORACLE");
     return r;
   }
-  Translation t = translate(sql, catalog_);
+  auto cached = translated_.constFind(sql);
+  if (cached == translated_.constEnd()) {
+    if (translated_.size() >= 512) translated_.clear();
+    cached = translated_.insert(sql, translate(sql, catalog_));
+  }
+  const Translation t = *cached;  // a copy: nothing may change it while it runs
   if (!t.error.isEmpty()) {
     r.error = t.error;
     return r;
@@ -611,8 +620,9 @@ namespace {
 // Every NUMBER and DATE column converts text stored into it under the session's NLS
 // settings, as Oracle converts a text bound to such a column, and refuses text that does not
 // convert.
-void addConversionTriggers(sqlite3* h, const QString& schema) {
+void addConversionTriggers(sqlite3* h, const QString& schema, const QString& oracleSchema) {
   const bool temp = schema == QLatin1String("temp");
+  static const QRegularExpression varchar2(QStringLiteral("^N?VARCHAR2\\s*\\(\\s*(\\d+)\\s*(BYTE|CHAR)?\\s*\\)$"));
   QStringList tables;
   sqlite3_stmt* st = nullptr;
   const QByteArray list = QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")
@@ -626,9 +636,15 @@ void addConversionTriggers(sqlite3* h, const QString& schema) {
   for (const QString& table : tables) {
     const QByteArray info = QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, table).toUtf8();
     sqlite3_prepare_v2(h, info.constData(), -1, &st, nullptr);
+    QStringList checks, checked;
     while (sqlite3_step(st) == SQLITE_ROW) {
       const QString col = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
       const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))).toUpper();
+      if (const auto m = varchar2.match(type); m.hasMatch()) {
+        checks << QStringLiteral("'%1', %2, NEW.%1").arg(col, m.captured(1));
+        checked << col;
+        continue;
+      }
       QString when, fn;
       if (type.startsWith(QLatin1String("NUMBER"))) {
         when = QStringLiteral("typeof(NEW.%1) = 'text'").arg(col);
@@ -648,6 +664,18 @@ void addConversionTriggers(sqlite3* h, const QString& schema) {
       ddl += create + QStringLiteral("KV_CONV_%1_%2_U AFTER UPDATE OF %2 ON %1 WHEN %3 ").arg(table, col, when) + body;
     }
     sqlite3_finalize(st);
+    if (checks.isEmpty()) continue;
+    // One check of every VARCHAR2 column per row written (ORA-12899 on the first too long).
+    QString owner = oracleSchema, name = table;
+    if (temp && table.contains(QLatin1String("__"))) {
+      owner = table.section(QStringLiteral("__"), 0, 0);
+      name = table.section(QStringLiteral("__"), 1);
+    }
+    const QString call = QStringLiteral("BEGIN SELECT kv_check_lengths('\"%1\".\"%2\"', %3); END;\n")
+                             .arg(owner.toUpper(), name.toUpper(), checks.join(QStringLiteral(", ")));
+    const QString create = temp ? QStringLiteral("CREATE TEMP TRIGGER ") : QStringLiteral("CREATE TRIGGER ");
+    ddl += create + QStringLiteral("KV_LEN_%1_I BEFORE INSERT ON %1 ").arg(table) + call;
+    ddl += create + QStringLiteral("KV_LEN_%1_U BEFORE UPDATE OF %2 ON %1 ").arg(table, checked.join(QLatin1Char(','))) + call;
   }
   exec(h, ddl);
 }
@@ -714,7 +742,7 @@ void createDatabase(const QString& mainPath) {
       const QString ddl = readResource(s + QStringLiteral(".sql"));
       exec(raw.h, QStringLiteral("BEGIN;\n") + ddl + QStringLiteral("\nCOMMIT;"));
       exec(raw.h, QStringLiteral("BEGIN;"));
-      addConversionTriggers(raw.h, QStringLiteral("main"));
+      addConversionTriggers(raw.h, QStringLiteral("main"), s);
       exec(raw.h, QStringLiteral("COMMIT;"));
       for (auto it = seqLine.globalMatch(ddl); it.hasNext();) {
         const auto m = it.next();

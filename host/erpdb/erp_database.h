@@ -30,11 +30,17 @@ public:
   db::ExecResult execute(const QSqlDatabase& db, const QString& sql,
                          const std::vector<db::BoundValue>& params) const override;
   const Catalog& catalog() const { return catalog_; }
-  void setCatalog(Catalog catalog) { catalog_ = std::move(catalog); }
+  void setCatalog(Catalog catalog) {
+    catalog_ = std::move(catalog);
+    translated_.clear();
+  }
 
 private:
   ConnectionState* state_;
   Catalog catalog_;
+  // Texts already translated on this connection: the plug-in runs the same few statements
+  // again and again (a queue insert per e-mail, a lookup per key).
+  mutable QHash<QString, Translation> translated_;
 };
 
 // A session on the embedded database: owns its Qt connection, the dialect and the state.

@@ -223,6 +223,24 @@ TEST_F(FilaNotificacaoTest, AnAttachmentWhoseReadFailsAfterItOpenedFailsItsReque
   EXPECT_EQ(erp.count(QStringLiteral("kevra.notificacao_anexo")), 0);
 }
 
+TEST_F(FilaNotificacaoTest, AnAttachmentNameLongerThanItsColumnFailsTheRequestWhole) {
+  auto longo = pedido(101);
+  longo->adicionarAnexo(arquivo(QStringLiteral("a.pdf"), "a"));
+  auto anexo = longo->adicionarAnexo(arquivo(QStringLiteral("b.pdf"), "b"));
+  anexo->nomeArquivo = QString(300, QLatin1Char('n')) + QStringLiteral(".pdf");
+  ListaNotificacoes lista;
+  lista.add(QStringLiteral("101"), longo);
+
+  EXPECT_FALSE(notificar(lista));
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.last().text.startsWith("Erro ao gerar Anexo Notificação. Erro: ORA-12899: value too large for "
+                                           "column \"KEVRA\".\"NOTIFICACAO_ANEXO\".\"NOME_ARQUIVO\" "
+                                           "(actual: 304, maximum: 255)"))
+      << boxes.last().text.toStdString();
+  EXPECT_EQ(erp.count(QStringLiteral("kevra.notificacao")), 0);
+  EXPECT_EQ(erp.count(QStringLiteral("kevra.notificacao_anexo")), 0);
+}
+
 TEST_F(FilaNotificacaoTest, AFailingEmailRowIsReportedAndTheNextRequestGoesOn) {
   // A row already holds the sequence's next number: the first e-mail row cannot go in.
   erp.exec(QStringLiteral("INSERT INTO kevra.notificacao (ID_NOTIFICACAO, ID_PROCESSO_NOTIFICACAO, "
