@@ -410,12 +410,15 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
   }
   int changes = -1;
   auto fail = [&](const QString& msg) {
+    // Only what a transaction held can be rolled back (and then the lock was held: putting the
+    // sequences back waits for nobody).
+    const bool undone = (t.block || own) && !sqlite3_get_autocommit(h);
     if (t.block) {
       run("ROLLBACK TO kv_block");
       run("RELEASE kv_block");
     }
     if (own && !sqlite3_get_autocommit(h)) run("ROLLBACK");
-    keepSequencesAdvanced(h, *state_);
+    if (undone) keepSequencesAdvanced(h, *state_);
     r.error = msg;
     r.cursor.reset();
     return std::move(r);
@@ -432,11 +435,11 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
           if (!commit) run("ROLLBACK TO kv_block");
           run("RELEASE kv_block");
         }
-        if (!sqlite3_get_autocommit(h) && (rc = run(commit ? "COMMIT" : "ROLLBACK")) != SQLITE_OK)
-          return fail(errorOf(rc));
+        const bool open = !sqlite3_get_autocommit(h);
+        if (open && (rc = run(commit ? "COMMIT" : "ROLLBACK")) != SQLITE_OK) return fail(errorOf(rc));
         own = false;
         state_->openingSavepoint.clear();
-        if (!commit) keepSequencesAdvanced(h, *state_);
+        if (!commit && open) keepSequencesAdvanced(h, *state_);
         if (t.block && i + 1 < t.steps.size() && t.writes && (rc = beginWrite()) != SQLITE_OK)
           return fail(errorOf(rc));
         if (t.block && (rc = run("SAVEPOINT kv_block")) != SQLITE_OK) return fail(errorOf(rc));
