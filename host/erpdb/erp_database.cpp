@@ -287,13 +287,19 @@ private:
 };
 
 // Prepares and binds one step; returns the statement or sets error.
+// A statement prepared before (kept) is reset and bound again.
 sqlite3_stmt* prepare(sqlite3* h, const Step& step, const std::vector<db::BoundValue>& params,
-                      QString& error) {
-  sqlite3_stmt* st = nullptr;
-  const QByteArray sql = step.sql.toUtf8();
-  if (sqlite3_prepare_v2(h, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
-    error = oracleMessage(h);
-    return nullptr;
+                      QString& error, sqlite3_stmt* kept = nullptr) {
+  sqlite3_stmt* st = kept;
+  if (st) {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+  } else {
+    const QByteArray sql = step.sql.toUtf8();
+    if (sqlite3_prepare_v2(h, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
+      error = oracleMessage(h);
+      return nullptr;
+    }
   }
   for (int i = 0; i < step.params.size(); ++i) {
     const db::BoundValue* found = nullptr;
@@ -484,10 +490,14 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
         break;
     }
     QString error;
-    sqlite3_stmt* st = prepare(h, step, params, error);
-    if (!st) return fail(error);
     const bool last = i + 1 == t.steps.size();
-    if (step.query && last && !t.block) {
+    const bool rows = step.query && last && !t.block;
+    // Statements that return no rows are kept prepared for their next run (the queue's
+    // inserts, with their triggers, run once per e-mail and attachment).
+    sqlite3_stmt* kept = rows ? nullptr : statements_.take(step.sql);
+    sqlite3_stmt* st = prepare(h, step, params, error, kept);
+    if (!st) return fail(error);
+    if (rows) {
       rc = sqlite3_step(st);
       if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         const QString m = errorOf(rc);
@@ -513,8 +523,11 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
       sqlite3_finalize(st);
       return fail(m);
     }
-    sqlite3_finalize(st);
     changes = sqlite3_changes(h);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);  // no blob of the last run stays held
+    if (statements_.size() < 64) statements_.insert(step.sql, st);
+    else sqlite3_finalize(st);
   }
   if (t.block && (rc = run("RELEASE kv_block")) != SQLITE_OK) return fail(errorOf(rc));
   if (own && !sqlite3_get_autocommit(h) && (rc = run("COMMIT")) != SQLITE_OK) return fail(errorOf(rc));
@@ -542,7 +555,15 @@ ErpSession::ErpSession(QString connectionName, std::unique_ptr<ConnectionState> 
       state_(std::move(state)),
       dialect_(std::move(dialect)) {}
 
+void OracleDialect::releaseStatements() {
+  for (sqlite3_stmt* st : std::as_const(statements_)) sqlite3_finalize(st);
+  statements_.clear();
+}
+
+OracleDialect::~OracleDialect() { releaseStatements(); }
+
 ErpSession::~ErpSession() {
+  dialect_->releaseStatements();  // before the connection closes
   const QString name = connectionName();
   {
     QSqlDatabase db = QSqlDatabase::database(name, false);

@@ -11,6 +11,7 @@
 #include "platform/db/session.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kevra::erpdb {
 
@@ -26,6 +27,7 @@ QString schemaFile(const QString& mainPath, const QString& schema);
 class OracleDialect : public db::Dialect {
 public:
   OracleDialect(ConnectionState* state, Catalog catalog);
+  ~OracleDialect() override;
   QString name() const override;
   db::ExecResult execute(const QSqlDatabase& db, const QString& sql,
                          const std::vector<db::BoundValue>& params) const override;
@@ -34,6 +36,8 @@ public:
     catalog_ = std::move(catalog);
     translated_.clear();
   }
+  // Finalizes the statements kept prepared; the connection must still be open.
+  void releaseStatements();
 
 private:
   ConnectionState* state_;
@@ -41,6 +45,8 @@ private:
   // Texts already translated on this connection: the plug-in runs the same few statements
   // again and again (a queue insert per e-mail, a lookup per key).
   mutable QHash<QString, Translation> translated_;
+  // Prepared statements that return no rows, by their SQLite text, ready to run again.
+  mutable QHash<QString, sqlite3_stmt*> statements_;
 };
 
 // A session on the embedded database: owns its Qt connection, the dialect and the state.
