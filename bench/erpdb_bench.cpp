@@ -1,5 +1,6 @@
 // The Oracle dialect on the embedded database: what a statement costs to translate, how soon
-// the first rows of a 100,000-row result arrive, and how fast a whole result is read.
+// the first rows of a 100,000-row result arrive, how fast a whole result is read, and what an
+// ordinary scan, an insert and a committed sequence number cost.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -80,6 +81,60 @@ void BM_ReadWholeLargeResult(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 100000);
 }
 BENCHMARK(BM_ReadWholeLargeResult)->Unit(benchmark::kMillisecond);
+
+// An ordinary scan with arithmetic on its columns and an ORDER BY, read whole.
+void BM_ArithmeticOrderedScan(benchmark::State& state) {
+  demo();
+  for (auto _ : state) {
+    db::Query q;
+    q.setSqlText(QStringLiteral("SELECT CODIGO * 2 + 1 V, NOME FROM KEVRA.BIG WHERE CODIGO - 1 < 20000 ORDER BY NOME DESC"));
+    q.open();
+    benchmark::DoNotOptimize(q.recordCount());
+  }
+  state.SetItemsProcessed(state.iterations() * 20000);
+}
+BENCHMARK(BM_ArithmeticOrderedScan)->Unit(benchmark::kMillisecond);
+
+// One attachment row, numbered by its sequence, inside an open transaction: the statement's own
+// cost (translation, checks, triggers) without the disk flush of a commit.
+void BM_InsertAttachmentRowInTransaction(benchmark::State& state) {
+  demo();
+  db::Query begin;
+  begin.setSqlText(QStringLiteral("SAVEPOINT BENCH"));
+  begin.execSql();
+  db::Query email;
+  email.setSqlText(QStringLiteral(
+      "INSERT INTO kevra.notificacao (id_notificacao, id_processo_notificacao, data_criacao, usuario_criacao, "
+      "tipo, enviado) VALUES (900000, 7, sysdate, trim(user), 'E', 0)"));
+  email.execSql();
+  const QByteArray pdf(2048, 'p');
+  db::Query q;
+  q.setSqlText(QStringLiteral(
+      "INSERT INTO kevra.notificacao_anexo\n(ID_NOTIFICACAO_ANEXO,\nID_NOTIFICACAO,\nANEXO,\nNOME_ARQUIVO)\n"
+      "VALUES(KEVRA.SQ_NOTIFICACAO_ANEXO.NEXTVAL,\n:ID_NOTIFICACAO,\n:ANEXO,\n:NOME_ARQUIVO)"));
+  for (auto _ : state) {
+    q.paramByName(QStringLiteral("ID_NOTIFICACAO")).setAsFloat(900000);
+    q.paramByName(QStringLiteral("ANEXO")).setAsBlob(pdf);
+    q.paramByName(QStringLiteral("NOME_ARQUIVO")).setAsString(QStringLiteral("Carlos Eduardo Schmitt Representações.pdf"));
+    q.execSql();
+  }
+  db::Query end;
+  end.setSqlText(QStringLiteral("ROLLBACK"));
+  end.execSql();
+}
+BENCHMARK(BM_InsertAttachmentRowInTransaction)->Unit(benchmark::kMicrosecond);
+
+// A sequence number on its own, in a transaction of its own: the commit's disk flushes.
+void BM_NextvalCommitted(benchmark::State& state) {
+  demo();
+  for (auto _ : state) {
+    db::Query q;
+    q.setSqlText(QStringLiteral("SELECT KEVRA.SQ_NOTIFICACAO.NEXTVAL SEQUENCIAL FROM DUAL"));
+    q.open();
+    benchmark::DoNotOptimize(q.field(0).asFloat());
+  }
+}
+BENCHMARK(BM_NextvalCommitted)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -46,13 +46,36 @@ QByteArray leArquivo(const QString& caminho) {
     throw std::runtime_error((QStringLiteral("Não foi possível abrir o arquivo \"") + caminho +
                               QStringLiteral("\": ") + arquivo.errorString())
                                  .toStdString());
-  return arquivo.readAll();
+  // A file can open and still fail to read (an I/O error): its content counts only when the
+  // whole read went well.
+  const QByteArray conteudo = arquivo.readAll();
+  if (arquivo.error() != QFileDevice::NoError)
+    throw std::runtime_error((QStringLiteral("Não foi possível ler o arquivo \"") + caminho +
+                              QStringLiteral("\": ") + arquivo.errorString())
+                                 .toStdString());
+  const qint64 tamanho = arquivo.size();
+  if (tamanho > 0 && conteudo.size() != tamanho)
+    throw std::runtime_error(QStringLiteral("O arquivo \"%1\" foi lido só em parte (%2 de %3 bytes).")
+                                 .arg(caminho)
+                                 .arg(conteudo.size())
+                                 .arg(tamanho)
+                                 .toStdString());
+  return conteudo;
 }
 
 void executa(const QString& comando) {
   db::Query q(kDataBase);
   q.setSql({comando});
   q.execSql();
+}
+
+// Undoes everything of the current request.
+void desfaz() {
+  try {
+    executa(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
+  } catch (const std::exception&) {
+    // Nothing is left to undo when the savepoint is gone with the failure itself.
+  }
 }
 
 QString mensagemDe(const std::exception& e) {
@@ -141,40 +164,53 @@ bool notificar(const ListaNotificacoes& pListaNotificacoes) {
     const TNotificacoes& pedido = *item.objeto;
     TEntidade* entidade = pedido.Entidade.get();
 
-    // Everything up to the e-mail row: errors here reach the caller.
-    const double idNotificacao = core::ProximoValorSequencia(QStringLiteral("KEVRA.SQ_NOTIFICACAO"));
-    qryInserirNotificacoes.close();
-    qryInserirNotificacoes.paramByName(QStringLiteral("id_notificacao")).setAsFloat(idNotificacao);
-    qryInserirNotificacoes.paramByName(QStringLiteral("id_processo_notificacao"))
-        .setAsFloat(numero(pedido.idProcesso));
-    qryInserirNotificacoes.paramByName(QStringLiteral("tipo")).setAsString(QStringLiteral("E"));
-    qryInserirNotificacoes.paramByName(QStringLiteral("remetente"))
-        .setAsString(core::VarToStr(pedido.remetente));
-    qryInserirNotificacoes.paramByName(QStringLiteral("destinatario"))
-        .setAsString(core::VarToStr(pedido.destinatario));
-    qryInserirNotificacoes.paramByName(QStringLiteral("tabela"))
-        .setAsString(core::VarToStr(pedido.tabela));
-    qryInserirNotificacoes.paramByName(QStringLiteral("chave"))
-        .setAsString(core::VarToStr(pedido.chave));
-    qryInserirNotificacoes.paramByName(QStringLiteral("codigo_empresa"))
-        .setAsFloat(numero(pedido.codigoEmpresa));
-
-    std::vector<std::shared_ptr<TAnexo>> anexos;
-    QStringList nomes;
-    for (const auto& a : pedido.ListaAnexos) {
-      if (!a.objeto || !anexoDaEntidade(*a.objeto, entidade)) continue;
-      anexos.push_back(a.objeto);
-      nomes << core::VarToStr(a.objeto->nomeArquivo);
+    // The e-mail's transaction begins here and waits for other sessions' writes; the
+    // sequence is taken under its lock. Errors up to the e-mail row reach the caller and
+    // leave nothing.
+    try {
+      executa(QStringLiteral("SAVEPOINT ") + kSavepoint);
+    } catch (const db::DatabaseError& e) {
+      throw db::DatabaseError(QStringLiteral("Não foi possível gravar a notificação para ") +
+                              core::VarToStr(pedido.destinatario) + QStringLiteral(": ") + e.message());
     }
-    const ListaObjetos<TTag>& tags = entidade != nullptr ? entidade->ListaTags : semTags;
-    if (auto lista = tags.find(kListaAnexo)) lista->valor = nomes.join(QStringLiteral("; "));
-    qryInserirNotificacoes.paramByName(QStringLiteral("mensagem"))
-        .setAsString(SubstituiVariavelMensagem(tags, core::VarToStr(pedido.mensagem)));
-    qryInserirNotificacoes.paramByName(QStringLiteral("assunto"))
-        .setAsString(SubstituiVariavelMensagem(tags, core::VarToStr(pedido.assunto)));
+    double idNotificacao = 0;
+    std::vector<std::shared_ptr<TAnexo>> anexos;
+    try {
+      idNotificacao = core::ProximoValorSequencia(QStringLiteral("KEVRA.SQ_NOTIFICACAO"));
+      qryInserirNotificacoes.close();
+      qryInserirNotificacoes.paramByName(QStringLiteral("id_notificacao")).setAsFloat(idNotificacao);
+      qryInserirNotificacoes.paramByName(QStringLiteral("id_processo_notificacao"))
+          .setAsFloat(numero(pedido.idProcesso));
+      qryInserirNotificacoes.paramByName(QStringLiteral("tipo")).setAsString(QStringLiteral("E"));
+      qryInserirNotificacoes.paramByName(QStringLiteral("remetente"))
+          .setAsString(core::VarToStr(pedido.remetente));
+      qryInserirNotificacoes.paramByName(QStringLiteral("destinatario"))
+          .setAsString(core::VarToStr(pedido.destinatario));
+      qryInserirNotificacoes.paramByName(QStringLiteral("tabela"))
+          .setAsString(core::VarToStr(pedido.tabela));
+      qryInserirNotificacoes.paramByName(QStringLiteral("chave"))
+          .setAsString(core::VarToStr(pedido.chave));
+      qryInserirNotificacoes.paramByName(QStringLiteral("codigo_empresa"))
+          .setAsFloat(numero(pedido.codigoEmpresa));
+
+      QStringList nomes;
+      for (const auto& a : pedido.ListaAnexos) {
+        if (!a.objeto || !anexoDaEntidade(*a.objeto, entidade)) continue;
+        anexos.push_back(a.objeto);
+        nomes << core::VarToStr(a.objeto->nomeArquivo);
+      }
+      const ListaObjetos<TTag>& tags = entidade != nullptr ? entidade->ListaTags : semTags;
+      if (auto lista = tags.find(kListaAnexo)) lista->valor = nomes.join(QStringLiteral("; "));
+      qryInserirNotificacoes.paramByName(QStringLiteral("mensagem"))
+          .setAsString(SubstituiVariavelMensagem(tags, core::VarToStr(pedido.mensagem)));
+      qryInserirNotificacoes.paramByName(QStringLiteral("assunto"))
+          .setAsString(SubstituiVariavelMensagem(tags, core::VarToStr(pedido.assunto)));
+    } catch (...) {
+      desfaz();
+      throw;
+    }
 
     // The e-mail row and its attachment rows, together or not at all.
-    executa(QStringLiteral("SAVEPOINT ") + kSavepoint);
     try {
       qryInserirNotificacoes.execSql();
       for (const auto& anexo : anexos) {
@@ -194,11 +230,7 @@ bool notificar(const ListaNotificacoes& pListaNotificacoes) {
       executa(QStringLiteral("COMMIT"));
     } catch (const std::exception& e) {
       todas = false;
-      try {
-        executa(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
-      } catch (const std::exception&) {
-        // Nothing is left to undo when the savepoint is gone with the failure itself.
-      }
+      desfaz();
       if (const auto* anexo = dynamic_cast<const FalhaAnexo*>(&e))
         ui::MessageBox::error(QStringLiteral("Erro ao gerar Anexo Notificação. Erro: ") +
                               anexo->texto);

@@ -1,9 +1,10 @@
 #pragma once
 // The writer of the ERP's e-mail queue (kevra.notificacao and kevra.notificacao_anexo), behind
 // TF_Notify::notificar. It works on the host's shared session ("Data_Base") and keeps each
-// e-mail whole: a savepoint before the e-mail row, then the e-mail row and its attachment rows,
-// then COMMIT; when anything of that fails, ROLLBACK TO the savepoint (never a full rollback:
-// the host's own work stays as it was), an error box, and the next request.
+// e-mail whole: a savepoint (which, outside a transaction, begins one that waits for other
+// sessions' writes), the e-mail's number, the e-mail row and its attachment rows, then one
+// COMMIT; when anything of that fails, ROLLBACK TO the savepoint (never a full rollback: the
+// host's own work stays as it was), an error box, and the next request.
 #include <QString>
 
 #include "core/notify/U_Notify.h"

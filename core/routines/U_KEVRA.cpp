@@ -144,8 +144,12 @@ double ProximoValorSequencia(const QString& nome_sequencia) {
     q.setSql({QStringLiteral("SELECT ") + nome + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
     q.open();
     return q.fieldByName(QStringLiteral("SEQUENCIAL")).asFloat();
-  } catch (const std::exception&) {
-    throw std::runtime_error(naoExiste);
+  } catch (const kevra::db::DatabaseError& e) {
+    // Only a sequence that is not there "does not exist"; a wait for another session that ran
+    // out, or any other failure, says what it is.
+    if (e.message().contains(QLatin1String("ORA-02289"))) throw std::runtime_error(naoExiste);
+    throw kevra::db::DatabaseError(QStringLiteral("Não foi possível obter o próximo valor da sequence ") +
+                                   nome + QStringLiteral(": ") + e.message());
   }
 }
 

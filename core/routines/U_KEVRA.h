@@ -30,8 +30,9 @@ QVariant ConsultaValorCampo(const QString& tabela, const QString& campo, const Q
 // The session's current company code (an int QVariant).
 QVariant EmpresaAtual();
 
-// The next value of the sequence; any failure raises "Sequence <name> não existe!" with the
-// trimmed name.
+// The next value of the sequence (trimmed name). A sequence that does not exist raises
+// "Sequence <name> não existe!"; any other failure (the database busy with another session past
+// the wait, a lost connection) raises a DatabaseError that names the sequence and the cause.
 double ProximoValorSequencia(const QString& nome_sequencia);
 
 // The server's current date and time.

@@ -21,7 +21,16 @@ struct ConnectionState {
   std::optional<double> company;  // KEVRA.PKG_KEVRA.SET_EMPRESA / GET_EMPRESA
   NlsSettings nls;
   QHash<QString, qlonglong> currval;  // last NEXTVAL per sequence in this session
+  // How long a statement waits for another session's lock before it fails (ORA-00054).
+  int busyTimeoutMs = 5000;
+  // The savepoint that opened the current transaction from autocommit, when one did: rolling
+  // back to it leaves the transaction empty, and it ends, so no lock stays held.
+  QString openingSavepoint;
 };
+
+// The wait for locks that sessions get when the setting KEVRA_DB_BUSY_TIMEOUT_MS (milliseconds)
+// does not say otherwise: 5 s.
+int busyTimeoutSetting();
 
 // Registers the Oracle functions, the packages and the stock-balance table function on the
 // handle; state must outlive the connection.

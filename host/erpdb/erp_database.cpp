@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLocale>
+#include <algorithm>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -33,6 +35,11 @@ QString readResource(const QString& name) {
 }
 
 QString lastError(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
+
+// Triggers that convert text stored into the NUMBER and DATE columns of a schema's tables and
+// check the lengths of its VARCHAR2 columns. `oracleSchema` names the schema in messages; for
+// the session's TEMP tables (SCHEMA__TABLE) it comes from the table's name.
+void addConversionTriggers(sqlite3* h, const QString& schema, const QString& oracleSchema = {});
 
 // SQLite's messages in the form the ERP's error package knows.
 QString oracleMessage(sqlite3* h) {
@@ -69,6 +76,41 @@ sqlite3* handleOf(const QSqlDatabase& db) {
   const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
   if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
   return *static_cast<sqlite3* const*>(v.constData());
+}
+
+// ---- locks and sequences ------------------------------------------------------------------
+
+bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+// A wait for another session's lock ran out: Oracle's code, that the database is busy, how
+// long was waited and the statement that waited.
+QString busyMessage(const ConnectionState& state, const QString& sql) {
+  QString head = sql.simplified();
+  if (head.size() > 90) head = head.left(87) + QStringLiteral("...");
+  return QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired\n"
+                        "Banco de dados ocupado por outra sessão: a espera de %1 s terminou sem que "
+                        "fosse possível executar \"%2\".")
+      .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(state.busyTimeoutMs / 1000.0, 'g', 3), head);
+}
+
+// Oracle hands out sequence numbers outside transactions: a rollback does not give them back.
+// After one, every sequence this session advanced is moved past the last number it was given.
+void keepSequencesAdvanced(sqlite3* h, const ConnectionState& state) {
+  if (state.currval.isEmpty()) return;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(h,
+                         "UPDATE main.KV_SEQUENCE SET NEXT_VALUE = ?2 "
+                         "WHERE SEQUENCE_NAME = ?1 AND NEXT_VALUE < ?2",
+                         -1, &st, nullptr) != SQLITE_OK)
+    return;
+  for (auto it = state.currval.begin(); it != state.currval.end(); ++it) {
+    const QByteArray name = it.key().toUtf8();
+    sqlite3_bind_text(st, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 2, it.value() + 1);
+    sqlite3_step(st);  // best effort: a number handed out twice fails its insert, loses nothing
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
 }
 
 // ---- binding and results ------------------------------------------------------------------
@@ -112,10 +154,12 @@ QString bindError(sqlite3_stmt* st, int index, const QVariant& v) {
         break;
       }
       default: {
-        const QString s = v.toString();
-        // Oracle holds an empty text as NULL.
+        // Oracle holds an empty text as NULL; a text goes in whole, with its length (a NUL
+        // inside it is a character like any other).
+        const QByteArray s = v.toString().toUtf8();
         rc = s.isEmpty() ? sqlite3_bind_null(st, index)
-                         : sqlite3_bind_text(st, index, s.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+                         : sqlite3_bind_text64(st, index, s.constData(), static_cast<sqlite3_uint64>(s.size()),
+                                               SQLITE_TRANSIENT, SQLITE_UTF8);
       }
     }
   }
@@ -205,14 +249,57 @@ private:
   bool primed_ = false;
 };
 
+// The rows of a statement read whole at once (the statement is finalized).
+class BufferedCursor : public db::Cursor {
+public:
+  // Takes the statement after its first step (rc is that step's result).
+  BufferedCursor(sqlite3* h, sqlite3_stmt* st, int rc) {
+    for (int i = 0; i < sqlite3_column_count(st); ++i)
+      columns_.push_back({QString::fromUtf8(sqlite3_column_name(st, i)), declaredType(st, i)});
+    while (rc == SQLITE_ROW) {
+      std::vector<QVariant> row;
+      for (int i = 0; i < static_cast<int>(columns_.size()); ++i) row.push_back(columnValue(st, i));
+      rows_.push_back(std::move(row));
+      rc = sqlite3_step(st);
+    }
+    if (rc != SQLITE_DONE) error_ = oracleMessage(h);
+    sqlite3_finalize(st);
+  }
+  const std::vector<db::ColumnInfo>& columns() const override { return columns_; }
+  bool next() override {
+    if (next_ >= rows_.size()) return false;
+    at_ = next_++;
+    return true;
+  }
+  QVariant value(int column) const override {
+    if (at_ >= rows_.size() || column < 0 || column >= static_cast<int>(columns_.size())) return {};
+    return rows_[at_][column];
+  }
+  QString error() const override { return error_; }
+  int rowsAffected() const override { return -1; }
+
+private:
+  std::vector<db::ColumnInfo> columns_;
+  std::vector<std::vector<QVariant>> rows_;
+  size_t next_ = 0;
+  size_t at_ = static_cast<size_t>(-1);
+  QString error_;
+};
+
 // Prepares and binds one step; returns the statement or sets error.
+// A statement prepared before (kept) is reset and bound again.
 sqlite3_stmt* prepare(sqlite3* h, const Step& step, const std::vector<db::BoundValue>& params,
-                      QString& error) {
-  sqlite3_stmt* st = nullptr;
-  const QByteArray sql = step.sql.toUtf8();
-  if (sqlite3_prepare_v2(h, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
-    error = oracleMessage(h);
-    return nullptr;
+                      QString& error, sqlite3_stmt* kept = nullptr) {
+  sqlite3_stmt* st = kept;
+  if (st) {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+  } else {
+    const QByteArray sql = step.sql.toUtf8();
+    if (sqlite3_prepare_v2(h, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
+      error = oracleMessage(h);
+      return nullptr;
+    }
   }
   for (int i = 0; i < step.params.size(); ++i) {
     const db::BoundValue* found = nullptr;
@@ -248,25 +335,28 @@ private:
 
 Catalog buildCatalog(sqlite3* h) {
   Catalog c;
-  auto routine = [&](const char* oracle, const char* fn, bool table = false) {
-    c.routines.insert(QString::fromLatin1(oracle), {QString::fromLatin1(fn), table});
+  auto routine = [&](const char* oracle, const char* fn, bool table = false, bool writes = false) {
+    c.routines.insert(QString::fromLatin1(oracle), {QString::fromLatin1(fn), table, writes});
   };
   routine("KEVRA.PKG_KEVRA.SET_EMPRESA", "KEVRA__PKG_KEVRA__SET_EMPRESA");
   routine("KEVRA.PKG_KEVRA.GET_EMPRESA", "KEVRA__PKG_KEVRA__GET_EMPRESA");
   routine("KEVRA.SET_NLS_PARAMETERS", "KEVRA__SET_NLS_PARAMETERS");
   routine("KEVRA.PKG_ERRO.MENSAGEM_ERRO", "KEVRA__PKG_ERRO__MENSAGEM_ERRO");
   routine("KEVRA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
-          "KEVRA_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA");
+          "KEVRA_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA", false, true);
   routine("KEVRA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
-          "KEVRA_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA");
+          "KEVRA_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA", false, true);
   routine("KEVRA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL", "kv_saldo_disponivel", true);
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(h, "SELECT name FROM sqlite_temp_master WHERE type = 'view'", -1, &st,
+  if (sqlite3_prepare_v2(h, "SELECT name, type FROM sqlite_temp_master WHERE type IN ('view', 'table')", -1, &st,
                          nullptr) == SQLITE_OK) {
     while (sqlite3_step(st) == SQLITE_ROW) {
       const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
       const qsizetype sep = name.indexOf(QLatin1String("__"));
-      if (sep > 0) c.views.insert(name.left(sep).toUpper() + QLatin1Char('.') + name.mid(sep + 2).toUpper(), name);
+      if (sep <= 0) continue;
+      const QString oracle = name.left(sep).toUpper() + QLatin1Char('.') + name.mid(sep + 2).toUpper();
+      c.views.insert(oracle, name);
+      if (qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), "table") == 0) c.sessionTables.insert(oracle);
     }
   }
   sqlite3_finalize(st);
@@ -290,23 +380,51 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
     r.error = QStringLiteral("ORA-03114: not connected to ORACLE");
     return r;
   }
-  Translation t = translate(sql, catalog_);
+  auto cached = translated_.constFind(sql);
+  if (cached == translated_.constEnd()) {
+    if (translated_.size() >= 512) translated_.clear();
+    cached = translated_.insert(sql, translate(sql, catalog_));
+  }
+  const Translation t = *cached;  // a copy: nothing may change it while it runs
   if (!t.error.isEmpty()) {
     r.error = t.error;
     return r;
   }
-  auto run = [&](const char* s) { return sqlite3_exec(h, s, nullptr, nullptr, nullptr) == SQLITE_OK; };
+  auto run = [&](const char* s) { return sqlite3_exec(h, s, nullptr, nullptr, nullptr); };
+  auto errorOf = [&](int rc) { return isBusy(rc) ? busyMessage(*state_, sql) : oracleMessage(h); };
+  // A statement that writes takes the write lock before it reads anything: a read lock that
+  // had to become a write lock could not wait for another session (SQLite answers "busy" at
+  // once there), so it waits here, up to the busy timeout, as an Oracle session waits for a
+  // lock. `own`: this call began the transaction and ends it.
+  bool own = false;
+  auto beginWrite = [&]() -> int {
+    if (!sqlite3_get_autocommit(h)) return SQLITE_OK;
+    const int rc = run("BEGIN IMMEDIATE");
+    own = rc == SQLITE_OK;
+    return rc;
+  };
+  int rc = SQLITE_OK;
+  if (t.writes && (rc = beginWrite()) != SQLITE_OK) {
+    r.error = errorOf(rc);
+    return r;
+  }
   // A block runs under a savepoint: a failing statement undoes the whole block.
-  if (t.block && !run("SAVEPOINT kv_block")) {
-    r.error = oracleMessage(h);
+  if (t.block && (rc = run("SAVEPOINT kv_block")) != SQLITE_OK) {
+    r.error = errorOf(rc);
+    if (own) run("ROLLBACK");
     return r;
   }
   int changes = -1;
   auto fail = [&](const QString& msg) {
+    // Only what a transaction held can be rolled back (and then the lock was held: putting the
+    // sequences back waits for nobody).
+    const bool undone = (t.block || own) && !sqlite3_get_autocommit(h);
     if (t.block) {
       run("ROLLBACK TO kv_block");
       run("RELEASE kv_block");
     }
+    if (own && !sqlite3_get_autocommit(h)) run("ROLLBACK");
+    if (undone) keepSequencesAdvanced(h, *state_);
     r.error = msg;
     r.cursor.reset();
     return std::move(r);
@@ -323,8 +441,14 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
           if (!commit) run("ROLLBACK TO kv_block");
           run("RELEASE kv_block");
         }
-        if (!sqlite3_get_autocommit(h) && !run(commit ? "COMMIT" : "ROLLBACK")) return fail(oracleMessage(h));
-        if (t.block && !run("SAVEPOINT kv_block")) return fail(oracleMessage(h));
+        const bool open = !sqlite3_get_autocommit(h);
+        if (open && (rc = run(commit ? "COMMIT" : "ROLLBACK")) != SQLITE_OK) return fail(errorOf(rc));
+        own = false;
+        state_->openingSavepoint.clear();
+        if (!commit && open) keepSequencesAdvanced(h, *state_);
+        if (t.block && i + 1 < t.steps.size() && t.writes && (rc = beginWrite()) != SQLITE_OK)
+          return fail(errorOf(rc));
+        if (t.block && (rc = run("SAVEPOINT kv_block")) != SQLITE_OK) return fail(errorOf(rc));
         continue;
       }
       case Step::Savepoint:
@@ -337,11 +461,28 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
           // Oracle refuses a savepoint that was never set in the transaction.
           if (sqlite3_get_autocommit(h)) return fail(QStringLiteral("ORA-01086: savepoint '%1' never established in this session or is invalid").arg(step.sql));
         }
-        if (!run((verb + step.sql).toUtf8().constData())) {
+        // A savepoint that opens a transaction opens a writing one (a savepoint is set to undo
+        // writes), so its writes never wait on a read lock.
+        const bool opens = step.kind == Step::Savepoint && !t.block && sqlite3_get_autocommit(h);
+        if (opens && (rc = run("BEGIN IMMEDIATE")) != SQLITE_OK) return fail(errorOf(rc));
+        if ((rc = run((verb + step.sql).toUtf8().constData())) != SQLITE_OK) {
           const QString m = oracleMessage(h);
+          if (opens) run("ROLLBACK");
           return fail(m.contains(QLatin1String("no such savepoint"))
                           ? QStringLiteral("ORA-01086: savepoint '%1' never established in this session or is invalid").arg(step.sql)
                           : m);
+        }
+        if (opens) state_->openingSavepoint = step.sql;
+        if (step.kind == Step::RollbackToSavepoint) {
+          const int before = sqlite3_total_changes(h);
+          keepSequencesAdvanced(h, *state_);
+          // Back at the savepoint that opened the transaction, the transaction holds nothing
+          // of its own: it ends (keeping the sequences' numbers) and frees the write lock.
+          if (!t.block && step.sql.compare(state_->openingSavepoint, Qt::CaseInsensitive) == 0) {
+            run(sqlite3_total_changes(h) != before ? "COMMIT" : "ROLLBACK");
+            if (!sqlite3_get_autocommit(h)) run("ROLLBACK");
+            state_->openingSavepoint.clear();
+          }
         }
         continue;
       }
@@ -349,31 +490,47 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
         break;
     }
     QString error;
-    sqlite3_stmt* st = prepare(h, step, params, error);
-    if (!st) return fail(error);
     const bool last = i + 1 == t.steps.size();
-    if (step.query && last && !t.block) {
-      const int rc = sqlite3_step(st);
+    const bool rows = step.query && last && !t.block;
+    // Statements that return no rows are kept prepared for their next run (the queue's
+    // inserts, with their triggers, run once per e-mail and attachment).
+    sqlite3_stmt* kept = rows ? nullptr : statements_.take(step.sql);
+    sqlite3_stmt* st = prepare(h, step, params, error, kept);
+    if (!st) return fail(error);
+    if (rows) {
+      rc = sqlite3_step(st);
       if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        const QString m = oracleMessage(h);
+        const QString m = errorOf(rc);
         sqlite3_finalize(st);
         return fail(m);
       }
-      r.cursor = std::make_unique<SqliteCursor>(h, st, rc, -1);
+      if (!own) {
+        r.cursor = std::make_unique<SqliteCursor>(h, st, rc, -1);
+        return r;
+      }
+      // A query that writes (NEXTVAL) in a transaction of its own: its rows are read whole,
+      // then the transaction commits.
+      auto rows = std::make_unique<BufferedCursor>(h, st, rc);
+      if (!rows->error().isEmpty()) return fail(rows->error());
+      if ((rc = run("COMMIT")) != SQLITE_OK) return fail(errorOf(rc));
+      r.cursor = std::move(rows);
       return r;
     }
-    int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-      const QString m = oracleMessage(h);
+      const QString m = errorOf(rc);
       sqlite3_finalize(st);
       return fail(m);
     }
-    sqlite3_finalize(st);
     changes = sqlite3_changes(h);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);  // no blob of the last run stays held
+    if (statements_.size() < 64) statements_.insert(step.sql, st);
+    else sqlite3_finalize(st);
   }
-  if (t.block && !run("RELEASE kv_block")) return fail(oracleMessage(h));
+  if (t.block && (rc = run("RELEASE kv_block")) != SQLITE_OK) return fail(errorOf(rc));
+  if (own && !sqlite3_get_autocommit(h) && (rc = run("COMMIT")) != SQLITE_OK) return fail(errorOf(rc));
   r.cursor = std::make_unique<EmptyCursor>(changes);
   return r;
 }
@@ -398,7 +555,15 @@ ErpSession::ErpSession(QString connectionName, std::unique_ptr<ConnectionState> 
       state_(std::move(state)),
       dialect_(std::move(dialect)) {}
 
+void OracleDialect::releaseStatements() {
+  for (sqlite3_stmt* st : std::as_const(statements_)) sqlite3_finalize(st);
+  statements_.clear();
+}
+
+OracleDialect::~OracleDialect() { releaseStatements(); }
+
 ErpSession::~ErpSession() {
+  dialect_->releaseStatements();  // before the connection closes
   const QString name = connectionName();
   {
     QSqlDatabase db = QSqlDatabase::database(name, false);
@@ -420,7 +585,6 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(mainPath);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
       const QString msg = db.lastError().text();
       db = QSqlDatabase();
@@ -438,6 +602,7 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
   sqlite3* h = handleOf(session->database());
   if (!h) throw DatabaseError(QStringLiteral("O driver QSQLITE não expõe o handle do SQLite."));
   session->handle_ = h;
+  session->setBusyTimeout(busyTimeoutSetting());
   // Oracle semantics: double quotes are identifiers only; foreign keys are enforced.
   sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -455,32 +620,55 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
   }
   registerFunctions(h, raw);
   exec(h, readResource(QStringLiteral("views.sql")));
+  exec(h, readResource(QStringLiteral("session.sql")));
+  addConversionTriggers(h, QStringLiteral("temp"));
   dialectRaw->setCatalog(buildCatalog(h));
   return session;
 }
 
 void ErpSession::runScript(const QString& sqliteSql) { exec(handle_, sqliteSql); }
 
+void ErpSession::setBusyTimeout(int milliseconds) {
+  state_->busyTimeoutMs = std::max(0, milliseconds);
+  sqlite3_busy_timeout(handle_, state_->busyTimeoutMs);
+}
+
+int busyTimeoutSetting() {
+  bool ok = false;
+  const int ms = qEnvironmentVariableIntValue("KEVRA_DB_BUSY_TIMEOUT_MS", &ok);
+  return ok && ms >= 0 ? ms : 5000;
+}
+
 namespace {
 
 // Every NUMBER and DATE column converts text stored into it under the session's NLS
 // settings, as Oracle converts a text bound to such a column, and refuses text that does not
 // convert.
-void addConversionTriggers(sqlite3* h) {
+void addConversionTriggers(sqlite3* h, const QString& schema, const QString& oracleSchema) {
+  const bool temp = schema == QLatin1String("temp");
+  static const QRegularExpression varchar2(QStringLiteral("^N?VARCHAR2\\s*\\(\\s*(\\d+)\\s*(BYTE|CHAR)?\\s*\\)$"));
   QStringList tables;
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(h, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
-                     -1, &st, nullptr);
+  const QByteArray list = QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")
+                              .arg(schema)
+                              .toUtf8();
+  sqlite3_prepare_v2(h, list.constData(), -1, &st, nullptr);
   while (sqlite3_step(st) == SQLITE_ROW)
     tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
   sqlite3_finalize(st);
   QString ddl;
   for (const QString& table : tables) {
-    const QByteArray info = QStringLiteral("PRAGMA table_info(%1)").arg(table).toUtf8();
+    const QByteArray info = QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, table).toUtf8();
     sqlite3_prepare_v2(h, info.constData(), -1, &st, nullptr);
+    QStringList checks, checked;
     while (sqlite3_step(st) == SQLITE_ROW) {
       const QString col = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
       const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))).toUpper();
+      if (const auto m = varchar2.match(type); m.hasMatch()) {
+        checks << QStringLiteral("'%1', %2, NEW.%1").arg(col, m.captured(1));
+        checked << col;
+        continue;
+      }
       QString when, fn;
       if (type.startsWith(QLatin1String("NUMBER"))) {
         when = QStringLiteral("typeof(NEW.%1) = 'text'").arg(col);
@@ -495,10 +683,23 @@ void addConversionTriggers(sqlite3* h) {
       }
       const QString body = QStringLiteral("BEGIN UPDATE %1 SET %2 = %3(NEW.%2) WHERE rowid = NEW.rowid; END;\n")
                                .arg(table, col, fn);
-      ddl += QStringLiteral("CREATE TRIGGER KV_CONV_%1_%2_I AFTER INSERT ON %1 WHEN %3 ").arg(table, col, when) + body;
-      ddl += QStringLiteral("CREATE TRIGGER KV_CONV_%1_%2_U AFTER UPDATE OF %2 ON %1 WHEN %3 ").arg(table, col, when) + body;
+      const QString create = temp ? QStringLiteral("CREATE TEMP TRIGGER ") : QStringLiteral("CREATE TRIGGER ");
+      ddl += create + QStringLiteral("KV_CONV_%1_%2_I AFTER INSERT ON %1 WHEN %3 ").arg(table, col, when) + body;
+      ddl += create + QStringLiteral("KV_CONV_%1_%2_U AFTER UPDATE OF %2 ON %1 WHEN %3 ").arg(table, col, when) + body;
     }
     sqlite3_finalize(st);
+    if (checks.isEmpty()) continue;
+    // One check of every VARCHAR2 column per row written (ORA-12899 on the first too long).
+    QString owner = oracleSchema, name = table;
+    if (temp && table.contains(QLatin1String("__"))) {
+      owner = table.section(QStringLiteral("__"), 0, 0);
+      name = table.section(QStringLiteral("__"), 1);
+    }
+    const QString call = QStringLiteral("BEGIN SELECT kv_check_lengths('\"%1\".\"%2\"', %3); END;\n")
+                             .arg(owner.toUpper(), name.toUpper(), checks.join(QStringLiteral(", ")));
+    const QString create = temp ? QStringLiteral("CREATE TEMP TRIGGER ") : QStringLiteral("CREATE TRIGGER ");
+    ddl += create + QStringLiteral("KV_LEN_%1_I BEFORE INSERT ON %1 ").arg(table) + call;
+    ddl += create + QStringLiteral("KV_LEN_%1_U BEFORE UPDATE OF %2 ON %1 ").arg(table, checked.join(QLatin1Char(','))) + call;
   }
   exec(h, ddl);
 }
@@ -565,7 +766,7 @@ void createDatabase(const QString& mainPath) {
       const QString ddl = readResource(s + QStringLiteral(".sql"));
       exec(raw.h, QStringLiteral("BEGIN;\n") + ddl + QStringLiteral("\nCOMMIT;"));
       exec(raw.h, QStringLiteral("BEGIN;"));
-      addConversionTriggers(raw.h);
+      addConversionTriggers(raw.h, QStringLiteral("main"), s);
       exec(raw.h, QStringLiteral("COMMIT;"));
       for (auto it = seqLine.globalMatch(ddl); it.hasNext();) {
         const auto m = it.next();

@@ -11,6 +11,7 @@
 #include "platform/db/session.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kevra::erpdb {
 
@@ -26,15 +27,26 @@ QString schemaFile(const QString& mainPath, const QString& schema);
 class OracleDialect : public db::Dialect {
 public:
   OracleDialect(ConnectionState* state, Catalog catalog);
+  ~OracleDialect() override;
   QString name() const override;
   db::ExecResult execute(const QSqlDatabase& db, const QString& sql,
                          const std::vector<db::BoundValue>& params) const override;
   const Catalog& catalog() const { return catalog_; }
-  void setCatalog(Catalog catalog) { catalog_ = std::move(catalog); }
+  void setCatalog(Catalog catalog) {
+    catalog_ = std::move(catalog);
+    translated_.clear();
+  }
+  // Finalizes the statements kept prepared; the connection must still be open.
+  void releaseStatements();
 
 private:
   ConnectionState* state_;
   Catalog catalog_;
+  // Texts already translated on this connection: the plug-in runs the same few statements
+  // again and again (a queue insert per e-mail, a lookup per key).
+  mutable QHash<QString, Translation> translated_;
+  // Prepared statements that return no rows, by their SQLite text, ready to run again.
+  mutable QHash<QString, sqlite3_stmt*> statements_;
 };
 
 // A session on the embedded database: owns its Qt connection, the dialect and the state.
@@ -52,6 +64,10 @@ public:
   const QString& path() const { return path_; }
   // Runs a script of plain SQLite statements (seeding, tests); throws db::DatabaseError.
   void runScript(const QString& sqliteSql);
+  // How long a statement waits for another session's lock before it fails with ORA-00054;
+  // a session starts with busyTimeoutSetting().
+  void setBusyTimeout(int milliseconds);
+  int busyTimeout() const { return state_->busyTimeoutMs; }
 
 private:
   ErpSession(QString connectionName, std::unique_ptr<ConnectionState> state,

@@ -463,6 +463,87 @@ void fnToDateColumn(sqlite3_context* ctx, int, sqlite3_value** argv) {
   else resultText(ctx, canonicalDate(*d));
 }
 
+// Characters of a UTF-8 text of n bytes, NUL included.
+qint64 utf8Chars(const unsigned char* p, int n) {
+  qint64 chars = 0;
+  for (int i = 0; i < n; ++i) chars += (p[i] & 0xC0) != 0x80;
+  return chars;
+}
+
+// The length of a value stored into a VARCHAR2 column. The ERP's database keeps its text in a
+// single-byte character set with byte length semantics (Oracle's default), so a byte is a
+// character: "ção" takes 3 of a VARCHAR2(3).
+qint64 varcharLength(sqlite3_value* v, const ConnectionState& st) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_TEXT:
+      return utf8Chars(sqlite3_value_text(v), sqlite3_value_bytes(v));
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+      return asOracleText(v, st).size();
+    default:
+      return 0;  // NULL; a blob is no text
+  }
+}
+
+// kv_check_lengths('"SCHEMA"."TABLE"', 'COL', max, value, ...): the triggers of every table
+// with VARCHAR2 columns call it before a row is written.
+void fnCheckLengths(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  for (int i = 1; i + 2 < argc; i += 3) {
+    const qint64 max = sqlite3_value_int64(argv[i + 1]);
+    const qint64 actual = varcharLength(argv[i + 2], *stateOf(ctx));
+    if (actual > max) {
+      resultError(ctx, QStringLiteral("ORA-12899: value too large for column %1.\"%2\" (actual: %3, maximum: %4)")
+                           .arg(text(argv[0]), text(argv[i]))
+                           .arg(actual)
+                           .arg(max));
+      return;
+    }
+  }
+  sqlite3_result_null(ctx);
+}
+
+// LENGTH in characters of the whole text (SQLite's own stops at a NUL).
+void fnLength(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+      sqlite3_result_null(ctx);
+      return;
+    case SQLITE_BLOB:
+      sqlite3_result_int64(ctx, sqlite3_value_bytes(argv[0]));
+      return;
+    case SQLITE_TEXT:
+      sqlite3_result_int64(ctx, utf8Chars(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0])));
+      return;
+    default:
+      sqlite3_result_int64(ctx, asOracleText(argv[0], *stateOf(ctx)).size());
+  }
+}
+
+// An operand of + - * /: a number stays as it is; text converts as Oracle converts it
+// implicitly (under the session's NLS settings) or raises ORA-01722.
+void fnNum(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+    case SQLITE_NULL:
+      sqlite3_result_value(ctx, argv[0]);
+      return;
+    case SQLITE_BLOB:
+      resultError(ctx, QStringLiteral("ORA-00932: inconsistent datatypes: expected NUMBER got BLOB"));
+      return;
+    default: {
+      const QString s = text(argv[0]);
+      if (isCanonicalDate(s)) {
+        resultError(ctx, QStringLiteral("ORA-00932: inconsistent datatypes: arithmetic on a DATE is not supported here"));
+        return;
+      }
+      const auto d = toNumber(s, stateOf(ctx)->nls);
+      if (!d) resultError(ctx, QStringLiteral("ORA-01722: invalid number"));
+      else resultNumber(ctx, *d);
+    }
+  }
+}
+
 // ---- sequences ----------------------------------------------------------------------------
 
 void fnNextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -775,11 +856,14 @@ void registerFunctions(sqlite3* db, ConnectionState* state) {
   static const Fn fns[] = {
       {"kv_sysdate", 0, fnSysdate, false},
       {"kv_user", 0, fnUser, false},
-      {"kv_concat", 2, fnConcat, true},
+      {"kv_concat", -1, fnConcat, true},
       {"kv_nextval", 1, fnNextval, false},
       {"kv_currval", 1, fnCurrval, false},
       {"kv_to_number_column", 1, fnToNumberColumn, false},
       {"kv_to_date_column", 1, fnToDateColumn, false},
+      {"kv_check_lengths", -1, fnCheckLengths, false},
+      {"kv_num", 1, fnNum, false},
+      {"LENGTH", 1, fnLength, false},
       {"NVL", 2, fnNvl, true},
       {"NVL2", 3, fnNvl2, true},
       {"DECODE", -1, fnDecode, true},

@@ -65,6 +65,7 @@ std::vector<Tok> tokenize(const QString& s) {
       i = e + 2;
       continue;
     }
+    if (c.unicode() == 0) throw Refused(QStringLiteral("ORA-00911: invalid character (NUL) outside a literal"));
     Tok t;
     t.space = space;
     space.clear();
@@ -87,6 +88,12 @@ std::vector<Tok> tokenize(const QString& s) {
       t.kind = c == QLatin1Char('\'') ? Tok::Str : Tok::Quoted;
       t.text = s.mid(i, j + 1 - i);
       i = j + 1;
+      if (t.text.contains(QChar(0))) {
+        if (t.kind == Tok::Quoted) throw Refused(QStringLiteral("ORA-00911: invalid character (NUL) in an identifier"));
+        // SQLite's parser stops at a NUL: the literal goes in as the bytes of its text.
+        const QString body = t.text.mid(1, t.text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        t.text = QStringLiteral("CAST(X'%1' AS TEXT)").arg(QString::fromLatin1(body.toUtf8().toHex()));
+      }
     } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
       qsizetype j = i;
       while (j < n && s[j].isDigit()) ++j;
@@ -138,7 +145,12 @@ std::vector<Tok> tokenize(const QString& s) {
   return out;
 }
 
-List buildTree(const std::vector<Tok>& toks, size_t& pos, bool inGroup) {
+// Parentheses nest at most this deep: deeper texts are refused before any pass walks them.
+constexpr int kMaxNesting = 100;
+
+List buildTree(const std::vector<Tok>& toks, size_t& pos, bool inGroup, int depth = 0) {
+  if (depth > kMaxNesting)
+    throw Refused(QStringLiteral("PLS-00123: program too large: parentheses nested deeper than %1 levels").arg(kMaxNesting));
   List out;
   while (pos < toks.size()) {
     const Tok& t = toks[pos];
@@ -151,7 +163,7 @@ List buildTree(const std::vector<Tok>& toks, size_t& pos, bool inGroup) {
     ++pos;
     if (t.kind == Tok::Op && t.text == QLatin1String("(")) {
       node.group = true;
-      node.kids = buildTree(toks, pos, true);
+      node.kids = buildTree(toks, pos, true, depth + 1);
       if (pos >= toks.size()) throw Refused(QStringLiteral("ORA-00907: missing right parenthesis"));
       node.close = toks[pos++];
       node.outerMark = node.kids.size() == 1 && !node.kids[0].group &&
@@ -692,6 +704,9 @@ void rewriteConcat(List& list) {
       terms.back().push_back(std::move(n));
     }
     const bool concat = std::find(ops.begin(), ops.end(), QStringLiteral("||")) != ops.end();
+    // A run of '||' becomes one call, whose arguments SQLite limits.
+    if (concat && static_cast<int>(ops.size()) > kMaxNesting)
+      throw Refused(QStringLiteral("PLS-00123: program too large: more than %1 operands joined by '||' are not supported").arg(kMaxNesting));
     if (!concat) {
       for (size_t t = 0; t < terms.size(); ++t) {
         if (t) out.push_back(rawNode(ops[t - 1]));
@@ -703,9 +718,18 @@ void rewriteConcat(List& list) {
       const QString lead = terms[0].front().tok.space;
       terms[0].front().tok.space = QString();
       List acc = std::move(terms[0]);
+      bool accConcat = false;  // acc is a kv_concat call that a further '||' joins into
       for (size_t t = 1; t < terms.size(); ++t) {
         List next;
-        if (ops[t - 1] == QLatin1String("||")) {
+        if (ops[t - 1] == QLatin1String("||") && accConcat) {
+          // a || b || c is one call of three arguments: no nesting per operator
+          List& args = acc.back().kids;
+          args.push_back(rawNode(QStringLiteral(","), QString()));
+          args.insert(args.end(), terms[t].begin(), terms[t].end());
+          continue;
+        }
+        accConcat = ops[t - 1] == QLatin1String("||");
+        if (accConcat) {
           next.push_back(rawNode(QStringLiteral("kv_concat"), QString()));
           List args = std::move(acc);
           args.push_back(rawNode(QStringLiteral(","), QString()));
@@ -727,7 +751,153 @@ void rewriteConcat(List& list) {
   list = std::move(out);
 }
 
+// ---- ordering and arithmetic --------------------------------------------------------------
+
+// ORDER BY with Oracle's places for NULL: last when ascending, first when descending, unless
+// the item says NULLS FIRST or NULLS LAST itself.
+void rewriteOrderBy(List& list) {
+  for (Node& n : list)
+    if (n.group) rewriteOrderBy(n.kids);
+  for (size_t i = 0; i + 1 < list.size(); ++i) {
+    if (!isWord(list[i], "ORDER") || !isWord(list[i + 1], "BY")) continue;
+    List out(std::make_move_iterator(list.begin()), std::make_move_iterator(list.begin() + i + 2));
+    List item;
+    auto flush = [&] {
+      size_t last = item.size();
+      while (last > 0 && isEmptyTok(item[last - 1])) --last;
+      if (last > 0 && !hasWord(item, "NULLS"))
+        item.insert(item.begin() + last,
+                    rawNode(isWord(item[last - 1], "DESC") ? QStringLiteral("NULLS FIRST") : QStringLiteral("NULLS LAST")));
+      for (Node& n : item) out.push_back(std::move(n));
+      item.clear();
+    };
+    size_t k = i + 2;
+    for (; k < list.size(); ++k) {
+      const Node& n = list[k];
+      if (isOp(n, ";") || isWord(n, "FOR") || isWord(n, "UNION") || isWord(n, "MINUS") ||
+          isWord(n, "INTERSECT") || isWord(n, "EXCEPT") || isWord(n, "OFFSET") || isWord(n, "FETCH") ||
+          (n.raw && (n.tok.text.startsWith(QLatin1String("LIMIT")) || n.tok.text == QLatin1String("EXCEPT"))))
+        break;
+      if (isOp(n, ",")) {
+        flush();
+        out.push_back(list[k]);
+        continue;
+      }
+      item.push_back(list[k]);
+    }
+    flush();
+    const size_t resume = out.size();
+    for (; k < list.size(); ++k) out.push_back(std::move(list[k]));
+    list = std::move(out);
+    i = resume - 1;
+  }
+}
+
+bool isArithmetic(const Node& n) {
+  return isOp(n, "+") || isOp(n, "-") || isOp(n, "*") || isOp(n, "/");
+}
+
+bool namePart(const Node& n) { return !n.group && (n.tok.kind == Tok::Word || n.tok.kind == Tok::Quoted) && !isKeyword(n); }
+
+// The operand that ends at position e (inclusive) when it may be text: a call with its name
+// chain, a group, a text literal or a bind variable; its first position, or npos for a number
+// literal or a plain column (a NUMBER column holds numbers: text written into one converts on
+// the way in, so its values need no check on every row).
+size_t operandStart(const List& l, size_t e) {
+  const Node& n = l[e];
+  if (n.group) {
+    if (n.outerMark) return std::string::npos;
+    size_t b = e;
+    if (b > 0 && namePart(l[b - 1])) {
+      --b;
+      while (b >= 2 && isOp(l[b - 1], ".") && namePart(l[b - 2])) b -= 2;
+    }
+    return b;
+  }
+  if (n.tok.kind == Tok::Str || n.tok.kind == Tok::Param) return e;
+  return std::string::npos;
+}
+
+// The operand that starts at position b, as above: its last position, or npos.
+size_t operandEnd(const List& l, size_t b) {
+  const Node& n = l[b];
+  if (n.group) return n.outerMark ? std::string::npos : b;
+  if (n.tok.kind == Tok::Str || n.tok.kind == Tok::Param) return b;
+  if (!namePart(n)) return std::string::npos;
+  size_t e = b;
+  while (e + 2 < l.size() && isOp(l[e + 1], ".") && namePart(l[e + 2])) e += 2;
+  if (e + 1 < l.size() && l[e + 1].group && !l[e + 1].outerMark) return e + 1;
+  return std::string::npos;
+}
+
+// Oracle converts text used in arithmetic to a number and refuses text that is none
+// (ORA-01722); SQLite would take it as 0. Every operand of + - * / that may be text goes
+// through kv_num().
+void rewriteArithmetic(List& list) {
+  for (Node& n : list)
+    if (n.group) rewriteArithmetic(n.kids);
+  bool any = false;
+  for (const Node& n : list) any = any || isArithmetic(n);
+  if (!any) return;
+  std::vector<char> wrap(list.size(), 0);
+  std::vector<size_t> endOf(list.size(), 0);
+  auto mark = [&](size_t b, size_t e) {
+    if (b == std::string::npos || e == std::string::npos) return;
+    wrap[b] = 1;
+    endOf[b] = std::max(endOf[b], e);
+  };
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!isArithmetic(list[i])) continue;
+    size_t p = i;
+    while (p > 0 && isEmptyTok(list[p - 1])) --p;
+    const bool binary = p > 0 && endsOperand(list[p - 1]) && !isOp(list[p - 1], ".");
+    // '*' that is not between two operands is "all columns" (SELECT *, T.*, COUNT(*)).
+    if (isOp(list[i], "*") && !binary) continue;
+    if (binary) mark(operandStart(list, p - 1), p - 1);
+    if (i + 1 < list.size()) {
+      const size_t b = i + 1;
+      mark(b, operandEnd(list, b));
+    }
+  }
+  List out;
+  out.reserve(list.size() + 4);
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!wrap[i]) {
+      out.push_back(std::move(list[i]));
+      continue;
+    }
+    // Operands do not overlap: a later mark inside this one is part of it.
+    const size_t e = endOf[i];
+    const QString space = list[i].tok.space;
+    list[i].tok.space = QString();
+    List kids;
+    for (size_t k = i; k <= e; ++k) kids.push_back(std::move(list[k]));
+    out.push_back(rawNode(QStringLiteral("kv_num"), space.isEmpty() ? QStringLiteral(" ") : space));
+    out.push_back(groupNode(std::move(kids), QString()));
+    i = e;
+  }
+  list = std::move(out);
+}
+
 // ---- statements ---------------------------------------------------------------------------
+
+// The upper-case name chain (SCHEMA.TABLE) that starts at position k, empty when none does.
+QString nameAt(const List& stmt, size_t k) {
+  if (k >= stmt.size() || stmt[k].group || stmt[k].tok.kind != Tok::Word) return {};
+  size_t e = k + 1;
+  while (e + 1 < stmt.size() && isOp(stmt[e], ".") && !stmt[e + 1].group && stmt[e + 1].tok.kind == Tok::Word)
+    e += 2;
+  return upperChain(stmt, k, e);
+}
+
+// A translated text that advances a sequence or calls a routine that changes tables writes,
+// whatever its first word.
+bool callsWritingFunction(const QString& sqliteSql, const Catalog& cat) {
+  if (sqliteSql.contains(QLatin1String("kv_nextval("))) return true;
+  for (const Catalog::Routine& r : cat.routines)
+    if (r.writes && sqliteSql.contains(r.function)) return true;
+  return false;
+}
 
 List trimmed(List l) {
   while (!l.empty() && isEmptyTok(l.back())) l.pop_back();
@@ -788,7 +958,11 @@ Step translateStatement(List stmt, const Catalog& cat, bool inBlock) {
       Node from = keywordNode("FROM");
       stmt.insert(stmt.begin() + 1, from);
     }
-  } else if (first == QLatin1String("INSERT") || first == QLatin1String("UPDATE")) {
+    step.writes = !cat.sessionTables.contains(nameAt(stmt, 2));
+  } else if (first == QLatin1String("INSERT")) {
+    step.writes = !cat.sessionTables.contains(nameAt(stmt, 2));
+  } else if (first == QLatin1String("UPDATE")) {
+    step.writes = !cat.sessionTables.contains(nameAt(stmt, 1));
   } else if (inBlock && head.tok.kind == Tok::Word) {
     // A procedure call: name or name(args), nothing else.
     size_t e = 1;
@@ -811,12 +985,15 @@ Step translateStatement(List stmt, const Catalog& cat, bool inBlock) {
   } else {
     throw Refused(QStringLiteral("ORA-00900: invalid SQL statement: %1").arg(head.tok.text));
   }
+  rewriteArithmetic(stmt);
   rewriteNames(stmt, cat);
   rewriteOuterJoins(stmt);
   rewriteRownum(stmt);
   rewriteConcat(stmt);
+  rewriteOrderBy(stmt);
   serialize(stmt, step.sql, step.params);
   step.sql = step.sql.trimmed();
+  if (!step.writes) step.writes = callsWritingFunction(step.sql, cat);
   return step;
 }
 
@@ -846,6 +1023,7 @@ Translation translateBlock(List all, const Catalog& cat) {
       throw Refused(QStringLiteral("PLS-00103: \"%1\" inside a block is not supported here").arg(n.tok.text));
     if (isOp(n, ";")) {
       Step s = translateStatement(std::move(current), cat, true);
+      t.writes = t.writes || s.writes;
       if (s.kind != Step::NoOp) t.steps.push_back(std::move(s));
       current.clear();
       continue;
@@ -873,6 +1051,7 @@ Translation translate(const QString& oracleSql, const Catalog& catalog) {
     if (isWord(meaningful.front(), "BEGIN")) return translateBlock(std::move(all), catalog);
     Translation t;
     t.steps.push_back(translateStatement(std::move(all), catalog, false));
+    t.writes = t.steps.back().writes;
     return t;
   } catch (const Refused& r) {
     Translation t;

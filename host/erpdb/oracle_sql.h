@@ -18,11 +18,16 @@ struct Catalog {
   // the SQLite function that implements them.
   struct Routine {
     QString function;
-    bool table = false;  // a table function: used as TABLE(name(args))
+    bool table = false;   // a table function: used as TABLE(name(args))
+    bool writes = false;  // changes tables of the database (a statement calling it writes)
   };
   QHash<QString, Routine> routines;
-  // Views that span schemas: "KEVRA_VEN.V_X" mapped to the temporary view's name.
+  // Views that span schemas, and the session's own tables: "KEVRA_VEN.V_X" mapped to the
+  // temporary object's name.
   QHash<QString, QString> views;
+  // The names in `views` that are tables of the session: writing them takes no lock on the
+  // shared files.
+  QSet<QString> sessionTables;
 };
 
 struct Step {
@@ -31,11 +36,13 @@ struct Step {
   QString sql;          // for Sql: the SQLite text; for savepoint steps: the savepoint's name
   QStringList params;   // names bound to the '?' markers, in order
   bool query = false;   // a SELECT whose rows are the statement's result
+  bool writes = false;  // changes the shared database files (DML, NEXTVAL, a writing routine)
 };
 
 struct Translation {
   std::vector<Step> steps;
   bool block = false;   // came from BEGIN ... END;
+  bool writes = false;  // some step writes
   QString error;        // set when the text is refused
 };
 

@@ -214,11 +214,11 @@ TEST_F(Pesquisa, TitleClickSortKeepsTheSearchAndSearchKeepsTheSort) {
     sqlFinal = d.Query()->sql();
   });
   d.Open(kClientes, 1, 2, 1, pgWordSearch, QStringLiteral("NOME"));
-  // Opened sorted by the order field (the null name first, as the database orders it).
-  EXPECT_EQ(antes, (QStringList{"", "Ana Souza", "Bruno Lima", "Carla Souza", "Daniel Rocha",
-                                "Eva Lima"}));
-  // Filter "contains A" kept, ordered by city (null first, then Natal, Olinda, Recife...).
-  EXPECT_EQ(depoisTitulo, (QStringList{"4", "3", "2", "1", "5"}));
+  // Opened sorted by the order field (the null name last, as the database orders it).
+  EXPECT_EQ(antes, (QStringList{"Ana Souza", "Bruno Lima", "Carla Souza", "Daniel Rocha",
+                                "Eva Lima", ""}));
+  // Filter "contains A" kept, ordered by city (Natal, Olinda, Recife..., the null city last).
+  EXPECT_EQ(depoisTitulo, (QStringList{"3", "2", "1", "5", "4"}));
   EXPECT_EQ(depoisPesquisa, (QStringList{"3", "1"}));
   EXPECT_EQ(sqlFinal.mid(3), (QStringList{"/* Clausula WHERE */",
                                           "WHERE UPPER(\"NOME\") LIKE :valorPesquisa",

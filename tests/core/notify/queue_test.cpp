@@ -203,6 +203,44 @@ TEST_F(FilaNotificacaoTest, AnUnreadableAttachmentLeavesNoRowOfItsRequestAndTheN
                       QStringLiteral("ID_PROCESSO_NOTIFICACAO = 50")), 1);
 }
 
+TEST_F(FilaNotificacaoTest, AnAttachmentWhoseReadFailsAfterItOpenedFailsItsRequestWhole) {
+  // The process's own memory file opens, but reading it at offset 0 fails (an I/O error).
+  QFile memoria(QStringLiteral("/proc/self/mem"));
+  ASSERT_TRUE(memoria.open(QIODevice::ReadOnly));
+  memoria.close();
+  auto falha = pedido(101);
+  falha->adicionarAnexo(arquivo(QStringLiteral("bom.pdf"), "bom"));
+  falha->adicionarAnexo(QStringLiteral("/proc/self/mem"));
+  ListaNotificacoes lista;
+  lista.add(QStringLiteral("101"), falha);
+
+  EXPECT_FALSE(notificar(lista));
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.last().icon, MessageBox::Icon::Error);
+  EXPECT_TRUE(boxes.last().text.startsWith("Erro ao gerar Notificação. Erro: ")) << boxes.last().text.toStdString();
+  EXPECT_TRUE(boxes.last().text.contains("/proc/self/mem")) << boxes.last().text.toStdString();
+  EXPECT_EQ(erp.count(QStringLiteral("kevra.notificacao")), 0);
+  EXPECT_EQ(erp.count(QStringLiteral("kevra.notificacao_anexo")), 0);
+}
+
+TEST_F(FilaNotificacaoTest, AnAttachmentNameLongerThanItsColumnFailsTheRequestWhole) {
+  auto longo = pedido(101);
+  longo->adicionarAnexo(arquivo(QStringLiteral("a.pdf"), "a"));
+  auto anexo = longo->adicionarAnexo(arquivo(QStringLiteral("b.pdf"), "b"));
+  anexo->nomeArquivo = QString(300, QLatin1Char('n')) + QStringLiteral(".pdf");
+  ListaNotificacoes lista;
+  lista.add(QStringLiteral("101"), longo);
+
+  EXPECT_FALSE(notificar(lista));
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.last().text.startsWith("Erro ao gerar Anexo Notificação. Erro: ORA-12899: value too large for "
+                                           "column \"KEVRA\".\"NOTIFICACAO_ANEXO\".\"NOME_ARQUIVO\" "
+                                           "(actual: 304, maximum: 255)"))
+      << boxes.last().text.toStdString();
+  EXPECT_EQ(erp.count(QStringLiteral("kevra.notificacao")), 0);
+  EXPECT_EQ(erp.count(QStringLiteral("kevra.notificacao_anexo")), 0);
+}
+
 TEST_F(FilaNotificacaoTest, AFailingEmailRowIsReportedAndTheNextRequestGoesOn) {
   // A row already holds the sequence's next number: the first e-mail row cannot go in.
   erp.exec(QStringLiteral("INSERT INTO kevra.notificacao (ID_NOTIFICACAO, ID_PROCESSO_NOTIFICACAO, "

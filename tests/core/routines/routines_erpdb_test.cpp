@@ -7,6 +7,7 @@
 #include "core/datamodule/U_Datamodule_Library.h"
 #include "core/lookup/TF_PesquisaGlobal5Report.h"
 #include "core/routines/U_KEVRA.h"
+#include "platform/db/query.h"
 #include "erp_fixture.h"
 #include "support/qt_printers.h"
 
@@ -85,6 +86,42 @@ TEST_F(RoutinesErpTest, ClausulaInHoldsEachValueInTheColumnOfItsKind) {
   EXPECT_EQ(erp.count("KEVRA.CLAUSULA_IN", "CHAVE = 1"), 1);
   LimpaClausulaIn(0);
   EXPECT_EQ(erp.count("KEVRA.CLAUSULA_IN", "CHAVE = 0"), 0);
+}
+
+TEST_F(RoutinesErpTest, TwoSessionsFillingTheSameKeyEachReadTheirOwnList) {
+  // Two users' price runs on one database: each clears and fills key 0 while the other is
+  // between its clearing and its query.
+  auto outra = kevra::erpdb::ErpSession::open(erp.path(), "FKUNZ");
+  erp.adopt(db());
+  LimpaClausulaIn(0);
+  InsereClausulaIn(0, 101);
+  InsereClausulaIn(0, 102);
+  db().adoptHandle(outra.get());
+  LimpaClausulaIn(0);
+  InsereClausulaIn(0, 201);
+  const QString lista = QStringLiteral(
+      "SELECT COUNT(*) FROM kevra_fin.representante RP WHERE RP.codigo_representante IN "
+      "(SELECT NUMERO FROM KEVRA.CLAUSULA_IN WHERE CHAVE = 0)");
+  auto numeros = [](kevra::db::Database& d) {
+    kevra::db::Query q(d.alias());
+    q.setSql({"SELECT NUMERO FROM KEVRA.CLAUSULA_IN WHERE CHAVE = 0 ORDER BY NUMERO"});
+    QList<double> out;
+    for (q.open(); !q.eof(); q.next()) out << q.field(0).asFloat();
+    return out;
+  };
+  EXPECT_EQ(numeros(db()), (QList<double>{201}));
+  erp.adopt(db());
+  EXPECT_EQ(numeros(db()), (QList<double>{101, 102}));
+  EXPECT_EQ(erp.value(lista), QVariant(2LL));  // agents 101 and 102 of the demo data
+  // What one session writes there is never written to the shared files.
+  kevra::db::Database terceira(QStringLiteral("Terceira_Sessao"));
+  auto nova = kevra::erpdb::ErpSession::open(erp.path(), "ANOVAIS");
+  terceira.adoptHandle(nova.get());
+  EXPECT_TRUE(numeros(terceira).isEmpty());
+  db().adoptHandle(outra.get());
+  LimpaClausulaIn(0);
+  erp.adopt(db());
+  EXPECT_EQ(numeros(db()), (QList<double>{101, 102}));
 }
 
 TEST_F(RoutinesErpTest, CompanyUserClockAndLookups) {

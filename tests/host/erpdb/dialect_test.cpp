@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <string>
 
 #include "erp_fixture.h"
 #include "host/erpdb/oracle_sql.h"
@@ -16,7 +17,7 @@ namespace {
 
 struct Case {
   const char* what;
-  const char* sql;
+  std::string sql;  // std::string: a NUL stays in the text
   ErpFixture::Params params;
   QVariant expected;         // first column of the first row (invalid: no row)
   const char* error = nullptr;  // when set: the text the error must contain
@@ -32,12 +33,14 @@ protected:
   }
 };
 
+QString sqlOf(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
 TEST_P(Statements, RunOrFailAsOracleWould) {
   const Case& c = GetParam();
   if (c.error) {
     try {
-      erp().rows(QString::fromUtf8(c.sql), c.params);
-      ADD_FAILURE() << "no error for " << c.sql;
+      erp().rows(sqlOf(c.sql), c.params);
+      ADD_FAILURE() << "no error for " << c.what;
     } catch (const DatabaseError& e) {
       EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.error))) << e.what();
     }
@@ -45,14 +48,14 @@ TEST_P(Statements, RunOrFailAsOracleWould) {
   }
   QVariant v;
   try {
-    v = erp().value(QString::fromUtf8(c.sql), c.params);
+    v = erp().value(sqlOf(c.sql), c.params);
   } catch (const DatabaseError& e) {
-    FAIL() << e.what() << "\n" << c.sql;
+    FAIL() << e.what() << "\n" << c.what;
   }
   if (c.expected.typeId() == QMetaType::Double)
-    EXPECT_NEAR(v.toDouble(), c.expected.toDouble(), 1e-9) << c.sql;
+    EXPECT_NEAR(v.toDouble(), c.expected.toDouble(), 1e-9) << c.what;
   else
-    EXPECT_EQ(v, c.expected) << c.sql << " gave " << v.toString().toStdString();
+    EXPECT_EQ(v, c.expected) << c.what << " gave " << v.toString().toStdString();
 }
 
 const QVariant kNull;
@@ -98,6 +101,80 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"unsupported statement", "MERGE INTO X USING Y ON (1=1)", {}, {}, "ORA-00900"},
         Case{"ROWNUM with ORDER BY refused",
              "select dummy from dual where rownum = 1 order by 1", {}, {}, "ROWNUM"}));
+
+// Where SQLite and Oracle part ways: NUL characters, column lengths, NULL ordering, nesting
+// and text in arithmetic; each case as Oracle answers it.
+std::string withNul(const char* before, const char* after) { return std::string(before) + '\0' + after; }
+QString nul(const char* before, const char* after) {
+  return QString::fromUtf8(before) + QChar(0) + QString::fromUtf8(after);
+}
+std::string nested(int depth) { return "SELECT " + std::string(depth, '(') + "1" + std::string(depth, ')') + " FROM DUAL"; }
+std::string joined(int terms) {
+  std::string s = "SELECT 'a'";
+  for (int i = 1; i < terms; ++i) s += " || 'a'";
+  return s + " FROM DUAL";
+}
+QString repeated(const char* piece, int times) { return QString::fromUtf8(piece).repeated(times); }
+const char* kNullable = "(SELECT 2 X FROM DUAL UNION ALL SELECT NULL FROM DUAL UNION ALL SELECT 1 FROM DUAL)";
+
+INSTANTIATE_TEST_SUITE_P(
+    OracleDifferences, Statements,
+    ::testing::Values(
+        Case{"a bound text keeps its NUL", "SELECT LENGTH(:t) FROM DUAL", {{"t", nul("a", "b")}}, num(3)},
+        Case{"a literal keeps its NUL", withNul("SELECT LENGTH('a", "b') FROM DUAL"), {}, num(3)},
+        Case{"a search text with a NUL finds only what matches it whole",
+                   "SELECT COUNT(*) FROM KEVRA_FIN.REPRESENTANTE WHERE RAZAO_SOCIAL LIKE :p",
+                   {{"p", nul("%Comerciais", "zz%")}}, num(0)},
+        Case{"the same search without the NUL",
+                   "SELECT COUNT(*) FROM KEVRA_FIN.REPRESENTANTE WHERE RAZAO_SOCIAL LIKE :p",
+                   {{"p", QStringLiteral("%Comerciais%")}}, num(1)},
+        Case{"a NUL outside a literal is refused",
+                   withNul("SELECT COUNT(*) FROM DUAL WHERE 1 = 1 ", " AND 1 = 0"), {}, {}, "ORA-00911"},
+        Case{"nesting within the limit", nested(40), {}, num(1)},
+        Case{"20,000 nested parentheses are refused", nested(20000), {}, {}, "PLS-00123"},
+        Case{"90 texts joined by ||", joined(90), {}, QVariant(QString(90, QLatin1Char('a')))},
+        Case{"20,000 texts joined by || are refused", joined(20000), {}, {}, "PLS-00123"},
+        Case{"255 accented characters fit a VARCHAR2(255)",
+                   "SELECT LENGTH(:n) FROM DUAL", {{"n", repeated("ç", 255)}}, num(255)},
+        Case{"a value at the column's length, accented, goes in",
+                   "INSERT INTO KEVRA.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO) VALUES (90, :d)",
+                   {{"d", repeated("ã", 100)}}, {}},
+        Case{"one character more is refused on insert",
+                   "INSERT INTO KEVRA.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO) VALUES (91, :d)",
+                   {{"d", repeated("ã", 101)}}, {},
+                   "ORA-12899: value too large for column \"KEVRA\".\"PROCESSO_NOTIFICACAO\".\"DESCRICAO\" "
+                   "(actual: 101, maximum: 100)"},
+        Case{"and on update",
+                   "UPDATE KEVRA.PROCESSO_NOTIFICACAO SET DESCRICAO = :d WHERE ID_PROCESSO_NOTIFICACAO = 7",
+                   {{"d", repeated("x", 101)}}, {}, "(actual: 101, maximum: 100)"},
+        Case{"a 256-character attachment name in NOME_ARQUIVO VARCHAR2(255)",
+                   "INSERT INTO kevra.notificacao_anexo (ID_NOTIFICACAO_ANEXO, ID_NOTIFICACAO, NOME_ARQUIVO) "
+                   "VALUES (1, 1, :n)",
+                   {{"n", repeated("a", 256)}}, {},
+                   "\"KEVRA\".\"NOTIFICACAO_ANEXO\".\"NOME_ARQUIVO\" (actual: 256, maximum: 255)"},
+        Case{"the work table's text column has its length too",
+                   "INSERT INTO KEVRA.CLAUSULA_IN (CHAVE, CARACTER) VALUES (9, :c)",
+                   {{"c", repeated("a", 4001)}}, {}, "\"KEVRA\".\"CLAUSULA_IN\".\"CARACTER\" (actual: 4001"},
+        Case{"ascending puts NULL last",
+                   std::string("SELECT NVL(TO_CHAR(X), 'nulo') FROM ") + kNullable + " ORDER BY X", {}, str("1")},
+        Case{"descending puts NULL first",
+                   std::string("SELECT NVL(TO_CHAR(X), 'nulo') FROM ") + kNullable + " ORDER BY X DESC", {},
+                   str("nulo")},
+        Case{"NULLS FIRST as written",
+                   std::string("SELECT NVL(TO_CHAR(X), 'nulo') FROM ") + kNullable + " ORDER BY X NULLS FIRST", {},
+                   str("nulo")},
+        Case{"a second key after a first that ties",
+                   std::string("SELECT NVL(TO_CHAR(X), 'nulo') FROM ") + kNullable + " ORDER BY 'k', X DESC", {},
+                   str("nulo")},
+        Case{"text that is no number in arithmetic", "SELECT 'abc' + 1 FROM DUAL", {}, {}, "ORA-01722"},
+        Case{"a bound text that is no number", "SELECT :v * 2 FROM DUAL", {{"v", QStringLiteral("dez")}}, {},
+                   "ORA-01722"},
+        Case{"text that is a number converts", "SELECT '2' + 1 FROM DUAL", {}, num(3)},
+        Case{"a bound numeric text converts", "SELECT 10 - :v FROM DUAL", {{"v", QStringLiteral("4")}}, num(6)},
+        Case{"a function's text in arithmetic",
+                   "SELECT SUBSTR(DUMMY, 1, 1) + 1 FROM DUAL", {}, {}, "ORA-01722"},
+        Case{"a number column in arithmetic", "SELECT SUM(ID_PROCESSO_NOTIFICACAO * 2) FROM KEVRA.PROCESSO_NOTIFICACAO "
+                   "WHERE ID_PROCESSO_NOTIFICACAO = 7", {}, num(14)}));
 
 TEST(ErpDatabase, DemoDataAnswersThePluginsQueries) {
   ErpFixture erp;
