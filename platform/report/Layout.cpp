@@ -220,6 +220,16 @@ struct Placement {
   double top;
 };
 
+// Height that must fit for block i to start where it is: every group header that follows it
+// directly (the outer header with the inner ones) and the first row after them, so that no
+// header is left at the foot of a column without a row of its group.
+double keepWithNext(const std::vector<Block>& blocks, size_t i) {
+  double h = 0;
+  size_t k = i;
+  while (k < blocks.size() && blocks[k].kind == Block::Kind::GroupHeader) h += blocks[k++].height;
+  return k < blocks.size() ? h + blocks[k].height : h;
+}
+
 size_t fillPage(const std::vector<Block>& blocks, const Report& report, size_t start,
                 double capacity, int columns, std::vector<Placement>* place) {
   int column = 0;
@@ -233,8 +243,8 @@ size_t fillPage(const std::vector<Block>& blocks, const Report& report, size_t s
       for (size_t k = i; k < b.groupEnd; ++k) span += blocks[k].height;
       if (report.groups()[b.level]->keepTogether() && span <= capacity + kEpsilon)
         need = span;
-      else if (i + 1 < blocks.size() && b.height + blocks[i + 1].height <= capacity + kEpsilon)
-        need = b.height + blocks[i + 1].height;  // a header is never left alone at a column's foot
+      else if (const double chain = keepWithNext(blocks, i); chain <= capacity + kEpsilon)
+        need = chain;  // a chain taller than a column is placed as it comes
     }
     if (y > 0 && y + need > capacity + kEpsilon) {
       if (++column >= columns) break;

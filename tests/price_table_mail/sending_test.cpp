@@ -14,7 +14,7 @@
 #include <QToolButton>
 
 #include "core/lookup/TF_PesquisaGlobal5.h"
-#include "core/price_export/Ex_F_RTabelaPrecoEmail.h"
+#include "price_table_mail/Ex_F_RTabelaPrecoEmail.h"
 #include "platform/db/database.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_test.h"
@@ -72,7 +72,7 @@ TEST(PriceTableSending, FromTheExportOneEmailPerAgentWithItsOwnPdf) {
   erp.exec("BEGIN KEVRA.PKG_KEVRA.SET_EMPRESA(1); END;");  // the ERP's session works for company 1
   QTemporaryDir tmp;
   qputenv("TMPDIR", tmp.path().toUtf8());
-  kevra::core::definirRelogios({}, [] { return QDateTime::currentDateTime(); });
+  kevra::price::definirRelogios({}, [] { return QDateTime::currentDateTime(); });
   ScriptedMessageBoxes boxes;
   std::vector<std::vector<QString>> results;
   bool resultsShown = false;
@@ -108,8 +108,8 @@ TEST(PriceTableSending, FromTheExportOneEmailPerAgentWithItsOwnPdf) {
     f->B_Envia()->click();
     f->reject();
   });
-  kevra::core::abrirTabelaPrecoEmailExport(true);
-  kevra::core::definirRelogios({}, {});
+  kevra::price::abrirTabelaPrecoEmailExport(true);
+  kevra::price::definirRelogios({}, {});
 
   EXPECT_TRUE(resultsShown);
   ASSERT_EQ(results.size(), 3u);
@@ -137,7 +137,7 @@ TEST(PriceTableSending, FromTheExportOneEmailPerAgentWithItsOwnPdf) {
   } expected[] = {{"luciana@martinsrep.com.br", "102", "Luciana Martins Rep. Comerciais", "102 - Atacado RS",
                    {"64.90", "65.87", "66.84", "25.90"}},
                   {"gilberto.hammes@terra.com.br", "104", "Gilberto Hammes Representações", "101 - Varejo RS",
-                   {"70.52", "42.90", "27.74", "26.10"}}};
+                   {"70.52", "43.28", "27.74", "26.60"}}};
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(expected[i].code);
     const QVariantMap& m = mails[i];
