@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <memory>
+
 #include "core/notify/TF_Notify.h"
 #include "core/routines/U_KEVRA.h"
 #include "platform/db/query.h"
@@ -85,9 +87,15 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
 
   // The PDFs go into a folder of this run only, under generated names, and the folder goes with
   // the run: an agent's name never becomes a path.
-  // When the folder cannot be made, the rows name the temporary folder it was tried in.
-  QTemporaryDir pasta(QDir(QDir::tempPath()).filePath(QStringLiteral("kevra-tabela-preco-XXXXXX")));
-  const QString D = pasta.isValid() ? pasta.path() : QDir::toNativeSeparators(QDir::tempPath());
+  // When the folder cannot be made, the rows name the temporary folder it was tried in (Qt gives
+  // no temporary path for a TMPDIR that does not exist: the variable names it then).
+  const QString temporaria = QDir::tempPath();
+  std::unique_ptr<QTemporaryDir> pasta;
+  if (!temporaria.isEmpty())
+    pasta = std::make_unique<QTemporaryDir>(QDir(temporaria).filePath(QStringLiteral("kevra-tabela-preco-XXXXXX")));
+  const bool pastaValida = pasta && pasta->isValid();
+  const QString D = pastaValida ? pasta->path()
+                                : QDir::toNativeSeparators(temporaria.isEmpty() ? qEnvironmentVariable("TMPDIR") : temporaria);
   int contador = 0;
   int total = 0;
   for (const QString& l : linhas)
@@ -147,7 +155,7 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
       InserirAviso(razao, kSemDados, kSemDados);
       continue;
     }
-    if (!pasta.isValid()) {
+    if (!pastaValida) {
       const QString m = QStringLiteral("Atenção, o diretório %1 não está acessível. Por favor, procure o setor responsável.").arg(D);
       InserirAviso(razao, m, m);
       continue;

@@ -3,9 +3,16 @@
 // price rules over the demo price tables.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <stdexcept>
+
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QHeaderView>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,8 +25,10 @@
 #include "price_table_mail/Ex_F_RTabelaPrecoEmail.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/i18n/language_dispatcher.h"
 #include "platform/report/Document.h"
 #include "platform/report/PreviewWidget.h"
+#include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_test.h"
 #include "price_table_mail/TF_RTabelaPrecoEmail.h"
@@ -86,6 +95,134 @@ TEST_F(PriceTableTest, ModalRunChecksTheClocksStrictlyAtThreeHours) {
     if (w->objectName() == QLatin1String("F_RTabelaPrecoEmail") && w->isVisible()) open = w;
   ASSERT_NE(open, nullptr);
   delete open;
+}
+
+// The server clock cannot be read in a modal run: the error reaches the host, and the dialog
+// made for the run is the application object's, so the unload leaves no window behind.
+TEST_F(PriceTableTest, FailingClockLeavesNoWindowAfterUnload) {
+  auto dialogs = [] {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("F_RTabelaPrecoEmail")) ++n;
+    return n;
+  };
+  ASSERT_EQ(dialogs(), 0);
+  kevra::price::definirRelogios([]() -> QDateTime { throw std::runtime_error("ORA-03113: end-of-file on channel"); },
+                                [] { return QDateTime::currentDateTime(); });
+  EXPECT_THROW(kevra::price::abrirTabelaPrecoEmailExport(true), std::runtime_error);
+  EXPECT_EQ(dialogs(), 1);  // not shown, kept by the application object
+  kevra::ui::Application::instance().freeOwned();  // what the unload does
+  EXPECT_EQ(dialogs(), 0);
+}
+
+// The demo price tables read as an ERP's: every item prints as many bands as it declares, each
+// with its title and price, and the products of one table share one band structure.
+TEST_F(PriceTableTest, DemoPriceTablesHaveConsistentBands) {
+  const auto rows = erp.rows(
+      "SELECT V.NUMERO_TABELA, V.CODIGO_PRODUTO, NVL(V.QUANTIDADE_FAIXA, 1) Q, V.QUANTIDADE_MINIMA, V.FAIXA1, V.FAIXA2, "
+      "V.FAIXA3, V.FAIXA4, V.FAIXA5, V.FAIXA6 FROM KEVRA_VEN.V_TABELA_PRECO_VARIACAO V WHERE V.CANCELADO = 0");
+  ASSERT_GE(rows.size(), 10u);
+  std::map<QString, QString> estrutura;  // table: its bands
+  for (const QVariantMap& r : rows) {
+    const QString item = r["NUMERO_TABELA"].toString() + "/" + r["CODIGO_PRODUTO"].toString();
+    SCOPED_TRACE(item.toStdString());
+    int preenchidas = 0;  // bands with a bound: the last bound opens the last band
+    for (int n = 1; n <= 6; ++n)
+      if (!r[QStringLiteral("FAIXA%1").arg(n)].isNull()) preenchidas = n;
+    EXPECT_EQ(std::max(1, preenchidas), r["Q"].toInt());
+    QString bandas = r["Q"].toString() + ":" + r["QUANTIDADE_MINIMA"].toString();
+    for (int n = 1; n < r["Q"].toInt(); ++n) bandas += "," + r[QStringLiteral("FAIXA%1").arg(n)].toString();
+    auto [it, novo] = estrutura.emplace(r["NUMERO_TABELA"].toString(), bandas);
+    EXPECT_EQ(it->second, bandas) << "differs from the table's other products";
+  }
+  // And in the report: a title and a price in every declared band, none beyond.
+  TF_RTabelaPrecoEmail f;
+  f.show();
+  f.SpeedButton1Click();  // every condition
+  f.CarregaFiltrosClausulaIn();
+  for (const char* tipo : {"UN", "CA"}) {
+    auto& q = f.Q_RelatorioAux();
+    q.close();
+    q.paramByName("TIPO_PRECO").setAsString(tipo);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+      SCOPED_TRACE((q.fieldByName("NomeTabela").asString() + q.fieldByName("CODIGO_PRODUTO").asString()).toStdString());
+      const int bandas = q.fieldByName("QUANTIDADE_FAIXA").asInteger();
+      for (int n = 1; n <= 6; ++n) {
+        EXPECT_EQ(!q.fieldByName(QStringLiteral("TITULO_FAIXA%1").arg(n)).asString().isEmpty(), n <= bandas) << n;
+        if (n <= bandas) EXPECT_GT(q.fieldByName(QStringLiteral("PRECO_FAIXA%1").arg(n)).asFloat(), 0) << n;
+      }
+    }
+  }
+}
+
+// Qt's own texts in the plug-in's languages: the buttons of a button box, and the print dialog
+// that "Imprime" opens, in Portuguese.
+TEST_F(PriceTableTest, QtsOwnDialogsSpeakTheSessionsLanguage) {
+  kevra::i18n::LanguageDispatcher idioma;
+  struct Case {
+    int language;
+    const char* cancel;
+    const char* close;
+  } cases[] = {{1, "Cancelar", "Fechar"}, {2, "Cancelar", "Cerrar"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    idioma.setActiveLanguage(c.language);
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Close);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove('&'), c.cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Close)->text().remove('&'), c.close);
+  }
+  idioma.setActiveLanguage(1);
+  TF_RTabelaPrecoEmail f;
+  f.show();
+  f.ui()->MemoTabela->setPlainText("102");
+  QStringList botoes;
+  bool impressao = false;
+  kevra::ui::whenModal([&](QWidget* w) {
+    impressao = qobject_cast<QPrintDialog*>(w) != nullptr;
+    for (auto* b : w->findChildren<QPushButton*>())
+      if (b->isVisible()) botoes << b->text().remove('&');
+    saveShot(*w, "price_table_print_dialog_pt.png");
+    static_cast<QDialog*>(w)->reject();
+  });
+  f.B_Imprime()->click();
+  EXPECT_TRUE(impressao);
+  EXPECT_TRUE(botoes.contains("Imprimir")) << botoes.join(", ").toStdString();
+  EXPECT_TRUE(botoes.contains("Cancelar")) << botoes.join(", ").toStdString();
+}
+
+// The agent lookup as the user sees it: every column as wide as its contents ("Nome" on one
+// line), and the sort indicator on the title clicked.
+TEST_F(PriceTableTest, LookupColumnsFitTheirContentsAndShowTheSortOrder) {
+  TF_RTabelaPrecoEmail f;
+  f.show();
+  bool checked = false;
+  kevra::ui::whenModal([&](QWidget* w) {
+    auto* p = qobject_cast<TF_PesquisaGlobal5*>(w);
+    ASSERT_NE(p, nullptr);
+    auto* grade = p->ui()->DBGrid1;
+    QHeaderView* titulos = grade->horizontalHeader();
+    QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
+                      QPoint(titulos->sectionViewportPosition(1) + titulos->sectionSize(1) / 2, titulos->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(titulos->isSortIndicatorShown());
+    EXPECT_EQ(titulos->sortIndicatorSection(), 1);
+    EXPECT_EQ(grade->model()->headerData(1, Qt::Horizontal).toString(), "Nome");
+    EXPECT_FALSE(grade->wordWrap());
+    const QFontMetrics fm(grade->font());
+    for (int r = 0; r < grade->model()->rowCount(); ++r)
+      for (int c = 0; c < grade->model()->columnCount(); ++c) {
+        const QString text = grade->model()->index(r, c).data().toString();
+        EXPECT_GE(titulos->sectionSize(c), fm.horizontalAdvance(text)) << text.toStdString();
+      }
+    EXPECT_GE(titulos->sectionSize(1), QFontMetrics(titulos->font()).horizontalAdvance("Nome"));
+    EXPECT_LT(titulos->sectionSize(0), titulos->sectionSize(1));  // the short code column stays short
+    saveShot(*p, "price_table_lookup.png");
+    checked = true;
+    p->reject();
+  });
+  f.b_pesquisaUnidadesClick();
+  EXPECT_TRUE(checked);
 }
 
 TEST_F(PriceTableTest, SelectionGoesIntoTheWorkTableWithItsSummaries) {

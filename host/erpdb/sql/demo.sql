@@ -125,7 +125,7 @@ INSERT INTO KEVRA_VEN.TABELA_PRECO_ITEM (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABEL
 
 -- Surcharges of payment conditions: table 102 has table-wide percentages and, for the pork
 -- line, fixed amounts per kilo; table 101 has a table-wide fixed amount for 28 days and a
--- percentage for the sausages line.
+-- percentage for the sausages line; table 201 sells cash only, at its prices.
 INSERT INTO KEVRA_VEN.TABELA_PRECO_CONDICAO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO, SEQUENCIAL_LINHA, TIPO_REGRA, ACRESCIMO, PRECISAO) VALUES
  (2, 1, NULL, 'P', 0, 2),
  (2, 3, NULL, 'P', 1.5, 2),
@@ -133,7 +133,8 @@ INSERT INTO KEVRA_VEN.TABELA_PRECO_CONDICAO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL
  (2, 4, 2, 'V', 0.60, 2),
  (2, 3, 2, 'V', 0.30, 2),
  (1, 4, NULL, 'V', 0.90, 2),
- (1, 3, 3, 'P', 2.5, 1);
+ (1, 3, 3, 'P', 2.5, 1),
+ (3, 1, NULL, 'P', 0, 2);
 
 INSERT INTO KEVRA_MAT.SALDO_ESTOQUE (CODIGO_EMPRESA, CODIGO_DEPOSITO, CODIGO_MATERIAL, DATA, PESO_PRODUCAO, PESO_RESERVADO) VALUES
  (1, 1, 1001, '2026-11-30 00:00:00', 1850.5, 420),
