@@ -180,6 +180,37 @@ TEST(ReportLayout, OuterAndInnerHeadersStartTheNextColumnWithTheirFirstRow) {
   }
 }
 
+// Balancing the columns of the last page never cuts a group kept together: a short group and a
+// long one (16 rows) in two columns give each its own column, not halves of the rows.
+TEST(ReportLayout, BalancedColumnsKeepAGroupTogether) {
+  MemoryDataSource s({"ITEM", "GRUPO"});
+  for (int i = 1; i <= 2; ++i) s.addRow({QStringLiteral("a%1").arg(i), "G0"});
+  for (int i = 1; i <= 16; ++i) s.addRow({QStringLiteral("b%1").arg(i), "G1"});
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    Report r;
+    basicReport(r, s);
+    r.setColumns(2);
+    Group& g = r.addGroup("GRUPO");
+    g.setKeepTogether(keep);
+    g.header().setHeight(6);
+    g.header().add<Text>("g", QRectF(0, 0, 50, 6)).setField("GRUPO");
+    const Document d = layout(r);
+    ASSERT_EQ(d.pageCount(), 1);
+    const Page& p = d.pages[0];
+    const double column2 = 95;
+    ASSERT_EQ(p.find("G1").size(), 1u);
+    ASSERT_EQ(p.find("b16").size(), 1u);
+    if (keep) {  // G1 with all its rows starts the second column
+      EXPECT_NEAR(p.find("G1")[0]->rect.left(), column2, 1e-6);
+      EXPECT_NEAR(p.find("G1")[0]->rect.top(), 20, 1e-6);
+      EXPECT_NEAR(p.find("b16")[0]->rect.left(), column2, 1e-6);
+    } else {  // balanced halves: G1 starts in the first column
+      EXPECT_NEAR(p.find("G1")[0]->rect.left(), 0, 1e-6);
+    }
+  }
+}
+
 TEST(ReportLayout, ColumnsFillTopToBottomAndBalanceOnTheLastPage) {
   struct Case { int columns; int rows; std::vector<int> perColumnFirstPage; std::vector<int> perColumnLastPage; int pages; };
   const std::vector<Case> cases = {
