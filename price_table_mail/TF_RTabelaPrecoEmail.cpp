@@ -176,7 +176,12 @@ TF_RTabelaPrecoEmail::TF_RTabelaPrecoEmail(QWidget* parent)
   FormCreate();
 }
 
-TF_RTabelaPrecoEmail::~TF_RTabelaPrecoEmail() = default;
+TF_RTabelaPrecoEmail::~TF_RTabelaPrecoEmail() {
+  // The controls go after this part of the form: what they signal while they go (focus,
+  // editing finished) must not reach handlers of a form that is no longer whole.
+  QObject::disconnect(qApp, nullptr, this, nullptr);
+  for (QObject* c : findChildren<QObject*>()) QObject::disconnect(c, nullptr, this, nullptr);
+}
 
 bool TF_RTabelaPrecoEmail::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == kF3) {
