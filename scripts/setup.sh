@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libxlsxwriter-dev libexpat1-dev
   fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils unzip
+  poppler-utils unzip libxml2-utils
 )
 optional=(ccache)
 
