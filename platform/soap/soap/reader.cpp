@@ -46,6 +46,30 @@ const std::vector<FlatMember>& flatten(const ClassInfo* c) {
   return cache.emplace(c, std::move(v)).first->second;
 }
 
+// True when a value of `t` can hold an XML document member (which must keep its prefixes).
+bool holdsDocument(const TypeInfo* t, std::map<const TypeInfo*, bool>& seen) {
+  if (!t) return false;
+  auto [it, fresh] = seen.emplace(t, true);  // a cycle in progress counts as holding one
+  if (!fresh) return it->second;
+  bool found = false;
+  if (t->kind == TypeKind::Array) {
+    found = holdsDocument(static_cast<const ArrayInfo*>(t)->itemType, seen);
+  } else if (t->kind == TypeKind::Class) {
+    for (auto* c = static_cast<const ClassInfo*>(t); c && !found; c = c->base)
+      for (std::uint16_t i = 0; i < c->memberCount && !found; ++i)
+        found = c->members[i].kind == ValueKind::XmlDocument || holdsDocument(c->members[i].type, seen);
+  }
+  seen[t] = found;
+  return found;
+}
+
+bool mayHoldDocument(const TypeInfo* t) {
+  static std::mutex mu;
+  static std::map<const TypeInfo*, bool> cache;
+  std::lock_guard lock(mu);
+  return holdsDocument(t, cache);
+}
+
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\n' || s.front() == '\r' || s.front() == '\t'))
     s.remove_prefix(1);
@@ -213,7 +237,8 @@ class Reader {
     XML_SetEntityDeclHandler(p, &Reader::onEntityDecl);
     XML_SetNamespaceDeclHandler(p, &Reader::onNsStart, &Reader::onNsEnd);
     XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
-    XML_SetReturnNSTriplet(p, XML_TRUE);  // prefixes, so that a captured document keeps them
+    // Prefixes come along only where a document may be captured (a fault's detail included).
+    XML_SetReturnNSTriplet(p, triplets_ ? XML_TRUE : XML_FALSE);
     XML_Status st = XML_STATUS_OK;
     const char* data = xml.data();
     std::size_t left = xml.size();
@@ -236,6 +261,13 @@ class Reader {
   }
 
   Mode mode_ = Mode::Object;
+  bool triplets_ = true;
+  // Whether any part can hold a document.
+  bool partsHoldDocument() const {
+    for (auto& p : parts_)
+      if (p.kind == ValueKind::XmlDocument || mayHoldDocument(p.type)) return true;
+    return false;
+  }
   // Object mode
   Remotable* root_ = nullptr;
   // Response and Request modes: the wrapper's elements; in a request the wrapper's name
@@ -753,6 +785,7 @@ void readObject(std::string_view xml, Remotable& root, const ReadLimits& limits)
   Reader r(limits);
   r.mode_ = Reader::Mode::Object;
   r.root_ = &root;
+  r.triplets_ = mayHoldDocument(&root.soapClass());
   r.run(xml);
 }
 
@@ -834,6 +867,7 @@ void readBareResponse(std::string_view xml, const InterfaceInfo& intf, const Ope
     p.name = resultName;
     r.parts_.push_back(std::move(p));
   }
+  r.triplets_ = r.partsHoldDocument();
   r.run(xml);
 }
 
@@ -849,6 +883,7 @@ void readRequest(std::string_view xml, const InterfaceInfo& intf, const Operatio
   for (std::size_t i = 0; i < args.size(); ++i)
     if (args[i] && sentInRequest(op.params[i].mode))
       r.parts_.push_back(wire.part(op.params[i].name, op.params[i].kind, op.params[i].type, args[i]));
+  r.triplets_ = r.partsHoldDocument();
   r.run(xml);
   if (!r.sawWrapper_) throw Error("the request holds no " + r.wrapperName_ + " element");
 }

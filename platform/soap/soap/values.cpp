@@ -18,17 +18,6 @@ std::string faultMessage(const std::string& code, const std::string& text) {
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
-// Reads exactly `n` digits at `p` into `v`.
-bool digits(const char*& p, const char* e, int n, int& v) {
-  if (e - p < n) return false;
-  v = 0;
-  for (int i = 0; i < n; ++i, ++p) {
-    if (!digit(*p)) return false;
-    v = v * 10 + (*p - '0');
-  }
-  return true;
-}
-
 bool leapYear(long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 struct Parts {
@@ -39,23 +28,34 @@ struct Parts {
   int offsetMinutes = 0;
 };
 
+// Two digits at `p`, or -1.
+int two(const char* p) {
+  unsigned a = unsigned(p[0] - '0'), b = unsigned(p[1] - '0');
+  return a <= 9 && b <= 9 ? int(a * 10 + b) : -1;
+}
+
 bool parseDateTime(std::string_view s, Parts& d) {
   const char* p = s.data();
   const char* e = p + s.size();
-  bool negative = p < e && *p == '-';
+  const bool negative = p < e && *p == '-';
   if (negative) ++p;
   const char* y0 = p;
-  while (p < e && digit(*p)) ++p;
-  std::size_t yl = std::size_t(p - y0);
-  if (yl < 4 || (yl > 4 && *y0 == '0') || yl > 9) return false;
-  d.year = 0;
-  for (const char* q = y0; q < p; ++q) d.year = d.year * 10 + (*q - '0');
-  if (d.year == 0) return false;  // there is no year 0000
-  if (negative) d.year = -d.year;
-  if (p == e || *p++ != '-' || !digits(p, e, 2, d.month) || p == e || *p++ != '-' ||
-      !digits(p, e, 2, d.day) || p == e || *p++ != 'T' || !digits(p, e, 2, d.hour) || p == e ||
-      *p++ != ':' || !digits(p, e, 2, d.minute) || p == e || *p++ != ':' || !digits(p, e, 2, d.second))
-    return false;
+  long year = 0;
+  while (p < e && digit(*p)) {
+    year = year * 10 + (*p++ - '0');
+    if (p - y0 > 9) return false;
+  }
+  if (p - y0 < 4 || (p - y0 > 4 && *y0 == '0') || year == 0) return false;  // there is no year 0000
+  d.year = negative ? -year : year;
+  // -MM-DDThh:mm:ss
+  if (e - p < 15 || p[0] != '-' || p[3] != '-' || p[6] != 'T' || p[9] != ':' || p[12] != ':') return false;
+  d.month = two(p + 1);
+  d.day = two(p + 4);
+  d.hour = two(p + 7);
+  d.minute = two(p + 10);
+  d.second = two(p + 13);
+  if (d.month < 1 || d.month > 12 || d.day < 1 || d.hour < 0 || d.minute < 0 || d.second < 0) return false;
+  p += 15;
   bool fraction = false;
   if (p < e && *p == '.') {
     ++p;
@@ -73,17 +73,17 @@ bool parseDateTime(std::string_view s, Parts& d) {
       ++p;
       d.hasOffset = true;
     } else if (*p == '+' || *p == '-') {
-      int sign = *p++ == '-' ? -1 : 1, oh = 0, om = 0;
-      if (!digits(p, e, 2, oh) || p == e || *p++ != ':' || !digits(p, e, 2, om)) return false;
-      if (oh > 14 || om > 59 || (oh == 14 && om != 0)) return false;
+      if (e - p != 6 || p[3] != ':') return false;
+      const int oh = two(p + 1), om = two(p + 4);
+      if (oh < 0 || om < 0 || oh > 14 || om > 59 || (oh == 14 && om != 0)) return false;
       d.hasOffset = true;
-      d.offsetMinutes = sign * (oh * 60 + om);
+      d.offsetMinutes = (*p == '-' ? -1 : 1) * (oh * 60 + om);
+      p += 6;
     }
   }
   if (p != e) return false;
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (d.month < 1 || d.month > 12 || d.day < 1) return false;
-  int last = kDays[d.month - 1] + (d.month == 2 && leapYear(d.year < 0 ? -d.year : d.year) ? 1 : 0);
+  const int last = kDays[d.month - 1] + (d.month == 2 && leapYear(year) ? 1 : 0);
   if (d.day > last) return false;
   if (d.hour == 24) return d.minute == 0 && d.second == 0 && !fraction;  // end of the day
   return d.hour < 24 && d.minute < 60 && d.second < 60;
