@@ -287,13 +287,14 @@ class Reader {
     XML_StopParser(parser_, XML_FALSE);
   }
 
-  // Names come as "uri<sep>local<sep>prefix", "uri<sep>local" or "local".
-  static void split(const char* qname, std::string_view& uri, std::string_view& local) {
+  // Names come as "uri<sep>local<sep>prefix" (when the parser returns triplets), "uri<sep>local"
+  // or "local".
+  void split(const char* qname, std::string_view& uri, std::string_view& local) const {
     std::string_view prefix;
     split(qname, uri, local, prefix);
   }
-  static void split(const char* qname, std::string_view& uri, std::string_view& local,
-                    std::string_view& prefix) {
+  void split(const char* qname, std::string_view& uri, std::string_view& local,
+             std::string_view& prefix) const {
     const char* s = std::strchr(qname, kSep);
     prefix = {};
     if (!s) {
@@ -303,7 +304,7 @@ class Reader {
     }
     uri = std::string_view(qname, std::size_t(s - qname));
     const char* l = s + 1;
-    if (const char* s2 = std::strchr(l, kSep)) {
+    if (const char* s2 = triplets_ ? std::strchr(l, kSep) : nullptr) {
       local = std::string_view(l, std::size_t(s2 - l));
       prefix = std::string_view(s2 + 1);
     } else {

@@ -41,11 +41,17 @@ bool parseDateTime(std::string_view s, Parts& d) {
   if (negative) ++p;
   const char* y0 = p;
   long year = 0;
-  while (p < e && digit(*p)) {
-    year = year * 10 + (*p++ - '0');
-    if (p - y0 > 9) return false;
+  if (e - p > 4 && p[4] == '-' && two(p) >= 0 && two(p + 2) >= 0) {  // the usual four-digit year
+    year = two(p) * 100 + two(p + 2);
+    p += 4;
+  } else {
+    while (p < e && digit(*p)) {
+      year = year * 10 + (*p++ - '0');
+      if (p - y0 > 9) return false;
+    }
+    if (p - y0 < 4 || *y0 == '0') return false;
   }
-  if (p - y0 < 4 || (p - y0 > 4 && *y0 == '0') || year == 0) return false;  // there is no year 0000
+  if (year == 0) return false;  // there is no year 0000
   d.year = negative ? -year : year;
   // -MM-DDThh:mm:ss
   if (e - p < 15 || p[0] != '-' || p[3] != '-' || p[6] != 'T' || p[9] != ':' || p[12] != ':') return false;
