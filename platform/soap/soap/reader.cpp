@@ -322,6 +322,7 @@ class Reader {
   }
 
   bool isNil(const char** atts) {
+    if (!*atts) return false;  // most elements carry no attribute
     const char* v = attr(atts, ns::kXsi, "nil");
     return v && (std::strcmp(v, "true") == 0 || std::strcmp(v, "1") == 0);
   }

@@ -296,8 +296,9 @@ struct Emitter {
       case ValueKind::Byte: number(o, unsigned(*static_cast<const std::uint8_t*>(p))); break;
       case ValueKind::Boolean: o += *static_cast<const bool*>(p) ? "true" : "false"; break;
       case ValueKind::Double: doubleText(o, *static_cast<const double*>(p)); break;
-      case ValueKind::Decimal: w.text((*static_cast<const std::unique_ptr<Decimal>*>(p))->text); break;
-      case ValueKind::DateTime: w.text((*static_cast<const std::unique_ptr<DateTime>*>(p))->text); break;
+      // checked before (checkText): their lexical forms hold nothing to escape
+      case ValueKind::Decimal: o += (*static_cast<const std::unique_ptr<Decimal>*>(p))->text; break;
+      case ValueKind::DateTime: o += (*static_cast<const std::unique_ptr<DateTime>*>(p))->text; break;
       case ValueKind::Enum: {
         auto* e = static_cast<const EnumInfo*>(type);
         std::uint8_t v = *static_cast<const std::uint8_t*>(p);
