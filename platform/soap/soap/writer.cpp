@@ -469,7 +469,8 @@ struct Emitter {
         w.endStart();
         any = true;
       }
-      std::string_view uri = (m.flags & kUnqualified) ? std::string_view() : std::string_view(c->ns);
+      // rpc/encoded structures name their members unqualified, as SOAP encoding does
+      std::string_view uri = (m.flags & kUnqualified) || rpc ? std::string_view() : std::string_view(c->ns);
       element(uri, m.name, m.kind, m.type, field, m.flags, m.itemName);
     }
   }

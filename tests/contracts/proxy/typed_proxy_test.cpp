@@ -157,7 +157,6 @@ TEST_F(TypedProxy, RpcEncodedDataModuleServices) {
   EXPECT_EQ(found[0]->bairro(), "Bela Vista");
   EXPECT_EQ(found[1]->cep(), "01310-200");
   EXPECT_EQ(found[1]->endereco(), "");
-  for (auto& c : found) delete c.release();  // the receiver frees the items
 
   soap::AnyValue params = soap::AnyValue::ofArray({soap::AnyValue::ofInt(1), soap::AnyValue::ofString("dois")});
   soap::AnyValue owner = soap::AnyValue::ofString("dono");
@@ -188,7 +187,6 @@ TEST_F(TypedProxy, RpcEncodedDataModuleServices) {
   EXPECT_EQ(notas[0]->nnf(), 1234);
   EXPECT_EQ(notas[0]->codnf(), 12345);
   EXPECT_EQ(notas[0]->eventos(), 0);
-  for (auto& n : notas) delete n.release();
   EXPECT_EQ(mdeProxy.XmlArmazenado("g", "chave"), 1);
 }
 
@@ -287,7 +285,6 @@ TEST_F(TypedProxy, JavaDocumentStyleServicesAnswerWithReturn) {
   EXPECT_EQ(answer[0]->value(), "123");
   EXPECT_EQ(answer[1]->key(), "mensagem.codigo");
   EXPECT_EQ(answer[1]->value(), "0");
-  for (auto& f : answer) delete f.release();
 
   Script t;
   t.steps.push_back({"POST", "", "text/xml; charset=UTF-8", "", {"<t:xml><t:xml>&lt;carcaca/&gt;</t:xml>"},
@@ -352,6 +349,27 @@ TEST_F(TypedProxy, CapturedSchemaKeepsItsNamespaces) {
   std::ofstream(dir / "dataset.xsd", std::ios::binary) << text;
   std::ofstream(dir / "dataset.xml", std::ios::binary)
       << "<NewDataSet><Table><Codigo>1</Codigo><Nome>Carga</Nome></Table><Table><Codigo>2</Codigo></Table></NewDataSet>";
+}
+
+// What we write in rpc style is SOAP-encoded too: arrays with soapenc:arrayType, items and
+// structures typed, under the encoding style the envelope declares; it reads back.
+TEST_F(TypedProxy, RpcAnswersWeWriteAreEncoded) {
+  const soap::InterfaceInfo& itf = cep::interfaces::ISDMCep;
+  const soap::OperationInfo& op = *itf.find("ConsultaCep");
+  cep::CepStructArray list;
+  list.push_back(std::make_unique<cep::CepStruct>());
+  list.back()->setcep("01310-100");
+  list.back()->setuf("SP");
+  const std::string xml = soap::writeResponse(itf, op, &list);
+  for (const char* piece : {"s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"",
+                            "<ConsultaCepResult i:type=\"soapenc:Array\" soapenc:arrayType=\"",
+                            ":CepStruct[1]\"><item i:type=\"", "<cep i:type=\"xs:string\">01310-100</cep>"})
+    EXPECT_NE(xml.find(piece), std::string::npos) << piece << "\n in " << xml;
+  cep::CepStructArray back;
+  soap::readResponse(xml, itf, op, &back);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0]->cep(), "01310-100");
+  EXPECT_EQ(back[0]->uf(), "SP");
 }
 
 }  // namespace
