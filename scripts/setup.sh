@@ -10,7 +10,7 @@ packages=(
   fonts-liberation2
   qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils unzip
+  poppler-utils unzip libxml2-utils
 )
 optional=(ccache)
 
