@@ -2,6 +2,7 @@
 // messages: the fixture's 10,000-item message and the load-integration message at 1, 100 and
 // 10,000 items.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,15 +31,19 @@ double threadCpuSeconds() {
 }
 
 // The child's side: registers every module once, as a fresh load does, and prints the processor
-// time taken (page faults on the module tables included), the wall time and what was registered.
+// time taken (page faults on the module tables included), the wall time, the page faults taken
+// meanwhile and what was registered.
 int firstLoad() {
+  rusage r0{}, r1{};
+  getrusage(RUSAGE_THREAD, &r0);
   const double c0 = threadCpuSeconds();
   const auto t0 = std::chrono::steady_clock::now();
   kevra::contracts::initializeUnits();
   const auto t1 = std::chrono::steady_clock::now();
   const double c1 = threadCpuSeconds();
-  std::printf("%.9f %.9f %zu %zu\n", c1 - c0, std::chrono::duration<double>(t1 - t0).count(),
-              soap::callLogSize(), soap::remotableTypes().size());
+  getrusage(RUSAGE_THREAD, &r1);
+  std::printf("%.9f %.9f %ld %zu %zu\n", c1 - c0, std::chrono::duration<double>(t1 - t0).count(),
+              r1.ru_minflt - r0.ru_minflt, soap::callLogSize(), soap::remotableTypes().size());
   return 0;
 }
 
@@ -55,20 +60,24 @@ void BM_RegistrationAtFirstLoad(benchmark::State& state) {
   self[len] = 0;
   const std::string command = "'" + std::string(self) + "' " + kFirstLoadFlag;
   std::size_t calls = 0, types = 0;
-  double wall = 0, best = 1e9;
+  double wall = 0, best = 1e9, pageFaults = 0;
   for (auto _ : state) {
     FILE* child = popen(command.c_str(), "r");
     double cpu = -1, w = -1;
-    if (!child || std::fscanf(child, "%lf %lf %zu %zu", &cpu, &w, &calls, &types) != 4 || pclose(child) != 0) {
+    long faults = 0;
+    if (!child || std::fscanf(child, "%lf %lf %ld %zu %zu", &cpu, &w, &faults, &calls, &types) != 5 ||
+        pclose(child) != 0) {
       state.SkipWithError("the child load failed");
       return;
     }
     state.SetIterationTime(cpu);
     wall += w;
+    pageFaults += double(faults);
     best = std::min(best, cpu);
   }
   state.counters["best_us"] = best * 1e6;
   state.counters["wall_us"] = benchmark::Counter(wall * 1e6, benchmark::Counter::kAvgIterations);
+  state.counters["page_faults"] = benchmark::Counter(pageFaults, benchmark::Counter::kAvgIterations);
   state.counters["calls"] = double(calls);
   state.counters["types"] = double(types);
 }

@@ -2,6 +2,8 @@
 // out-of-line special members and setters, descriptor tables and the registration table.
 #include "generator.h"
 
+#include "soap/name_hash.h"
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -376,7 +378,13 @@ struct Gen {
                    unsigned flags) {
     std::string s = "  {::kevra::soap::RegOp::" + op + ", " + subject;
     for (size_t i = 0; i < 4; ++i) s += ", " + (i < args.size() ? lit(args[i]) : std::string("nullptr"));
-    return s + ", " + std::to_string(flags) + "u},\n";
+    // The name hash the registries index the step by, so that loading computes none.
+    std::uint32_t hash = 0;
+    if (op == "XSClass" || op == "XSInfo")
+      hash = ::kevra::soap::namehash::xmlKey(args[0], args[2].empty() ? args[1] : args[2]);
+    else if (op == "ExternalPropName" || op == "MethodInfo" || op == "ParamInfo")
+      hash = ::kevra::soap::namehash::text(args[0]);
+    return s + ", " + std::to_string(flags) + "u, " + std::to_string(hash) + "u},\n";
   }
 
   void interfaceSteps(std::ostringstream& o, const Interface& itf) {

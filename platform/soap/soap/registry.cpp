@@ -1,5 +1,7 @@
 #include "soap/registry.h"
 
+#include "soap/name_hash.h"
+
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -63,49 +65,47 @@ const char* multiRefName(MultiRefOption o) {
 
 constexpr std::uint32_t kNone = 0xffffffffu;
 
-std::size_t mix(std::size_t h) {
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdULL;
-  h ^= h >> 33;
-  return h;
+std::uint32_t hashOf(const void* p) { return std::uint32_t(namehash::mix(reinterpret_cast<std::uintptr_t>(p))); }
+std::uint32_t textHash(std::string_view v) { return namehash::text(v); }
+std::uint32_t combine(std::uint32_t a, std::uint32_t b) { return namehash::combine(a, b); }
+
+std::string_view xmlNameOf(const RegStep& st) { return *st.c ? st.c : st.b; }
+// The type a type step registers: a class for XSClass.
+const TypeInfo* subjectType(const RegStep& st) {
+  if (st.op == RegOp::XSClass) return static_cast<const ClassInfo*>(st.subject);
+  return static_cast<const TypeInfo*>(st.subject);
 }
-std::size_t hashOf(const void* p) { return mix(reinterpret_cast<std::uintptr_t>(p)); }
-// Eight bytes at a time: the names and namespace texts are mostly tens of bytes long.
-std::size_t textHash(std::string_view v) {
-  std::uint64_t h = 0xcbf29ce484222325ULL ^ v.size();
-  const char* p = v.data();
-  std::size_t left = v.size();
-  for (; left >= 8; p += 8, left -= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    h = (h ^ w) * 0x9e3779b97f4a7c15ULL;
-    h ^= h >> 29;
+
+// The hash a step is indexed by (see RegStep::hash): the table's when it has one.
+std::uint32_t stepHash(const RegStep& st) {
+  if (st.hash) return st.hash;
+  switch (st.op) {
+    case RegOp::XSClass:
+    case RegOp::XSInfo: return namehash::xmlKey(st.a, xmlNameOf(st));
+    case RegOp::ExternalPropName:
+    case RegOp::MethodInfo:
+    case RegOp::ParamInfo: return textHash(st.a);
+    default: return 0;
   }
-  std::uint64_t tail = 0;
-  if (left) std::memcpy(&tail, p, left);
-  h = (h ^ tail) * 0x9e3779b97f4a7c15ULL;
-  return std::size_t(h ^ (h >> 32));
 }
-std::size_t combine(std::size_t a, std::size_t b) { return mix(a * 31 + b); }
-std::size_t hashOf(std::string_view a, std::string_view b) { return combine(textHash(a), textHash(b)); }
 
 // Open-addressing index over entries that live in a vector elsewhere: each slot holds an entry
 // number and its hash, so growing never needs the keys. Never shrinks, never removes.
 class FlatIndex {
  public:
   template <class Eq>
-  std::uint32_t find(std::size_t hash, Eq&& eq) const {
+  std::uint32_t find(std::uint32_t hash, Eq&& eq) const {
     if (slots_.empty()) return kNone;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       const Slot& s = slots_[i];
       if (s.entry == kNone) return kNone;
-      if (s.hash == std::uint32_t(hash) && eq(s.entry)) return s.entry;
+      if (s.hash == hash && eq(s.entry)) return s.entry;
     }
   }
-  void insert(std::size_t hash, std::uint32_t entry) {
+  void insert(std::uint32_t hash, std::uint32_t entry) {
     reserve(count_ + 1);
-    place({entry, std::uint32_t(hash)}, hash);
+    place({entry, hash}, hash);
     ++count_;
   }
   // Room for `n` entries without growing (load kept at or under one half).
@@ -124,7 +124,7 @@ class FlatIndex {
     std::uint32_t entry = kNone;
     std::uint32_t hash = 0;
   };
-  void place(Slot s, std::size_t hash) {
+  void place(Slot s, std::uint32_t hash) {
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = hash & mask;
     while (slots_[i].entry != kNone) i = (i + 1) & mask;
@@ -134,11 +134,12 @@ class FlatIndex {
   std::size_t count_ = 0;
 };
 
-// One registry call as made: the step of a module table (or of State::ownedSteps for calls made
-// outside the tables) and the module that was registering; its printed form is built only when
-// someone asks.
-struct Call {
-  const RegStep* step;
+// Registry calls as made: a run of steps of a module table (or one step of State::ownedSteps for a
+// call made outside the tables) and the module that was registering. Procedure steps in a run
+// are no calls. The printed form is built only when someone asks.
+struct Run {
+  const RegStep* first;
+  std::size_t count;
   const char* module;  // null outside a module's registration
 };
 
@@ -175,13 +176,19 @@ struct Interface {
     if (!has(o) && optionCount < sizeof options / sizeof options[0]) options[optionCount++] = o;
   }
 };
+// A type's entry: the step that registered it (a=ns b=name c=external name, flags) and the
+// module that was registering.
 struct Type {
-  const TypeInfo* type;
+  const RegStep* step;
   const char* module;
-  const char *ns, *name, *externalName;
-  bool isClass, scalar;
-  MultiRefOption multiRef;
-  std::string_view xmlName() const { return *externalName ? externalName : name; }
+  const TypeInfo* type() const { return subjectType(*step); }
+  const char* ns() const { return step->a; }
+  const char* name() const { return step->b; }
+  const char* externalName() const { return step->c; }
+  bool isClass() const { return step->op == RegOp::XSClass; }
+  bool scalar() const { return isClass() && (step->flags & 1); }
+  MultiRefOption multiRef() const { return isClass() ? MultiRefOption(step->flags >> 1) : MultiRefOption::ocDefault; }
+  std::string_view xmlName() const { return xmlNameOf(*step); }
 };
 struct Prop {
   const ClassInfo* cls;
@@ -198,9 +205,12 @@ struct StepCounts {
   }
 };
 
+thread_local const char* currentModule = nullptr;
+
 struct State {
   std::mutex mu;
-  std::vector<Call> log;
+  std::vector<Run> log;
+  std::size_t calls = 0;
   std::deque<std::string> owned;     // texts of calls made outside the module tables
   std::deque<RegStep> ownedSteps;   // and those calls
   // invokable interfaces
@@ -213,28 +223,18 @@ struct State {
   FlatIndex typeIndex, byXmlName;
   std::vector<Prop> props;  // in registration order
   FlatIndex propIndex;
-  // A module's tables name a few namespaces many times, each from one text: the hashes of the
-  // texts met last are kept by address.
-  struct NsHash {
-    const char* text = nullptr;
-    std::size_t hash = 0;
-  };
-  NsHash nsHashes[64];
-  std::size_t nsHash(const char* ns) {
-    NsHash& e = nsHashes[hashOf(ns) & (std::size(nsHashes) - 1)];
-    if (e.text != ns) e.text = ns, e.hash = textHash(ns);
-    return e.hash;
-  }
-
   // Keeps a copy of a caller's text for as long as the registry lives.
   const char* own(std::string_view v) { return owned.emplace_back(v).c_str(); }
-  // Logs a call and makes its registration.
+  // Makes a call's registration (the caller logs it).
   void apply(const RegStep& st);
   // The same for a call made outside the module tables (its texts already owned).
   void applyOwned(RegOp op, const void* subject, const char* a, const char* b = "", const char* c = "",
                   const char* d = "", std::uint32_t flags = 0) {
-    ownedSteps.push_back({op, subject, a, b, c, d, flags});
-    apply(ownedSteps.back());
+    RegStep& st = ownedSteps.emplace_back(RegStep{op, subject, a, b, c, d, flags});
+    st.hash = stepHash(st);
+    log.push_back({&st, 1, currentModule});
+    ++calls;
+    apply(st);
   }
   Interface* intf(const InterfaceInfo& i) {
     const std::uint32_t n =
@@ -242,11 +242,14 @@ struct State {
     return n == kNone ? nullptr : &interfaces[n];
   }
   const Type* type(const TypeInfo& t) const {
-    const std::uint32_t n = typeIndex.find(hashOf(&t), [&](std::uint32_t e) { return types[e].type == &t; });
+    const std::uint32_t n = typeIndex.find(hashOf(&t), [&](std::uint32_t e) { return types[e].type() == &t; });
     return n == kNone ? nullptr : &types[n];
   }
   const Prop* prop(const ClassInfo& cls, std::string_view member) const {
-    const std::uint32_t n = propIndex.find(combine(hashOf(&cls), textHash(member)), [&](std::uint32_t e) {
+    return prop(cls, member, textHash(member));
+  }
+  const Prop* prop(const ClassInfo& cls, std::string_view member, std::uint32_t memberHash) const {
+    const std::uint32_t n = propIndex.find(combine(hashOf(&cls), memberHash), [&](std::uint32_t e) {
       return props[e].cls == &cls && member == props[e].member;
     });
     return n == kNone ? nullptr : &props[n];
@@ -258,27 +261,19 @@ struct State {
                     const char* ext);
   void addDefaultSOAPAction(const InterfaceInfo& intf, const char* action);
   void addInvokeOption(const InterfaceInfo& intf, InvokeOption option);
-  void addMethodInfo(const InterfaceInfo& intf, const char* name, const char* ext, const char* info,
-                     std::uint32_t flags);
-  void addParamInfo(const InterfaceInfo& intf, const char* method, const char* param, const char* ext,
-                    const char* info, std::uint32_t flags);
-  void addXSClass(const ClassInfo& cls, const char* ns, const char* name, const char* ext, bool scalar,
-                  MultiRefOption multiRef);
-  void addXSInfo(const TypeInfo& type, const char* ns, const char* name, const char* ext);
-  void addExternalPropName(const ClassInfo& cls, const char* member, const char* ext);
+  void addMethodInfo(const InterfaceInfo& intf, const RegStep& st);
+  void addParamInfo(const InterfaceInfo& intf, const RegStep& st);
+  void addType(const RegStep& st);
+  void addExternalPropName(const ClassInfo& cls, const RegStep& st);
 
  private:
-  std::uint32_t method(Interface& r, const char* name);
-  void addType(const TypeInfo& type, const char* ns, const char* name, const char* ext, bool isClass,
-               bool scalar, MultiRefOption multiRef);
+  std::uint32_t method(Interface& r, const char* name, std::uint32_t nameHash);
 };
 
 State& state() {
   static State s;
   return s;
 }
-
-thread_local const char* currentModule = nullptr;
 
 bool inModule() { return currentModule && *currentModule; }
 
@@ -290,30 +285,23 @@ void growFor(std::vector<T>& v, std::size_t more) {
 
 void State::apply(const RegStep& st) {
   if (st.op == RegOp::Procedure) return;  // marks where a registration procedure starts
-  log.push_back({&st, currentModule});
   const auto& intf = *static_cast<const InterfaceInfo*>(st.subject);
   const auto& cls = *static_cast<const ClassInfo*>(st.subject);
   switch (st.op) {
     case RegOp::Interface: addInterface(intf, st.a, st.b, st.c, st.d); break;
     case RegOp::DefaultSOAPAction: addDefaultSOAPAction(intf, st.a); break;
     case RegOp::InvokeOption: addInvokeOption(intf, InvokeOption(st.flags)); break;
-    case RegOp::MethodInfo: addMethodInfo(intf, st.a, st.b, st.c, st.flags); break;
-    case RegOp::ParamInfo: addParamInfo(intf, st.a, st.b, st.c, st.d, st.flags); break;
+    case RegOp::MethodInfo: addMethodInfo(intf, st); break;
+    case RegOp::ParamInfo: addParamInfo(intf, st); break;
     case RegOp::XSClass:
-      addXSClass(cls, st.a, st.b, st.c, st.flags & 1, MultiRefOption(st.flags >> 1));
-      break;
-    case RegOp::XSInfo: addXSInfo(*static_cast<const TypeInfo*>(st.subject), st.a, st.b, st.c); break;
-    case RegOp::ExternalPropName: addExternalPropName(cls, st.a, st.b); break;
+    case RegOp::XSInfo: addType(st); break;
+    case RegOp::ExternalPropName: addExternalPropName(cls, st); break;
     case RegOp::Procedure: break;
   }
 }
 
 void State::reserveFor(const StepCounts& c) {
   auto n = [&](RegOp op) { return c.n[std::size_t(op)]; };
-  std::size_t calls = 0;
-  for (std::size_t i = 0; i < std::size(c.n); ++i)
-    if (RegOp(i) != RegOp::Procedure) calls += c.n[i];
-  growFor(log, calls);
   growFor(interfaces, n(RegOp::Interface));
   growFor(methods, n(RegOp::MethodInfo));
   growFor(params, n(RegOp::ParamInfo));
@@ -355,10 +343,10 @@ void State::addInvokeOption(const InterfaceInfo& i, InvokeOption option) {
 }
 
 // The interface's method of that name, added (with no method info) when it has none.
-std::uint32_t State::method(Interface& r, const char* name) {
+std::uint32_t State::method(Interface& r, const char* name, std::uint32_t nameHash) {
   // The parameters of a method come right after it.
   if (r.lastMethod != kNone && std::strcmp(name, methods[r.lastMethod].name) == 0) return r.lastMethod;
-  const std::size_t h = combine(hashOf(r.intf), textHash(name));
+  const std::uint32_t h = combine(hashOf(r.intf), nameHash);
   const std::uint32_t found = methodIndex.find(h, [&](std::uint32_t e) {
     return methods[e].owner == r.intf && std::strcmp(name, methods[e].name) == 0;
   });
@@ -375,64 +363,54 @@ std::uint32_t State::method(Interface& r, const char* name) {
   return n;
 }
 
-void State::addMethodInfo(const InterfaceInfo& i, const char* name, const char* ext, const char* info,
-                          std::uint32_t flags) {
+void State::addMethodInfo(const InterfaceInfo& i, const RegStep& st) {
   auto* r = intf(i);
   if (!r) return;
-  Method& m = methods[method(*r, name)];
+  Method& m = methods[method(*r, st.a, stepHash(st))];
   if (m.hasMethodInfo) return;
-  m.externalName = ext, m.info = info, m.flags = flags, m.hasMethodInfo = true;
+  m.externalName = st.b, m.info = st.c, m.flags = st.flags, m.hasMethodInfo = true;
 }
 
-void State::addParamInfo(const InterfaceInfo& i, const char* methodName, const char* param, const char* ext,
-                         const char* info, std::uint32_t flags) {
+void State::addParamInfo(const InterfaceInfo& i, const RegStep& st) {
   auto* r = intf(i);
   if (!r) return;
-  const std::uint32_t m = method(*r, methodName);
+  const std::uint32_t m = method(*r, st.a, stepHash(st));
+  const char* param = st.b;
   for (std::uint32_t p = methods[m].firstParam; p != kNone; p = params[p].next)
-    if (std::string_view(param) == params[p].name) return;
+    if (std::strcmp(param, params[p].name) == 0) return;
   const auto n = std::uint32_t(params.size());
-  params.push_back({param, ext, info, flags});
+  params.push_back({param, st.c, st.d, st.flags});
   if (methods[m].lastParam == kNone) methods[m].firstParam = n;
   else params[methods[m].lastParam].next = n;
   methods[m].lastParam = n;
 }
 
 // Adds a type's entry unless the type has one: a repeated registration changes nothing.
-void State::addType(const TypeInfo& t, const char* ns, const char* name, const char* ext, bool isClass,
-                    bool scalar, MultiRefOption multiRef) {
+void State::addType(const RegStep& st) {
+  const TypeInfo& t = *subjectType(st);
   if (type(t)) return;
-  Type r{&t, inModule() ? currentModule : t.module, ns, name, ext, isClass, scalar, multiRef};
   const auto n = std::uint32_t(types.size());
-  types.push_back(r);
+  types.push_back({&st, inModule() ? currentModule : t.module});
   typeIndex.insert(hashOf(&t), n);
-  const std::string_view xml = r.xmlName();
-  const std::size_t h = combine(nsHash(ns), textHash(xml));
+  const std::uint32_t h = stepHash(st);
+  const std::string_view ns = st.a;
   const bool known = byXmlName.find(h, [&](std::uint32_t e) {
-    return xml == types[e].xmlName() && std::string_view(ns) == types[e].ns;
+    const RegStep& o = *types[e].step;
+    return xmlNameOf(o) == xmlNameOf(st) && ns == o.a;
   }) != kNone;
   if (!known) byXmlName.insert(h, n);  // the first registration answers lookups
 }
 
-void State::addXSClass(const ClassInfo& cls, const char* ns, const char* name, const char* ext, bool scalar,
-                       MultiRefOption multiRef) {
-  addType(cls, ns, name, ext, true, scalar, multiRef);
+void State::addExternalPropName(const ClassInfo& cls, const RegStep& st) {
+  const std::uint32_t memberHash = stepHash(st);
+  if (prop(cls, st.a, memberHash)) return;
+  propIndex.insert(combine(hashOf(&cls), memberHash), std::uint32_t(props.size()));
+  props.push_back({&cls, st.a, st.b, inModule() ? currentModule : cls.module});
 }
 
-void State::addXSInfo(const TypeInfo& t, const char* ns, const char* name, const char* ext) {
-  addType(t, ns, name, ext, false, false, MultiRefOption::ocDefault);
-}
-
-void State::addExternalPropName(const ClassInfo& cls, const char* member, const char* ext) {
-  if (prop(cls, member)) return;
-  propIndex.insert(combine(hashOf(&cls), textHash(member)), std::uint32_t(props.size()));
-  props.push_back({&cls, member, ext, inModule() ? currentModule : cls.module});
-}
-
-LoggedCall toLogged(const Call& call) {
-  const RegStep& c = *call.step;
+LoggedCall toLogged(const RegStep& c, const char* module) {
   LoggedCall out;
-  out.module = call.module ? call.module : "";
+  out.module = module ? module : "";
   const char* subject = "";
   switch (c.op) {
     case RegOp::XSClass:
@@ -488,10 +466,10 @@ InterfaceRegistration toRegistration(const State& st, const Interface& r) {
 
 TypeRegistration toRegistration(const Type& t) {
   TypeRegistration out;
-  out.type = t.type;
+  out.type = t.type();
   out.module = t.module;
-  out.ns = t.ns, out.name = t.name, out.externalName = t.externalName;
-  out.isClass = t.isClass, out.scalar = t.scalar, out.multiRef = t.multiRef;
+  out.ns = t.ns(), out.name = t.name(), out.externalName = t.externalName();
+  out.isClass = t.isClass(), out.scalar = t.scalar(), out.multiRef = t.multiRef();
   return out;
 }
 
@@ -510,13 +488,15 @@ std::vector<LoggedCall> callLog() {
   State& st = state();
   std::lock_guard lock(st.mu);
   std::vector<LoggedCall> out;
-  out.reserve(st.log.size());
-  for (const Call& c : st.log) out.push_back(toLogged(c));
+  out.reserve(st.calls);
+  for (const Run& r : st.log)
+    for (const RegStep* p = r.first; p != r.first + r.count; ++p)
+      if (p->op != RegOp::Procedure) out.push_back(toLogged(*p, r.module));
   return out;
 }
 std::size_t callLogSize() {
   std::lock_guard lock(state().mu);
-  return state().log.size();
+  return state().calls;
 }
 
 bool InterfaceRegistration::has(InvokeOption o) const {
@@ -639,10 +619,10 @@ void RemotableTypeRegistry::registerExternalPropName(const ClassInfo& cls, std::
 const TypeInfo* RemotableTypeRegistry::find(std::string_view ns, std::string_view xmlName) const {
   State& st = state();
   std::lock_guard lock(st.mu);
-  const std::uint32_t n = st.byXmlName.find(hashOf(ns, xmlName), [&](std::uint32_t e) {
-    return xmlName == st.types[e].xmlName() && ns == st.types[e].ns;
+  const std::uint32_t n = st.byXmlName.find(namehash::xmlKey(ns, xmlName), [&](std::uint32_t e) {
+    return xmlName == st.types[e].xmlName() && ns == st.types[e].ns();
   });
-  return n == kNone ? nullptr : st.types[n].type;
+  return n == kNone ? nullptr : st.types[n].type();
 }
 
 bool RemotableTypeRegistry::findByType(const TypeInfo& type, TypeRegistration& out) const {
@@ -700,6 +680,7 @@ void reserveRegistrations(std::span<const ModuleInfo* const> modules) {
   StepCounts n;
   for (const ModuleInfo* m : modules) n.add(*m);
   s.reserveFor(n);
+  growFor(s.log, modules.size());
 }
 
 void runRegistration(const ModuleInfo& module) {
@@ -714,6 +695,8 @@ void runRegistration(const ModuleInfo& module) {
   StepCounts counts;
   counts.add(module);
   s.reserveFor(counts);
+  s.log.push_back({module.steps, module.stepCount, currentModule});
+  s.calls += module.stepCount - counts.n[std::size_t(RegOp::Procedure)];
   for (std::size_t i = 0; i < module.stepCount; ++i) s.apply(module.steps[i]);
 }
 
@@ -750,9 +733,10 @@ std::vector<std::string> registryListing() {
   }
   for (auto& t : st.types) {
     const char* kind = "class";
-    switch (t.type->kind) {
+    const TypeInfo* type = t.type();
+    switch (type->kind) {
       case TypeKind::Class:
-        kind = static_cast<const ClassInfo*>(t.type)->isElementClass ? "element" : "class";
+        kind = static_cast<const ClassInfo*>(type)->isElementClass ? "element" : "class";
         break;
       case TypeKind::Enum: kind = "enum"; break;
       case TypeKind::Array: kind = "array"; break;
@@ -760,12 +744,12 @@ std::vector<std::string> registryListing() {
       case TypeKind::Alias: kind = "alias"; break;
     }
     std::string opts;
-    if (t.isClass) opts = std::string(t.scalar ? "scalar " : "") + multiRefName(t.multiRef);
-    line({t.module, kind, t.type->name, t.ns, t.xmlName(), t.externalName, opts});
-    if (t.isClass)
+    if (t.isClass()) opts = std::string(t.scalar() ? "scalar " : "") + multiRefName(t.multiRef());
+    line({t.module, kind, type->name, t.ns(), t.xmlName(), t.externalName(), opts});
+    if (t.isClass())
       for (auto& p : st.props)
-        if (p.cls == t.type)
-          line({p.module, "prop", std::string(t.type->name) + "." + p.member, t.ns, p.member,
+        if (p.cls == type)
+          line({p.module, "prop", std::string(type->name) + "." + p.member, t.ns(), p.member,
                 p.externalName, ""});
   }
   return out;

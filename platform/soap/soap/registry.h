@@ -134,6 +134,10 @@ struct RegStep {
   const char* c;
   const char* d;
   std::uint32_t flags;
+  // The name hash the registries index this step by (soap/name_hash.h), when the table was built
+  // with it: XSClass/XSInfo namehash::xmlKey(ns, XML name), ExternalPropName text(member),
+  // MethodInfo/ParamInfo text(method name). Zero: computed when the step is applied.
+  std::uint32_t hash = 0;
 };
 
 struct ModuleInfo {
