@@ -89,8 +89,9 @@ std::uint32_t stepHash(const RegStep& st) {
   }
 }
 
-// Open-addressing index over entries that live in a vector elsewhere: each slot holds an entry
-// number and its hash, so growing never needs the keys. Never shrinks, never removes.
+// Open-addressing index of entry numbers (four bytes a slot: the registrations at load touch
+// few pages). The keys stay with the entries: `eq` compares one, and growing asks `rehash` for an
+// entry's hash. Never shrinks, never removes.
 class FlatIndex {
  public:
   template <class Eq>
@@ -98,65 +99,62 @@ class FlatIndex {
     if (slots_.empty()) return kNone;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-      const Slot& s = slots_[i];
-      if (s.entry == kNone) return kNone;
-      if (s.hash == hash && eq(s.entry)) return s.entry;
+      const std::uint32_t s = slots_[i];
+      if (s == 0) return kNone;
+      if (eq(s - 1)) return s - 1;
     }
   }
-  void insert(std::uint32_t hash, std::uint32_t entry) {
-    reserve(count_ + 1);
-    place({entry, hash}, hash);
+  template <class Rehash>
+  void insert(std::uint32_t hash, std::uint32_t entry, Rehash&& rehash) {
+    reserve(count_ + 1, rehash);
+    place(entry, hash);
     ++count_;
   }
   // Room for `n` entries without growing (load kept at or under one half).
-  void reserve(std::size_t n) {
+  template <class Rehash>
+  void reserve(std::size_t n, Rehash&& rehash) {
     if (n * 2 <= slots_.size()) return;
     std::size_t cap = 16;
     while (cap < n * 2) cap *= 2;
-    std::vector<Slot> old(cap, Slot{});
+    std::vector<std::uint32_t> old(cap);
     old.swap(slots_);
-    for (const Slot& s : old)
-      if (s.entry != kNone) place(s, s.hash);
+    for (const std::uint32_t s : old)
+      if (s) place(s - 1, rehash(s - 1));
   }
 
  private:
-  struct Slot {
-    std::uint32_t entry = kNone;
-    std::uint32_t hash = 0;
-  };
-  void place(Slot s, std::uint32_t hash) {
+  void place(std::uint32_t entry, std::uint32_t hash) {
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = hash & mask;
-    while (slots_[i].entry != kNone) i = (i + 1) & mask;
-    slots_[i] = s;
+    while (slots_[i]) i = (i + 1) & mask;
+    slots_[i] = entry + 1;  // zero marks a free slot
   }
-  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> slots_;
   std::size_t count_ = 0;
 };
 
 // Registry calls as made: a run of steps of a module table (or one step of State::ownedSteps for a
 // call made outside the tables) and the module that was registering. Procedure steps in a run
-// are no calls. The printed form is built only when someone asks.
+// are no calls. The printed form is built only when someone asks. The steps of all runs are
+// numbered in order from zero (`base` is the number of a run's first step); the registries name
+// the steps that made their entries by these numbers.
 struct Run {
   const RegStep* first;
-  std::size_t count;
+  std::uint32_t count;
+  std::uint32_t base;
   const char* module;  // null outside a module's registration
 };
 
 struct Param {
-  const char *name, *externalName, *info;
-  std::uint32_t flags;
+  std::uint32_t step;  // b=name c=external d=info flags
   std::uint32_t next = kNone;
 };
 struct Method {
   const char* name;
-  const char* externalName = "";
-  const char* info = "";
-  std::uint32_t flags = 0;
-  bool hasMethodInfo = false;
+  const InterfaceInfo* owner;
+  std::uint32_t info = kNone;  // the MethodInfo step, if any (b=external c=info flags)
   std::uint32_t firstParam = kNone, lastParam = kNone;
   std::uint32_t next = kNone;
-  const InterfaceInfo* owner = nullptr;
 };
 struct Interface {
   const InterfaceInfo* intf;
@@ -176,8 +174,8 @@ struct Interface {
     if (!has(o) && optionCount < sizeof options / sizeof options[0]) options[optionCount++] = o;
   }
 };
-// A type's entry: the step that registered it (a=ns b=name c=external name, flags) and the
-// module that was registering.
+// A type's entry as read: the step that registered it (a=ns b=name c=external name, flags) and
+// the module that was registering.
 struct Type {
   const RegStep* step;
   const char* module;
@@ -190,12 +188,6 @@ struct Type {
   MultiRefOption multiRef() const { return isClass() ? MultiRefOption(step->flags >> 1) : MultiRefOption::ocDefault; }
   std::string_view xmlName() const { return xmlNameOf(*step); }
 };
-struct Prop {
-  const ClassInfo* cls;
-  const char* member;
-  const char* externalName;
-  const char* module;
-};
 
 // The registrations of some module tables, by kind.
 struct StepCounts {
@@ -207,10 +199,21 @@ struct StepCounts {
 
 thread_local const char* currentModule = nullptr;
 
+bool inModule() { return currentModule && *currentModule; }
+
+template <class T>
+void growFor(std::vector<T>& v, std::size_t more) {
+  const std::size_t need = v.size() + more;
+  if (need > v.capacity()) v.reserve(std::max(need, v.capacity() * 2));
+}
+
+bool sameText(const char* a, const char* b) { return a == b || std::strcmp(a, b) == 0; }
+
 struct State {
   std::mutex mu;
   std::vector<Run> log;
-  std::size_t calls = 0;
+  std::uint32_t steps = 0;  // steps of all runs
+  std::size_t calls = 0;    // of them, registry calls
   std::deque<std::string> owned;     // texts of calls made outside the module tables
   std::deque<RegStep> ownedSteps;   // and those calls
   // invokable interfaces
@@ -218,41 +221,82 @@ struct State {
   std::vector<Method> methods;
   std::vector<Param> params;
   FlatIndex interfaceIndex, methodIndex;
-  // remotable types
-  std::vector<Type> types;
+  // remotable types: the type steps that made an entry are marked in `entered`, and the
+  // indexes hold step numbers
+  std::vector<std::uint64_t> entered;
+  std::size_t typeCount = 0;
   FlatIndex typeIndex, byXmlName;
-  std::vector<Prop> props;  // in registration order
+  std::vector<std::uint32_t> props;  // ExternalPropName steps that made an entry, in order
   FlatIndex propIndex;
+
+  const Run& runOf(std::uint32_t n) const {
+    auto it = std::upper_bound(log.begin(), log.end(), n, [](std::uint32_t v, const Run& r) { return v < r.base; });
+    return *(it - 1);
+  }
+  const RegStep& stepAt(std::uint32_t n) const {
+    const Run& r = runOf(n);
+    return r.first[n - r.base];
+  }
+  // The module an entry made by step `n` belongs to: the one registering, else the subject's.
+  const char* moduleOf(std::uint32_t n, const TypeInfo& subject) const {
+    const char* m = runOf(n).module;
+    return m && *m ? m : subject.module;
+  }
+  bool isEntered(std::uint32_t n) const { return n / 64 < entered.size() && (entered[n / 64] >> (n % 64) & 1); }
+  void enter(std::uint32_t n) {
+    if (n / 64 >= entered.size()) entered.resize(std::max<std::size_t>(n / 64 + 1, entered.size() * 2));
+    entered[n / 64] |= std::uint64_t(1) << (n % 64);
+  }
+  // Every type entry, in registration order.
+  template <class F>
+  void forEachType(F&& f) const {
+    for (const Run& r : log)
+      for (std::uint32_t i = 0; i < r.count; ++i) {
+        const RegOp op = r.first[i].op;
+        if ((op == RegOp::XSClass || op == RegOp::XSInfo) && isEntered(r.base + i)) f(typeAt(r.base + i));
+      }
+  }
+  Type typeAt(std::uint32_t n) const {
+    const RegStep& st = stepAt(n);
+    return {&st, moduleOf(n, *subjectType(st))};
+  }
+
   // Keeps a copy of a caller's text for as long as the registry lives.
   const char* own(std::string_view v) { return owned.emplace_back(v).c_str(); }
-  // Makes a call's registration (the caller logs it).
-  void apply(const RegStep& st);
+  // Logs a run of steps (its calls made next).
+  std::uint32_t logRun(const RegStep* first, std::size_t count, std::size_t callCount) {
+    const std::uint32_t base = steps;
+    log.push_back({first, std::uint32_t(count), base, currentModule});
+    steps += std::uint32_t(count);
+    calls += callCount;
+    return base;
+  }
+  // Makes the registration of step number `n`.
+  void apply(const RegStep& st, std::uint32_t n);
   // The same for a call made outside the module tables (its texts already owned).
   void applyOwned(RegOp op, const void* subject, const char* a, const char* b = "", const char* c = "",
                   const char* d = "", std::uint32_t flags = 0) {
     RegStep& st = ownedSteps.emplace_back(RegStep{op, subject, a, b, c, d, flags});
     st.hash = stepHash(st);
-    log.push_back({&st, 1, currentModule});
-    ++calls;
-    apply(st);
+    apply(st, logRun(&st, 1, 1));
   }
   Interface* intf(const InterfaceInfo& i) {
     const std::uint32_t n =
         interfaceIndex.find(hashOf(&i), [&](std::uint32_t e) { return interfaces[e].intf == &i; });
     return n == kNone ? nullptr : &interfaces[n];
   }
-  const Type* type(const TypeInfo& t) const {
-    const std::uint32_t n = typeIndex.find(hashOf(&t), [&](std::uint32_t e) { return types[e].type() == &t; });
-    return n == kNone ? nullptr : &types[n];
+  // The step number of a type's entry, kNone when it has none.
+  std::uint32_t type(const TypeInfo& t) const {
+    return typeIndex.find(hashOf(&t), [&](std::uint32_t n) { return subjectType(stepAt(n)) == &t; });
   }
-  const Prop* prop(const ClassInfo& cls, std::string_view member) const {
+  std::uint32_t prop(const ClassInfo& cls, std::string_view member) const {
     return prop(cls, member, textHash(member));
   }
-  const Prop* prop(const ClassInfo& cls, std::string_view member, std::uint32_t memberHash) const {
-    const std::uint32_t n = propIndex.find(combine(hashOf(&cls), memberHash), [&](std::uint32_t e) {
-      return props[e].cls == &cls && member == props[e].member;
+  std::uint32_t prop(const ClassInfo& cls, std::string_view member, std::uint32_t memberHash) const {
+    return propIndex.find(combine(hashOf(&cls), memberHash), [&](std::uint32_t n) {
+      const RegStep& st = stepAt(n);
+      return static_cast<const ClassInfo*>(st.subject) == &cls && member == st.a;
     });
-    return n == kNone ? nullptr : &props[n];
   }
   // Sizes every container for that many more registrations of the kinds they hold.
   void reserveFor(const StepCounts& counts);
@@ -261,10 +305,30 @@ struct State {
                     const char* ext);
   void addDefaultSOAPAction(const InterfaceInfo& intf, const char* action);
   void addInvokeOption(const InterfaceInfo& intf, InvokeOption option);
-  void addMethodInfo(const InterfaceInfo& intf, const RegStep& st);
-  void addParamInfo(const InterfaceInfo& intf, const RegStep& st);
-  void addType(const RegStep& st);
-  void addExternalPropName(const ClassInfo& cls, const RegStep& st);
+  void addMethodInfo(const InterfaceInfo& intf, const RegStep& st, std::uint32_t n);
+  void addParamInfo(const InterfaceInfo& intf, const RegStep& st, std::uint32_t n);
+  void addType(const RegStep& st, std::uint32_t n);
+  void addExternalPropName(const ClassInfo& cls, const RegStep& st, std::uint32_t n);
+
+  // Hashes of entries, for growing the indexes.
+  auto interfaceHash() {
+    return [this](std::uint32_t e) { return hashOf(interfaces[e].intf); };
+  }
+  auto methodHash() {
+    return [this](std::uint32_t e) { return combine(hashOf(methods[e].owner), textHash(methods[e].name)); };
+  }
+  auto typeHash() {
+    return [this](std::uint32_t n) { return hashOf(subjectType(stepAt(n))); };
+  }
+  auto xmlHash() {
+    return [this](std::uint32_t n) { return stepHash(stepAt(n)); };
+  }
+  auto propHash() {
+    return [this](std::uint32_t n) {
+      const RegStep& st = stepAt(n);
+      return combine(hashOf(st.subject), stepHash(st));
+    };
+  }
 
  private:
   std::uint32_t method(Interface& r, const char* name, std::uint32_t nameHash);
@@ -275,44 +339,38 @@ State& state() {
   return s;
 }
 
-bool inModule() { return currentModule && *currentModule; }
-
-template <class T>
-void growFor(std::vector<T>& v, std::size_t more) {
-  const std::size_t need = v.size() + more;
-  if (need > v.capacity()) v.reserve(std::max(need, v.capacity() * 2));
-}
-
-void State::apply(const RegStep& st) {
-  if (st.op == RegOp::Procedure) return;  // marks where a registration procedure starts
+void State::apply(const RegStep& st, std::uint32_t n) {
   const auto& intf = *static_cast<const InterfaceInfo*>(st.subject);
   const auto& cls = *static_cast<const ClassInfo*>(st.subject);
   switch (st.op) {
     case RegOp::Interface: addInterface(intf, st.a, st.b, st.c, st.d); break;
     case RegOp::DefaultSOAPAction: addDefaultSOAPAction(intf, st.a); break;
     case RegOp::InvokeOption: addInvokeOption(intf, InvokeOption(st.flags)); break;
-    case RegOp::MethodInfo: addMethodInfo(intf, st); break;
-    case RegOp::ParamInfo: addParamInfo(intf, st); break;
+    case RegOp::MethodInfo: addMethodInfo(intf, st, n); break;
+    case RegOp::ParamInfo: addParamInfo(intf, st, n); break;
     case RegOp::XSClass:
-    case RegOp::XSInfo: addType(st); break;
-    case RegOp::ExternalPropName: addExternalPropName(cls, st); break;
-    case RegOp::Procedure: break;
+    case RegOp::XSInfo: addType(st, n); break;
+    case RegOp::ExternalPropName: addExternalPropName(cls, st, n); break;
+    case RegOp::Procedure: break;  // marks where a registration procedure starts
   }
 }
 
 void State::reserveFor(const StepCounts& c) {
   auto n = [&](RegOp op) { return c.n[std::size_t(op)]; };
+  std::size_t all = 0;
+  for (std::size_t k : c.n) all += k;
   growFor(interfaces, n(RegOp::Interface));
   growFor(methods, n(RegOp::MethodInfo));
   growFor(params, n(RegOp::ParamInfo));
-  const std::size_t typeCount = n(RegOp::XSClass) + n(RegOp::XSInfo);
-  growFor(types, typeCount);
+  const std::size_t typeSteps = n(RegOp::XSClass) + n(RegOp::XSInfo);
   growFor(props, n(RegOp::ExternalPropName));
-  interfaceIndex.reserve(interfaces.size() + n(RegOp::Interface));
-  methodIndex.reserve(methods.size() + n(RegOp::MethodInfo));
-  typeIndex.reserve(types.size() + typeCount);
-  byXmlName.reserve(types.size() + typeCount);
-  propIndex.reserve(props.size() + n(RegOp::ExternalPropName));
+  const std::size_t words = (steps + all + 63) / 64;
+  if (words > entered.size()) entered.reserve(words), entered.resize(words);
+  interfaceIndex.reserve(interfaces.size() + n(RegOp::Interface), interfaceHash());
+  methodIndex.reserve(methods.size() + n(RegOp::MethodInfo), methodHash());
+  typeIndex.reserve(typeCount + typeSteps, typeHash());
+  byXmlName.reserve(typeCount + typeSteps, xmlHash());
+  propIndex.reserve(props.size() + n(RegOp::ExternalPropName), propHash());
 }
 
 void State::addInterface(const InterfaceInfo& i, const char* ns, const char* encoding, const char* doc,
@@ -324,7 +382,7 @@ void State::addInterface(const InterfaceInfo& i, const char* ns, const char* enc
   r.ns = ns, r.encoding = encoding, r.documentation = doc, r.externalName = ext;
   r.soapAction = "";
   r.firstMethod = r.lastMethod = kNone;
-  interfaceIndex.insert(hashOf(&i), std::uint32_t(interfaces.size()));
+  interfaceIndex.insert(hashOf(&i), std::uint32_t(interfaces.size()), interfaceHash());
   interfaces.push_back(r);
 }
 
@@ -345,67 +403,61 @@ void State::addInvokeOption(const InterfaceInfo& i, InvokeOption option) {
 // The interface's method of that name, added (with no method info) when it has none.
 std::uint32_t State::method(Interface& r, const char* name, std::uint32_t nameHash) {
   // The parameters of a method come right after it.
-  if (r.lastMethod != kNone && std::strcmp(name, methods[r.lastMethod].name) == 0) return r.lastMethod;
+  if (r.lastMethod != kNone && sameText(name, methods[r.lastMethod].name)) return r.lastMethod;
   const std::uint32_t h = combine(hashOf(r.intf), nameHash);
   const std::uint32_t found = methodIndex.find(h, [&](std::uint32_t e) {
-    return methods[e].owner == r.intf && std::strcmp(name, methods[e].name) == 0;
+    return methods[e].owner == r.intf && sameText(name, methods[e].name);
   });
   if (found != kNone) return found;
-  Method m;
-  m.name = name;
-  m.owner = r.intf;
   const auto n = std::uint32_t(methods.size());
-  methods.push_back(m);
-  methodIndex.insert(h, n);
+  methods.push_back({name, r.intf});
+  methodIndex.insert(h, n, methodHash());
   if (r.lastMethod == kNone) r.firstMethod = n;
   else methods[r.lastMethod].next = n;
   r.lastMethod = n;
   return n;
 }
 
-void State::addMethodInfo(const InterfaceInfo& i, const RegStep& st) {
+void State::addMethodInfo(const InterfaceInfo& i, const RegStep& st, std::uint32_t n) {
   auto* r = intf(i);
   if (!r) return;
   Method& m = methods[method(*r, st.a, stepHash(st))];
-  if (m.hasMethodInfo) return;
-  m.externalName = st.b, m.info = st.c, m.flags = st.flags, m.hasMethodInfo = true;
+  if (m.info == kNone) m.info = n;
 }
 
-void State::addParamInfo(const InterfaceInfo& i, const RegStep& st) {
+void State::addParamInfo(const InterfaceInfo& i, const RegStep& st, std::uint32_t n) {
   auto* r = intf(i);
   if (!r) return;
   const std::uint32_t m = method(*r, st.a, stepHash(st));
-  const char* param = st.b;
   for (std::uint32_t p = methods[m].firstParam; p != kNone; p = params[p].next)
-    if (std::strcmp(param, params[p].name) == 0) return;
-  const auto n = std::uint32_t(params.size());
-  params.push_back({param, st.c, st.d, st.flags});
-  if (methods[m].lastParam == kNone) methods[m].firstParam = n;
-  else params[methods[m].lastParam].next = n;
-  methods[m].lastParam = n;
+    if (sameText(st.b, stepAt(params[p].step).b)) return;
+  const auto k = std::uint32_t(params.size());
+  params.push_back({n});
+  if (methods[m].lastParam == kNone) methods[m].firstParam = k;
+  else params[methods[m].lastParam].next = k;
+  methods[m].lastParam = k;
 }
 
 // Adds a type's entry unless the type has one: a repeated registration changes nothing.
-void State::addType(const RegStep& st) {
+void State::addType(const RegStep& st, std::uint32_t n) {
   const TypeInfo& t = *subjectType(st);
-  if (type(t)) return;
-  const auto n = std::uint32_t(types.size());
-  types.push_back({&st, inModule() ? currentModule : t.module});
-  typeIndex.insert(hashOf(&t), n);
+  if (type(t) != kNone) return;
+  enter(n);
+  ++typeCount;
+  typeIndex.insert(hashOf(&t), n, typeHash());
   const std::uint32_t h = stepHash(st);
-  const std::string_view ns = st.a;
   const bool known = byXmlName.find(h, [&](std::uint32_t e) {
-    const RegStep& o = *types[e].step;
-    return xmlNameOf(o) == xmlNameOf(st) && ns == o.a;
+    const RegStep& o = stepAt(e);
+    return stepHash(o) == h && sameText(st.a, o.a) && xmlNameOf(o) == xmlNameOf(st);
   }) != kNone;
-  if (!known) byXmlName.insert(h, n);  // the first registration answers lookups
+  if (!known) byXmlName.insert(h, n, xmlHash());  // the first registration answers lookups
 }
 
-void State::addExternalPropName(const ClassInfo& cls, const RegStep& st) {
+void State::addExternalPropName(const ClassInfo& cls, const RegStep& st, std::uint32_t n) {
   const std::uint32_t memberHash = stepHash(st);
-  if (prop(cls, st.a, memberHash)) return;
-  propIndex.insert(combine(hashOf(&cls), memberHash), std::uint32_t(props.size()));
-  props.push_back({&cls, st.a, st.b, inModule() ? currentModule : cls.module});
+  if (prop(cls, st.a, memberHash) != kNone) return;
+  propIndex.insert(combine(hashOf(&cls), memberHash), n, propHash());
+  props.push_back(n);
 }
 
 LoggedCall toLogged(const RegStep& c, const char* module) {
@@ -456,10 +508,15 @@ InterfaceRegistration toRegistration(const State& st, const Interface& r) {
   for (std::uint32_t m = r.firstMethod; m != kNone; m = st.methods[m].next) {
     const Method& x = st.methods[m];
     MethodRegistration& mr = out.methods.emplace_back();
-    mr.name = x.name, mr.externalName = x.externalName, mr.info = x.info;
-    mr.flags = x.flags, mr.hasMethodInfo = x.hasMethodInfo;
-    for (std::uint32_t p = x.firstParam; p != kNone; p = st.params[p].next)
-      mr.params.push_back({st.params[p].name, st.params[p].externalName, st.params[p].info, st.params[p].flags});
+    mr.name = x.name;
+    if (x.info != kNone) {
+      const RegStep& info = st.stepAt(x.info);
+      mr.externalName = info.b, mr.info = info.c, mr.flags = info.flags, mr.hasMethodInfo = true;
+    }
+    for (std::uint32_t p = x.firstParam; p != kNone; p = st.params[p].next) {
+      const RegStep& param = st.stepAt(st.params[p].step);
+      mr.params.push_back({param.b, param.c, param.d, param.flags});
+    }
   }
   return out;
 }
@@ -619,40 +676,42 @@ void RemotableTypeRegistry::registerExternalPropName(const ClassInfo& cls, std::
 const TypeInfo* RemotableTypeRegistry::find(std::string_view ns, std::string_view xmlName) const {
   State& st = state();
   std::lock_guard lock(st.mu);
-  const std::uint32_t n = st.byXmlName.find(namehash::xmlKey(ns, xmlName), [&](std::uint32_t e) {
-    return xmlName == st.types[e].xmlName() && ns == st.types[e].ns();
+  const std::uint32_t h = namehash::xmlKey(ns, xmlName);
+  const std::uint32_t n = st.byXmlName.find(h, [&](std::uint32_t e) {
+    const RegStep& o = st.stepAt(e);
+    return stepHash(o) == h && xmlName == xmlNameOf(o) && ns == o.a;
   });
-  return n == kNone ? nullptr : st.types[n].type();
+  return n == kNone ? nullptr : subjectType(st.stepAt(n));
 }
 
 bool RemotableTypeRegistry::findByType(const TypeInfo& type, TypeRegistration& out) const {
   State& st = state();
   std::lock_guard lock(st.mu);
-  const Type* t = st.type(type);
-  if (!t) return false;
-  out = toRegistration(*t);
+  const std::uint32_t n = st.type(type);
+  if (n == kNone) return false;
+  out = toRegistration(st.typeAt(n));
   return true;
 }
 
 std::string RemotableTypeRegistry::externalPropName(const ClassInfo& cls, std::string_view member) const {
   State& st = state();
   std::lock_guard lock(st.mu);
-  const Prop* p = st.prop(cls, member);
-  return p ? std::string(p->externalName) : std::string();
+  const std::uint32_t n = st.prop(cls, member);
+  return n == kNone ? std::string() : std::string(st.stepAt(n).b);
 }
 
 std::vector<TypeRegistration> RemotableTypeRegistry::entries() const {
   State& st = state();
   std::lock_guard lock(st.mu);
   std::vector<TypeRegistration> out;
-  out.reserve(st.types.size());
-  for (auto& t : st.types) out.push_back(toRegistration(t));
+  out.reserve(st.typeCount);
+  st.forEachType([&](const Type& t) { out.push_back(toRegistration(t)); });
   return out;
 }
 
 std::size_t RemotableTypeRegistry::size() const {
   std::lock_guard lock(state().mu);
-  return state().types.size();
+  return state().typeCount;
 }
 
 InvokableRegistry& invokableRegistry() {
@@ -695,9 +754,9 @@ void runRegistration(const ModuleInfo& module) {
   StepCounts counts;
   counts.add(module);
   s.reserveFor(counts);
-  s.log.push_back({module.steps, module.stepCount, currentModule});
-  s.calls += module.stepCount - counts.n[std::size_t(RegOp::Procedure)];
-  for (std::size_t i = 0; i < module.stepCount; ++i) s.apply(module.steps[i]);
+  const std::uint32_t base =
+      s.logRun(module.steps, module.stepCount, module.stepCount - counts.n[std::size_t(RegOp::Procedure)]);
+  for (std::size_t i = 0; i < module.stepCount; ++i) s.apply(module.steps[i], base + std::uint32_t(i));
 }
 
 std::vector<std::string> registryListing() {
@@ -731,7 +790,7 @@ std::vector<std::string> registryListing() {
               p.info + " flags=" + std::to_string(p.flags)});
     }
   }
-  for (auto& t : st.types) {
+  st.forEachType([&](const Type& t) {
     const char* kind = "class";
     const TypeInfo* type = t.type();
     switch (type->kind) {
@@ -747,11 +806,13 @@ std::vector<std::string> registryListing() {
     if (t.isClass()) opts = std::string(t.scalar() ? "scalar " : "") + multiRefName(t.multiRef());
     line({t.module, kind, type->name, t.ns(), t.xmlName(), t.externalName(), opts});
     if (t.isClass())
-      for (auto& p : st.props)
-        if (p.cls == type)
-          line({p.module, "prop", std::string(type->name) + "." + p.member, t.ns(), p.member,
-                p.externalName, ""});
-  }
+      for (const std::uint32_t p : st.props) {
+        const RegStep& prop = st.stepAt(p);
+        if (static_cast<const ClassInfo*>(prop.subject) == type)
+          line({st.moduleOf(p, *type), "prop", std::string(type->name) + "." + prop.a, t.ns(), prop.a,
+                prop.b, ""});
+      }
+  });
   return out;
 }
 
