@@ -89,17 +89,17 @@ std::uint32_t stepHash(const RegStep& st) {
   }
 }
 
-// Open-addressing index of entry numbers (four bytes a slot: the registrations at load touch
-// few pages). The keys stay with the entries: `eq` compares one, and growing asks `rehash` for an
-// entry's hash. Never shrinks, never removes.
+// Open-addressing index of entry numbers. The keys stay with the entries: `eq` compares one, and
+// growing asks `rehash` for an entry's hash. Slots are two bytes while every entry number fits
+// (four after) and the table is sized to twice its entries, no more: the registrations at load
+// touch few fresh pages. Never shrinks, never removes.
 class FlatIndex {
  public:
   template <class Eq>
   std::uint32_t find(std::uint32_t hash, Eq&& eq) const {
-    if (slots_.empty()) return kNone;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-      const std::uint32_t s = slots_[i];
+    if (cap_ == 0) return kNone;
+    for (std::size_t i = home(hash);; i = i + 1 == cap_ ? 0 : i + 1) {
+      const std::uint32_t s = slot(i);
       if (s == 0) return kNone;
       if (eq(s - 1)) return s - 1;
     }
@@ -107,29 +107,41 @@ class FlatIndex {
   template <class Rehash>
   void insert(std::uint32_t hash, std::uint32_t entry, Rehash&& rehash) {
     reserve(count_ + 1, rehash);
+    if (entry + 1 >= 0xffffu && wide_.empty()) widen();
     place(entry, hash);
     ++count_;
   }
   // Room for `n` entries without growing (load kept at or under one half).
   template <class Rehash>
   void reserve(std::size_t n, Rehash&& rehash) {
-    if (n * 2 <= slots_.size()) return;
-    std::size_t cap = 16;
-    while (cap < n * 2) cap *= 2;
-    std::vector<std::uint32_t> old(cap);
-    old.swap(slots_);
-    for (const std::uint32_t s : old)
-      if (s) place(s - 1, rehash(s - 1));
+    if (n * 2 <= cap_) return;
+    const std::size_t old = cap_;
+    std::vector<std::uint16_t> narrow;
+    std::vector<std::uint32_t> wide;
+    narrow.swap(narrow_), wide.swap(wide_);
+    cap_ = std::max({std::size_t(16), n * 2, old * 2});
+    if (wide.empty()) narrow_.assign(cap_, 0);
+    else wide_.assign(cap_, 0);
+    for (std::size_t i = 0; i < old; ++i)
+      if (const std::uint32_t s = wide.empty() ? narrow[i] : wide[i]) place(s - 1, rehash(s - 1));
   }
 
  private:
-  void place(std::uint32_t entry, std::uint32_t hash) {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash & mask;
-    while (slots_[i]) i = (i + 1) & mask;
-    slots_[i] = entry + 1;  // zero marks a free slot
+  std::size_t home(std::uint32_t hash) const { return std::size_t((std::uint64_t(hash) * cap_) >> 32); }
+  std::uint32_t slot(std::size_t i) const { return wide_.empty() ? narrow_[i] : wide_[i]; }
+  void widen() {
+    wide_.assign(narrow_.begin(), narrow_.end());  // same size: every entry keeps its slot
+    std::vector<std::uint16_t>().swap(narrow_);
   }
-  std::vector<std::uint32_t> slots_;
+  void place(std::uint32_t entry, std::uint32_t hash) {
+    std::size_t i = home(hash);
+    while (slot(i)) i = i + 1 == cap_ ? 0 : i + 1;
+    if (wide_.empty()) narrow_[i] = std::uint16_t(entry + 1);  // zero marks a free slot
+    else wide_[i] = entry + 1;
+  }
+  std::vector<std::uint16_t> narrow_;
+  std::vector<std::uint32_t> wide_;
+  std::size_t cap_ = 0;
   std::size_t count_ = 0;
 };
 
