@@ -1,6 +1,9 @@
 // Registry rules on the fixture modules, and the registration of the freight enumerations.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <string>
+
 #include "contracts/SoapFixture.h"
 #include "contracts/SoapFixtureUse.h"
 #include "contracts/WSCargas.h"
@@ -185,6 +188,51 @@ TEST(CallerTexts, OutliveTheCall) {
       "RegisterParamInfo(ILoose, " + text("Buscar") + ", " + text("filtro") + ", , " + text("info") + ", 4)",
       "RegisterMethodInfo(ILoose, " + text("Buscar") + ", " + text("Procurar") + ", , 1)"};
   EXPECT_EQ(calls, want);
+}
+
+// Past 65,535 registry calls the registries number their entries differently: what was
+// registered before and after still answers, and the first registration of a name still wins.
+TEST(ManyCalls, EntriesBeforeAndAfterTheirNumbersGrowAnswerLookups) {
+  fx::initialize();
+  static const soap::InterfaceInfo busy{"IBusy", "{0A0B0C0D-0000-1111-2222-666677778888}", "Tests", nullptr, 0};
+  soap::invokableRegistry().registerInterface(busy, "urn:busy", "utf-8", "", "");
+  for (int i = 0; i < 70000; ++i) soap::invokableRegistry().registerInvokeOptions(busy, soap::InvokeOption::ioDocument);
+
+  // Classes registered after those calls, a member name each, and a second class per XML name.
+  static std::deque<std::string> texts;
+  static std::deque<soap::ClassInfo> late, later;
+  auto keep = [](std::string s) { return texts.emplace_back(std::move(s)).c_str(); };
+  for (int i = 0; i < 300; ++i) {
+    const char* name = keep("Late" + std::to_string(i));
+    late.push_back({{soap::TypeKind::Class, name, name, "urn:late", "Tests"}, nullptr, nullptr, 0, false, nullptr, nullptr});
+    later.push_back({{soap::TypeKind::Class, keep(std::string(name) + "b"), name, "urn:late", "Tests"},
+                     nullptr, nullptr, 0, false, nullptr, nullptr});
+  }
+  for (int i = 0; i < 300; ++i) {
+    soap::remotableTypes().registerXSClass(late[i], "urn:late", late[i].name, "");
+    soap::remotableTypes().registerExternalPropName(late[i], "Itens", "[ArrayItemName=\"" + std::to_string(i) + "\"]");
+    soap::remotableTypes().registerXSClass(later[i], "urn:late", later[i].name, late[i].name);
+  }
+
+  auto& r = soap::remotableTypes();
+  EXPECT_EQ(r.find(kRoot + "Fixture.Carga", "Item"), &fx::Item2::soapInfo);
+  EXPECT_EQ(r.externalPropName(fx::PaginacaoOfint2::soapInfo, "Itens"), "[ArrayItemName=\"int\"]");
+  soap::InterfaceRegistration ir;
+  ASSERT_TRUE(soap::invokableRegistry().find(busy, ir));
+  EXPECT_EQ(ir.options, std::vector<soap::InvokeOption>{soap::InvokeOption::ioDocument});
+  for (int i = 0; i < 300; ++i) {
+    SCOPED_TRACE(late[i].name);
+    EXPECT_EQ(r.find("urn:late", late[i].name), &late[i]);
+    EXPECT_EQ(r.externalPropName(late[i], "Itens"), "[ArrayItemName=\"" + std::to_string(i) + "\"]");
+    soap::TypeRegistration t;
+    ASSERT_TRUE(r.findByType(later[i], t));
+    EXPECT_EQ(t.name, later[i].name);
+    EXPECT_EQ(t.xmlName(), late[i].name);
+  }
+  std::size_t lateLines = 0;
+  for (auto& l : soap::registryListing())
+    if (l.find("\turn:late\t") != std::string::npos) ++lateLines;
+  EXPECT_EQ(lateLines, 900u);  // each class, its member and the second class
 }
 
 }  // namespace
