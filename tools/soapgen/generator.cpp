@@ -270,8 +270,15 @@ struct Gen {
     for (auto& i : m.interfaces) h << "extern const ::kevra::soap::InterfaceInfo " << i.name << ";\n";
     h << "}  // namespace interfaces\n\n";
     interfaceClasses(h);
-    h << "// Registers the module's interfaces and types, once per load; a second call does nothing.\n"
-      << "void initialize();\nvoid finalize();\nconst ::kevra::soap::ModuleInfo& moduleInfo();\n\n}  // namespace kevra::contracts::"
+    h << "// The module's registration table, and how many initializations are in force.\n"
+      << "extern const ::kevra::soap::ModuleInfo kRegistration;\nextern int registrationCount;\n\n"
+      << "// Registers the module's interfaces and types, once per load; a second call does nothing.\n"
+      << "// Inline, so that registering every module at load runs (and pages in) no code of theirs.\n"
+      << "inline void initialize() {\n  if (registrationCount++ > 0) return;\n"
+      << "  ::kevra::soap::runRegistration(kRegistration);\n}\n"
+      << "inline void finalize() {\n  if (registrationCount > 0) --registrationCount;\n}\n"
+      << "inline const ::kevra::soap::ModuleInfo& moduleInfo() { return kRegistration; }\n\n"
+      << "}  // namespace kevra::contracts::"
       << m.name << "\n";
     (void)files;
     return h.str();
@@ -444,11 +451,8 @@ struct Gen {
       for (auto& t : m.types) typeSteps(o, t, true, true);
     }
     o << "  {::kevra::soap::RegOp::Procedure, nullptr, nullptr, nullptr, nullptr, nullptr, 0u},\n};\n"
-      << "const ::kevra::soap::ModuleInfo kModule = {" << lit(m.name)
-      << ", kSteps, sizeof kSteps / sizeof kSteps[0]};\nint initCount = 0;\n}  // namespace\n\n"
-      << "const ::kevra::soap::ModuleInfo& moduleInfo() { return kModule; }\n"
-      << "void initialize() {\n  if (initCount++ > 0) return;\n  ::kevra::soap::runRegistration(kModule);\n}\n"
-      << "void finalize() {\n  if (initCount > 0) --initCount;\n}\n";
+      << "}  // namespace\n\nconst ::kevra::soap::ModuleInfo kRegistration = {" << lit(m.name)
+      << ", kSteps, sizeof kSteps / sizeof kSteps[0]};\nint registrationCount = 0;\n";
   }
 };
 
