@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <memory>
 #include <mutex>
 
 namespace kevra::soap {
@@ -107,7 +108,7 @@ class FlatIndex {
   template <class Rehash>
   void insert(std::uint32_t hash, std::uint32_t entry, Rehash&& rehash) {
     reserve(count_ + 1, rehash);
-    if (entry + 1 >= 0xffffu && wide_.empty()) widen();
+    if (entry + 1 >= 0xffffu && !wide_) widen();
     place(entry, hash);
     ++count_;
   }
@@ -116,31 +117,31 @@ class FlatIndex {
   void reserve(std::size_t n, Rehash&& rehash) {
     if (n * 2 <= cap_) return;
     const std::size_t old = cap_;
-    std::vector<std::uint16_t> narrow;
-    std::vector<std::uint32_t> wide;
-    narrow.swap(narrow_), wide.swap(wide_);
+    const std::unique_ptr<std::uint16_t[]> narrow = std::move(narrow_);
+    const std::unique_ptr<std::uint32_t[]> wide = std::move(wide_);
     cap_ = std::max({std::size_t(16), n * 2, old * 2});
-    if (wide.empty()) narrow_.assign(cap_, 0);
-    else wide_.assign(cap_, 0);
+    if (wide) wide_.reset(new std::uint32_t[cap_]());  // zeroed in one go: every slot free
+    else narrow_.reset(new std::uint16_t[cap_]());
     for (std::size_t i = 0; i < old; ++i)
-      if (const std::uint32_t s = wide.empty() ? narrow[i] : wide[i]) place(s - 1, rehash(s - 1));
+      if (const std::uint32_t s = wide ? wide[i] : narrow[i]) place(s - 1, rehash(s - 1));
   }
 
  private:
   std::size_t home(std::uint32_t hash) const { return std::size_t((std::uint64_t(hash) * cap_) >> 32); }
-  std::uint32_t slot(std::size_t i) const { return wide_.empty() ? narrow_[i] : wide_[i]; }
+  std::uint32_t slot(std::size_t i) const { return wide_ ? wide_[i] : narrow_[i]; }
   void widen() {
-    wide_.assign(narrow_.begin(), narrow_.end());  // same size: every entry keeps its slot
-    std::vector<std::uint16_t>().swap(narrow_);
+    wide_.reset(new std::uint32_t[cap_]);  // same size: every entry keeps its slot
+    std::copy(narrow_.get(), narrow_.get() + cap_, wide_.get());
+    narrow_.reset();
   }
   void place(std::uint32_t entry, std::uint32_t hash) {
     std::size_t i = home(hash);
     while (slot(i)) i = i + 1 == cap_ ? 0 : i + 1;
-    if (wide_.empty()) narrow_[i] = std::uint16_t(entry + 1);  // zero marks a free slot
-    else wide_[i] = entry + 1;
+    if (wide_) wide_[i] = entry + 1;  // zero marks a free slot
+    else narrow_[i] = std::uint16_t(entry + 1);
   }
-  std::vector<std::uint16_t> narrow_;
-  std::vector<std::uint32_t> wide_;
+  std::unique_ptr<std::uint16_t[]> narrow_;  // while every entry number + 1 fits
+  std::unique_ptr<std::uint32_t[]> wide_;
   std::size_t cap_ = 0;
   std::size_t count_ = 0;
 };
@@ -242,6 +243,7 @@ struct State {
   FlatIndex propIndex;
 
   const Run& runOf(std::uint32_t n) const {
+    if (n >= log.back().base) return log.back();  // the run being made, mostly
     auto it = std::upper_bound(log.begin(), log.end(), n, [](std::uint32_t v, const Run& r) { return v < r.base; });
     return *(it - 1);
   }
