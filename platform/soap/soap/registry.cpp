@@ -354,6 +354,7 @@ State& state() {
 }
 
 void State::apply(const RegStep& st, std::uint32_t n) {
+  if (st.op == RegOp::Procedure) return;  // marks where a registration procedure starts (no subject)
   const auto& intf = *static_cast<const InterfaceInfo*>(st.subject);
   const auto& cls = *static_cast<const ClassInfo*>(st.subject);
   switch (st.op) {
@@ -365,7 +366,7 @@ void State::apply(const RegStep& st, std::uint32_t n) {
     case RegOp::XSClass:
     case RegOp::XSInfo: addType(st, n); break;
     case RegOp::ExternalPropName: addExternalPropName(cls, st, n); break;
-    case RegOp::Procedure: break;  // marks where a registration procedure starts
+    case RegOp::Procedure: break;
   }
 }
 
