@@ -23,10 +23,10 @@ void whenModal(std::function<void(QWidget*)> action, int timeoutMs) {
     QWidget* modal = QApplication::activeModalWidget();
     // The answer waits until the dialog is the active window, so that its focus is where a
     // user would find it (a loaded machine activates a new window a little after showing it);
-    // a dialog that never becomes active is answered after a second all the same.
+    // a dialog that never becomes active is answered after ten seconds all the same.
     if (modal != nullptr && modal->isVisible() && modal != current) {
       if (!modal->isActiveWindow() && !shown->isValid()) shown->start();
-      if (!modal->isActiveWindow() && shown->elapsed() < 1000) return;
+      if (!modal->isActiveWindow() && shown->elapsed() < 10000) return;
       timer->stop();
       timer->deleteLater();
       action(modal);
