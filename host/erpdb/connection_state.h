@@ -1,6 +1,7 @@
 #pragma once
 // What one connection to the embedded ERP database keeps between statements: the database
 // user, the package state of KEVRA.PKG_KEVRA and the session's NLS settings.
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -31,6 +32,10 @@ struct ConnectionState {
 // The wait for locks that sessions get when the setting KEVRA_DB_BUSY_TIMEOUT_MS (milliseconds)
 // does not say otherwise: 5 s.
 int busyTimeoutSetting();
+
+// The table that holds the sequence `SCHEMA.NAME`: KV_SEQUENCE in the schema's own file (in
+// the main file for files made before); empty for a schema the database does not have.
+QByteArray sequenceTable(sqlite3* db, const QString& name);
 
 // Registers the Oracle functions, the packages and the stock-balance table function on the
 // handle; state must outlive the connection.

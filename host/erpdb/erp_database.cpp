@@ -96,21 +96,18 @@ QString busyMessage(const ConnectionState& state, const QString& sql) {
 // Oracle hands out sequence numbers outside transactions: a rollback does not give them back.
 // After one, every sequence this session advanced is moved past the last number it was given.
 void keepSequencesAdvanced(sqlite3* h, const ConnectionState& state) {
-  if (state.currval.isEmpty()) return;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(h,
-                         "UPDATE main.KV_SEQUENCE SET NEXT_VALUE = ?2 "
-                         "WHERE SEQUENCE_NAME = ?1 AND NEXT_VALUE < ?2",
-                         -1, &st, nullptr) != SQLITE_OK)
-    return;
   for (auto it = state.currval.begin(); it != state.currval.end(); ++it) {
+    const QByteArray table = sequenceTable(h, it.key());
+    if (table.isEmpty()) continue;
+    const QByteArray sql = "UPDATE " + table + " SET NEXT_VALUE = ?2 WHERE SEQUENCE_NAME = ?1 AND NEXT_VALUE < ?2";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK) continue;
     const QByteArray name = it.key().toUtf8();
     sqlite3_bind_text(st, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(st, 2, it.value() + 1);
     sqlite3_step(st);  // best effort: a number handed out twice fails its insert, loses nothing
-    sqlite3_reset(st);
+    sqlite3_finalize(st);
   }
-  sqlite3_finalize(st);
 }
 
 // ---- binding and results ------------------------------------------------------------------
@@ -760,27 +757,31 @@ void createDatabase(const QString& mainPath) {
   try {
     static const QRegularExpression seqLine(QStringLiteral("^--\\s*@sequence\\s+(\\w+)\\s+(\\d+)\\s*$"),
                                             QRegularExpression::MultilineOption);
-    QString sequences;
+    // A schema's sequences live in its own file: an e-mail numbered and queued in KEVRA's
+    // tables commits in that one file.
     for (const QString& s : schemaNames()) {
       RawDb raw(schemaFile(mainPath, s));
       const QString ddl = readResource(s + QStringLiteral(".sql"));
-      exec(raw.h, QStringLiteral("BEGIN;\n") + ddl + QStringLiteral("\nCOMMIT;"));
-      exec(raw.h, QStringLiteral("BEGIN;"));
-      addConversionTriggers(raw.h, QStringLiteral("main"), s);
-      exec(raw.h, QStringLiteral("COMMIT;"));
+      QString sequences;
       for (auto it = seqLine.globalMatch(ddl); it.hasNext();) {
         const auto m = it.next();
         sequences += QStringLiteral("INSERT INTO KV_SEQUENCE VALUES ('%1.%2', %3);\n")
                          .arg(s, m.captured(1).toUpper(), m.captured(2));
       }
+      if (!sequences.isEmpty())
+        sequences.prepend(QStringLiteral(
+            "CREATE TABLE KV_SEQUENCE (SEQUENCE_NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL);\n"));
+      exec(raw.h, QStringLiteral("BEGIN;\n") + ddl + QStringLiteral("\n") + sequences + QStringLiteral("COMMIT;"));
+      exec(raw.h, QStringLiteral("BEGIN;"));
+      addConversionTriggers(raw.h, QStringLiteral("main"), s);
+      exec(raw.h, QStringLiteral("COMMIT;"));
     }
     RawDb main(mainPath);
     exec(main.h, QStringLiteral(
         "BEGIN;\n"
         "CREATE TABLE DUAL (DUMMY VARCHAR2(1));\n"
         "INSERT INTO DUAL VALUES ('X');\n"
-        "CREATE TABLE KV_SEQUENCE (SEQUENCE_NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL);\n") +
-        sequences + QStringLiteral("COMMIT;"));
+        "COMMIT;"));
   } catch (...) {
     removeDatabase(mainPath);
     throw;
