@@ -24,6 +24,12 @@ struct ConnectionState {
   QHash<QString, qlonglong> currval;  // last NEXTVAL per sequence in this session
   // How long a statement waits for another session's lock before it fails (ORA-00054).
   int busyTimeoutMs = 5000;
+  // The writers' lock: a connection of its own to the database's lock file, in a writing
+  // transaction while this session's transaction that writes is open. Sessions that write wait
+  // for one another there when they begin; the transaction itself locks only the files it
+  // touches, so one that writes a single file commits in that file alone.
+  sqlite3* writeLock = nullptr;
+  bool writeLockHeld = false;
   // The savepoint that opened the current transaction from autocommit, when one did: rolling
   // back to it leaves the transaction empty, and it ends, so no lock stays held.
   QString openingSavepoint;

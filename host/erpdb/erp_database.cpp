@@ -110,6 +110,29 @@ void keepSequencesAdvanced(sqlite3* h, const ConnectionState& state) {
   }
 }
 
+// The writers' lock, taken before a writing transaction begins: it waits for the session that
+// holds it up to the busy timeout, as BEGIN IMMEDIATE would, but leaves the database files
+// unlocked until the transaction touches them.
+int takeWriteLock(ConnectionState& state) {
+  if (state.writeLockHeld || !state.writeLock) return SQLITE_OK;
+  const int rc = sqlite3_exec(state.writeLock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  state.writeLockHeld = rc == SQLITE_OK;
+  return rc;
+}
+
+void releaseWriteLock(ConnectionState& state) {
+  if (!state.writeLockHeld) return;
+  sqlite3_exec(state.writeLock, "ROLLBACK", nullptr, nullptr, nullptr);
+  state.writeLockHeld = false;
+}
+
+int beginWriting(sqlite3* h, ConnectionState& state) {
+  int rc = takeWriteLock(state);
+  if (rc != SQLITE_OK) return rc;
+  if ((rc = sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr)) != SQLITE_OK) releaseWriteLock(state);
+  return rc;
+}
+
 // ---- binding and results ------------------------------------------------------------------
 
 QString bindError(sqlite3_stmt* st, int index, const QVariant& v) {
@@ -389,14 +412,22 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
   }
   auto run = [&](const char* s) { return sqlite3_exec(h, s, nullptr, nullptr, nullptr); };
   auto errorOf = [&](int rc) { return isBusy(rc) ? busyMessage(*state_, sql) : oracleMessage(h); };
-  // A statement that writes takes the write lock before it reads anything: a read lock that
+  // A statement that writes takes the writers' lock before it reads anything: a read lock that
   // had to become a write lock could not wait for another session (SQLite answers "busy" at
   // once there), so it waits here, up to the busy timeout, as an Oracle session waits for a
   // lock. `own`: this call began the transaction and ends it.
   bool own = false;
+  // Whatever way this call ends, a transaction that is over gives the writers' lock back.
+  struct LockBack {
+    sqlite3* h;
+    ConnectionState* s;
+    ~LockBack() {
+      if (s->writeLockHeld && sqlite3_get_autocommit(h)) releaseWriteLock(*s);
+    }
+  } lockBack{h, state_};
   auto beginWrite = [&]() -> int {
     if (!sqlite3_get_autocommit(h)) return SQLITE_OK;
-    const int rc = run("BEGIN IMMEDIATE");
+    const int rc = beginWriting(h, *state_);
     own = rc == SQLITE_OK;
     return rc;
   };
@@ -461,7 +492,7 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
         // A savepoint that opens a transaction opens a writing one (a savepoint is set to undo
         // writes), so its writes never wait on a read lock.
         const bool opens = step.kind == Step::Savepoint && !t.block && sqlite3_get_autocommit(h);
-        if (opens && (rc = run("BEGIN IMMEDIATE")) != SQLITE_OK) return fail(errorOf(rc));
+        if (opens && (rc = beginWriting(h, *state_)) != SQLITE_OK) return fail(errorOf(rc));
         if ((rc = run((verb + step.sql).toUtf8().constData())) != SQLITE_OK) {
           const QString m = oracleMessage(h);
           if (opens) run("ROLLBACK");
@@ -567,6 +598,9 @@ ErpSession::~ErpSession() {
     if (db.isValid()) db.close();
   }
   QSqlDatabase::removeDatabase(name);
+  releaseWriteLock(*state_);
+  sqlite3_close(state_->writeLock);
+  state_->writeLock = nullptr;
 }
 
 std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QString& user,
@@ -599,7 +633,14 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
   sqlite3* h = handleOf(session->database());
   if (!h) throw DatabaseError(QStringLiteral("O driver QSQLITE não expõe o handle do SQLite."));
   session->handle_ = h;
+  if (sqlite3_open_v2(writeLockFile(mainPath).toUtf8().constData(), &raw->writeLock,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    throw DatabaseError(QStringLiteral("Não foi possível abrir %1: %2")
+                            .arg(writeLockFile(mainPath), lastError(raw->writeLock)));
   session->setBusyTimeout(busyTimeoutSetting());
+  // A lock file with a table in it: taking its lock writes nothing (an empty file would get its
+  // first page written each time).
+  exec(raw->writeLock, QStringLiteral("CREATE TABLE IF NOT EXISTS KV_WRITE_LOCK (X INTEGER)"));
   // Oracle semantics: double quotes are identifiers only; foreign keys are enforced.
   sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -628,6 +669,7 @@ void ErpSession::runScript(const QString& sqliteSql) { exec(handle_, sqliteSql);
 void ErpSession::setBusyTimeout(int milliseconds) {
   state_->busyTimeoutMs = std::max(0, milliseconds);
   sqlite3_busy_timeout(handle_, state_->busyTimeoutMs);
+  if (state_->writeLock) sqlite3_busy_timeout(state_->writeLock, state_->busyTimeoutMs);
 }
 
 int busyTimeoutSetting() {
@@ -828,8 +870,11 @@ void createDemoDatabase(const QString& mainPath, const QString& user) {
   }
 }
 
+QString writeLockFile(const QString& mainPath) { return mainPath + QStringLiteral("-lock"); }
+
 void removeDatabase(const QString& mainPath) {
   QFile::remove(mainPath);
+  QFile::remove(writeLockFile(mainPath));
   for (const QString& s : schemaNames()) QFile::remove(schemaFile(mainPath, s));
 }
 
