@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/boundary/P52816_TK40377.h"
-#include "core/price_export/Ex_F_RTabelaPrecoEmail.h"
+#include "price_table_mail/Ex_F_RTabelaPrecoEmail.h"
 #include "ctrc_printing/ctrc_exports.h"
 #include "platform/db/session.h"
 
@@ -23,7 +23,7 @@ KEVRA_EXPORT std::int32_t LibExit() {
 }
 KEVRA_EXPORT void Ex_F_RTabelaPrecoEmail(std::int32_t, std::uint8_t modal) {
   kevra::core::exigeBibliotecaAtiva("Ex_F_RTabelaPrecoEmail");
-  kevra::core::abrirTabelaPrecoEmailExport(modal != 0);
+  kevra::price::abrirTabelaPrecoEmailExport(modal != 0);
 }
 KEVRA_EXPORT void ex_Impressao_Frete_CTRC_Varnisco(void* formVariable) {
   kevra::core::exigeBibliotecaAtiva("ex_Impressao_Frete_CTRC_Varnisco");

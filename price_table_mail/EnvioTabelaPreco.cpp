@@ -7,8 +7,11 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <memory>
 
 #include "core/notify/TF_Notify.h"
 #include "core/routines/U_KEVRA.h"
@@ -84,8 +87,15 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
 
   // The PDFs go into a folder of this run only, under generated names, and the folder goes with
   // the run: an agent's name never becomes a path.
-  QTemporaryDir pasta;
-  const QString D = pasta.path();
+  // When the folder cannot be made, the rows name the temporary folder it was tried in (Qt gives
+  // no temporary path for a TMPDIR that does not exist: the variable names it then).
+  const QString temporaria = QDir::tempPath();
+  std::unique_ptr<QTemporaryDir> pasta;
+  if (!temporaria.isEmpty())
+    pasta = std::make_unique<QTemporaryDir>(QDir(temporaria).filePath(QStringLiteral("kevra-tabela-preco-XXXXXX")));
+  const bool pastaValida = pasta && pasta->isValid();
+  const QString D = pastaValida ? pasta->path()
+                                : QDir::toNativeSeparators(temporaria.isEmpty() ? qEnvironmentVariable("TMPDIR") : temporaria);
   int contador = 0;
   int total = 0;
   for (const QString& l : linhas)
@@ -134,22 +144,23 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
       }
     } passo{ui_->pbEnvio};
 
-    // Each agent's PDF carries that agent in its header and the dialog's price type and layout.
-    if (!abreRelatorio(qAgente_->isEmpty() ? codigo : QStringLiteral("%1 - %2").arg(codigo, razao.trimmed()))) {
-      InserirAviso(razao, kSemDados, kSemDados);
-      continue;
-    }
-    if (!pasta.isValid()) {
-      const QString m = QStringLiteral("Atenção, o diretório %1 não está acessível. Por favor, procure o setor responsável.").arg(D);
-      InserirAviso(razao, m, m);
-      continue;
-    }
+    // An unknown code is told first: a row with no report data would not say which line it was.
     if (qAgente_->isEmpty() || qAgente_->fieldByName(QStringLiteral("codigo_representante")).isNull()) {
       const QString m = QStringLiteral(
                             "O Agente: %1 não foi encontrado. Por favor verifique se o Código do Agente está correto e "
                             "tente novamente.")
                             .arg(codigo);
       InserirAviso(linha, m, m);
+      continue;
+    }
+    // Each agent's PDF carries that agent in its header and the dialog's price type and layout.
+    if (!abreRelatorio(QStringLiteral("%1 - %2").arg(codigo, razao.trimmed()))) {
+      InserirAviso(razao, kSemDados, kSemDados);
+      continue;
+    }
+    if (!pastaValida) {
+      const QString m = QStringLiteral("Atenção, o diretório %1 não está acessível. Por favor, procure o setor responsável.").arg(D);
+      InserirAviso(razao, m, m);
       continue;
     }
     if (qAgente_->fieldByName(QStringLiteral("EMAIL")).isNull()) {
@@ -164,7 +175,8 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
     }
     P = QStringLiteral("%1/agente-%2.pdf").arg(D).arg(++contador);
     try {
-      kevra::report::writePdf(relatorio_.report(), P, kevra::report::PdfFile::Scratch);
+      if (escreverPdf) escreverPdf(relatorio_.report(), P);
+      else kevra::report::writePdf(relatorio_.report(), P, kevra::report::PdfFile::Scratch);
     } catch (const std::exception& e) {
       InserirAviso(razao,
                    QStringLiteral("Não foi possível criar o anexo do email no diretório: %1. Por favor verifique as "

@@ -1,11 +1,20 @@
 #include "price_table_mail/TF_RTabelaPrecoEmail.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QToolButton>
+
+#include <algorithm>
+#include <functional>
 
 #include "core/boundary/SharedInstances.h"
 #include "core/lookup/TF_PesquisaGlobal5.h"
@@ -26,6 +35,38 @@ const QString kTodos = QStringLiteral("< Todos >");
 const QString kTodas = QStringLiteral("< Todas >");
 const QString kNovaLinha = QStringLiteral("Clique aqui para incluir um novo registro");
 constexpr int kF3 = Qt::Key_F3;
+}  // namespace
+
+namespace {
+// The code column's editor: a line edit with the picker's button, which starts empty on the
+// new-item row (whose text is only the invitation to add a row).
+class EditorCodigo : public QStyledItemDelegate {
+ public:
+  EditorCodigo(QObject* parent, std::function<void()> picker, std::function<bool(int)> novaLinha)
+      : QStyledItemDelegate(parent), picker_(std::move(picker)), novaLinha_(std::move(novaLinha)) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QStringLiteral("DTVCodicaoPagamentoCODIGOEditor"));
+    QAction* botao = e->addAction(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                  QLineEdit::TrailingPosition);
+    botao->setObjectName(QStringLiteral("DTVCodicaoPagamentoCODIGOButton"));
+    botao->setToolTip(QStringLiteral("F3"));
+    QObject::connect(botao, &QAction::triggered, e, [this] { picker_(); });
+    editor_ = e;
+    return e;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    if (novaLinha_(index.row()) && index.data(kPendente).isNull()) return;  // starts empty
+    QStyledItemDelegate::setEditorData(editor, index);
+  }
+  QLineEdit* editor() const { return editor_; }
+  static constexpr int kPendente = Qt::UserRole + 1;  // set on the new row once it has a code
+
+ private:
+  std::function<void()> picker_;
+  std::function<bool(int)> novaLinha_;
+  mutable QPointer<QLineEdit> editor_;
+};
 }  // namespace
 
 TF_RTabelaPrecoEmail::TF_RTabelaPrecoEmail(QWidget* parent)
@@ -85,8 +126,13 @@ TF_RTabelaPrecoEmail::TF_RTabelaPrecoEmail(QWidget* parent)
 
   auto* grade = ui_->cxGrid3;
   grade->horizontalHeader()->setStretchLastSection(true);
-  grade->setColumnWidth(0, 80);
+  grade->setColumnWidth(0, grade->fontMetrics().horizontalAdvance(QStringLiteral("Código")) * 2);
   grade->verticalHeader()->setVisible(false);
+  grade->setWordWrap(false);
+  // At least six conditions show without scrolling; the dialog grows to keep them.
+  grade->setMinimumHeight(grade->horizontalHeader()->sizeHint().height() +
+                          6 * grade->verticalHeader()->defaultSectionSize() + 2 * grade->frameWidth() + 2);
+  resize(width(), std::max(height(), sizeHint().height()));
 
   connect(B_Envia(), &QToolButton::clicked, this, guarded([this](bool) { B_EnviaClick(B_Envia()); }));
   connect(ui_->b_pesquisaEquipe, &QToolButton::clicked, this, guarded([this](bool) { b_pesquisaEquipeClick(); }));
@@ -101,14 +147,28 @@ TF_RTabelaPrecoEmail::TF_RTabelaPrecoEmail(QWidget* parent)
           guarded([this] { atualizaRotulo(ui_->MemoLinha, ui_->lblLinha, kTodas); }));
   connect(ui_->MemoTabela, &QPlainTextEdit::textChanged, this,
           guarded([this] { atualizaRotulo(ui_->MemoTabela, ui_->lblTabela, kTodas); }));
+  codigoDelegate_ = new EditorCodigo(
+      grade, guarded([this] { DTVCodicaoPagamentoCODIGOPropertiesButtonClick(); }),
+      [this](int row) { return row == linhaNova(); });
+  grade->setItemDelegateForColumn(0, codigoDelegate_);
   connect(grade, &QTableWidget::cellChanged, this, guarded([this](int row, int column) {
-            if (preenchendo_ || column != 0 || row != ui_->cxGrid3->rowCount() - 1) return;
-            const QString codigo = ui_->cxGrid3->item(row, 0)->text().trimmed();
-            if (!codigo.isEmpty() && codigo != kNovaLinha) incluirCondicaoPagamento(codigo);
+            if (preenchendo_ || column != 0) return;
+            QString codigo = ui_->cxGrid3->item(row, 0)->text();
+            if (codigo == kNovaLinha) codigo.clear();
+            DTVCodicaoPagamentoCODIGOPropertiesValidate(row, codigo);
           }));
-  connect(grade, &QTableWidget::cellDoubleClicked, this, guarded([this](int, int column) {
-            if (column == 0) DTVCodicaoPagamentoCODIGOPropertiesButtonClick();
-          }));
+  // Another row becomes current: the row being edited is posted first.
+  connect(grade, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
+    if (preenchendo_ || pendente_ < 0 || row == previous || previous != pendente_) return;
+    QMetaObject::invokeMethod(this, guarded([this] { postaCondicao(); }), Qt::QueuedConnection);
+  });
+  // Leaving the grid for another control of this dialog (not for a dialog opened over it).
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    auto* g = ui_->cxGrid3;
+    const auto dentro = [g](QWidget* w) { return w && (w == g || g->isAncestorOf(w)); };
+    if (dentro(old) && now && !dentro(now) && now->window() == window())
+      guarded([this] { cxGrid3Exit(); })();
+  });
   for (QWidget* w : {static_cast<QWidget*>(ui_->EdtEquipe), static_cast<QWidget*>(ui_->MemoAgente),
                      static_cast<QWidget*>(ui_->MemoLinha), static_cast<QWidget*>(ui_->MemoTabela),
                      static_cast<QWidget*>(grade)})
@@ -116,7 +176,12 @@ TF_RTabelaPrecoEmail::TF_RTabelaPrecoEmail(QWidget* parent)
   FormCreate();
 }
 
-TF_RTabelaPrecoEmail::~TF_RTabelaPrecoEmail() = default;
+TF_RTabelaPrecoEmail::~TF_RTabelaPrecoEmail() {
+  // The controls go after this part of the form: what they signal while they go (focus,
+  // editing finished) must not reach handlers of a form that is no longer whole.
+  QObject::disconnect(qApp, nullptr, this, nullptr);
+  for (QObject* c : findChildren<QObject*>()) QObject::disconnect(c, nullptr, this, nullptr);
+}
 
 bool TF_RTabelaPrecoEmail::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == kF3) {
@@ -295,25 +360,35 @@ void TF_RTabelaPrecoEmail::CarregaFiltrosClausulaIn() {
 }
 
 // ---- payment conditions -------------------------------------------------------------------
+//
+// Grid rows 0..n-1 are the rows of Q_CondicaoPagamento in order; row n is the new-item row. A
+// code typed or picked into a row puts that row in edit (or insert) mode: it shows the new code
+// and its name until the row is posted, which happens when another row becomes current or the
+// grid loses the focus. A refused post leaves the row as it is, to be corrected.
+
 
 void TF_RTabelaPrecoEmail::reabreCondicoes() {
+  pendente_ = -1;
   qCondicao_->close();
   qCondicao_->open();
   preencheGrade();
 }
 
+int TF_RTabelaPrecoEmail::linhaNova() const { return ui_->cxGrid3->rowCount() - 1; }
+
 void TF_RTabelaPrecoEmail::preencheGrade() {
   preenchendo_ = true;
   auto* g = ui_->cxGrid3;
+  const int atual = g->currentRow();
+  g->clearSpans();
   g->setRowCount(0);
   int row = 0;
   for (qCondicao_->first(); !qCondicao_->eof(); qCondicao_->next(), ++row) {
     g->insertRow(row);
-    for (int c = 0; c < 2; ++c) {
-      auto* item = new QTableWidgetItem(qCondicao_->field(c).asString());
-      item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-      g->setItem(row, c, item);
-    }
+    g->setItem(row, 0, new QTableWidgetItem(qCondicao_->field(0).asString()));
+    auto* desc = new QTableWidgetItem(qCondicao_->field(1).asString());
+    desc->setFlags(desc->flags() & ~Qt::ItemIsEditable);
+    g->setItem(row, 1, desc);
   }
   g->insertRow(row);
   auto* nova = new QTableWidgetItem(kNovaLinha);
@@ -322,40 +397,82 @@ void TF_RTabelaPrecoEmail::preencheGrade() {
   auto* desc = new QTableWidgetItem;
   desc->setFlags(desc->flags() & ~Qt::ItemIsEditable);
   g->setItem(row, 1, desc);
+  g->setSpan(row, 0, 1, 2);  // the invitation spans the row
+  if (atual >= 0) g->setCurrentCell(std::min(atual, row), 0);
   qCondicao_->first();
   preenchendo_ = false;
 }
 
 void TF_RTabelaPrecoEmail::DTVCodicaoPagamentoCODIGOPropertiesButtonClick() {
+  auto* g = ui_->cxGrid3;
+  const int row = g->currentRow() < 0 ? linhaNova() : g->currentRow();
   const QVariant r = abrePesquisa(QStringLiteral("SELECT CP.codigo_condicao_pagamento \"Código\",\n"
                                                  "CP.descricao \"Nome\"\n"
                                                  "FROM KEVRA_VEN.CONDICAO_PAGAMENTO CP\n"
                                                  "order by 1"),
                                   3);
   if (r.isNull()) return;
-  incluirCondicaoPagamento(r.toString());
+  // An open editor takes the chosen code as if typed, so closing it keeps the choice.
+  if (QLineEdit* e = static_cast<EditorCodigo*>(codigoDelegate_)->editor(); e && e->isVisible()) {
+    e->setText(r.toString());
+    emit codigoDelegate_->commitData(e);
+    emit codigoDelegate_->closeEditor(e, QAbstractItemDelegate::NoHint);
+    return;
+  }
+  DTVCodicaoPagamentoCODIGOPropertiesValidate(row, r.toString());
 }
 
-bool TF_RTabelaPrecoEmail::incluirCondicaoPagamento(const QString& codigo) {
-  auto existe = [&](const char* tabela) {
-    Query q;
-    q.setSql({QStringLiteral("SELECT T.CODIGO_CONDICAO_PAGAMENTO"), QStringLiteral("FROM %1 T").arg(QLatin1String(tabela)),
-              QStringLiteral("WHERE T.CODIGO_CONDICAO_PAGAMENTO = :CODIGO_CONDICAO_PAGAMENTO")});
-    q.paramByName(QStringLiteral("CODIGO_CONDICAO_PAGAMENTO")).setAsString(codigo);
-    q.open();
-    return !q.isEmpty();
-  };
-  // The new row shows what was typed or picked, with its name, until it is accepted.
+void TF_RTabelaPrecoEmail::DTVCodicaoPagamentoCODIGOPropertiesValidate(int row, const QString& digitado) {
+  auto* g = ui_->cxGrid3;
+  const QString codigo = digitado.trimmed();
+  const bool nova = row == linhaNova();
+  if (pendente_ >= 0 && pendente_ != row && !postaCondicao()) return;
+  if (nova && codigo.isEmpty()) {  // nothing typed: the new row stays as it was
+    if (pendente_ == row) pendente_ = -1;
+    preenchendo_ = true;
+    g->item(row, 0)->setText(kNovaLinha);
+    g->item(row, 0)->setForeground(Qt::gray);
+    g->item(row, 0)->setData(EditorCodigo::kPendente, QVariant());
+    g->item(row, 1)->setText(QString());
+    g->setSpan(row, 0, 1, 2);
+    preenchendo_ = false;
+    return;
+  }
   const QVariant nome = kevra::core::ConsultaValorCampo(QStringLiteral("KEVRA_VEN.CONDICAO_PAGAMENTO"),
                                                         QStringLiteral("descricao"),
                                                         QStringLiteral("codigo_condicao_pagamento"), QString(), codigo);
   preenchendo_ = true;
-  const int ultima = ui_->cxGrid3->rowCount() - 1;
-  ui_->cxGrid3->item(ultima, 0)->setText(codigo);
-  ui_->cxGrid3->item(ultima, 0)->setForeground(palette().text());
-  ui_->cxGrid3->item(ultima, 1)->setText(nome.toString());
+  if (nova) {
+    g->setSpan(row, 0, 1, 1);
+    g->item(row, 0)->setForeground(palette().text());
+    g->item(row, 0)->setData(EditorCodigo::kPendente, true);
+  }
+  g->item(row, 0)->setText(codigo);
+  g->item(row, 1)->setText(nome.toString());
   preenchendo_ = false;
-  if (existe("KEVRA_VEN.PARAM_REL_TABELA_PRECO")) {
+  pendente_ = row;
+  codigoPendente_ = codigo;
+  nomePendente_ = nome;
+}
+
+bool TF_RTabelaPrecoEmail::Q_CondicaoPagamentoBeforePost() {
+  auto existe = [&](const char* tabela) {
+    Query q(QStringLiteral("Data_base"));
+    q.setSql({QStringLiteral("SELECT T.CODIGO_CONDICAO_PAGAMENTO"), QStringLiteral("FROM %1 T").arg(QLatin1String(tabela)),
+              QStringLiteral("WHERE T.CODIGO_CONDICAO_PAGAMENTO = :CODIGO_CONDICAO_PAGAMENTO")});
+    q.paramByName(QStringLiteral("CODIGO_CONDICAO_PAGAMENTO")).setAsString(codigoPendente_);
+    q.open();
+    return !q.isEmpty();
+  };
+  // A listed row changed to another listed code would list that code twice: refused like a new
+  // row with a listed code.
+  const bool inserindo = pendente_ == linhaNova();
+  bool repetida = inserindo;
+  if (!inserindo) {
+    qCondicao_->moveTo(pendente_);
+    repetida = qCondicao_->field(0).asString() != codigoPendente_;
+  }
+  if (repetida && existe("KEVRA_VEN.PARAM_REL_TABELA_PRECO")) {
     MessageBox::warning(QStringLiteral("Essa condição de pagamento já está cadastrada"));
     return false;
   }
@@ -363,14 +480,35 @@ bool TF_RTabelaPrecoEmail::incluirCondicaoPagamento(const QString& codigo) {
     MessageBox::warning(QStringLiteral("Essa condição de pagamento não existe. Por favor, verifique!"));
     return false;
   }
-  qCondicao_->append();
-  qCondicao_->fieldByName(QStringLiteral("CODIGO_CONDICAO_PAGAMENTO")).setValue(codigo);
-  qCondicao_->fieldByName(QStringLiteral("DESCRICAO")).setValue(nome);
+  return true;
+}
+
+bool TF_RTabelaPrecoEmail::postaCondicao() {
+  if (pendente_ < 0) return true;
+  if (!Q_CondicaoPagamentoBeforePost()) {
+    ui_->cxGrid3->setCurrentCell(pendente_, 0);
+    return false;
+  }
+  if (pendente_ == linhaNova()) {
+    qCondicao_->append();
+  } else {
+    qCondicao_->moveTo(pendente_);
+    qCondicao_->edit();
+  }
+  qCondicao_->fieldByName(QStringLiteral("CODIGO_CONDICAO_PAGAMENTO")).setValue(codigoPendente_);
+  qCondicao_->fieldByName(QStringLiteral("DESCRICAO")).setValue(nomePendente_);
   qCondicao_->post();
+  pendente_ = -1;
+  // After the post: the cached change is written at once (insert or modify statement).
   qCondicao_->applyUpdates();
   qCondicao_->commitUpdates();
-  reabreCondicoes();
+  preencheGrade();
   return true;
+}
+
+void TF_RTabelaPrecoEmail::cxGrid3Exit() {
+  if (pendente_ >= 0 && !postaCondicao()) return;
+  reabreCondicoes();
 }
 
 void TF_RTabelaPrecoEmail::SpeedButton1Click() {

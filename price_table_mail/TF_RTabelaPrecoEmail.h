@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "core/report/TF_Print_Form5.h"
@@ -19,6 +20,7 @@ class Query;
 class UpdateSql;
 }  // namespace kevra::db
 
+class QAbstractItemDelegate;
 class QPlainTextEdit;
 class QLabel;
 class QToolButton;
@@ -52,11 +54,20 @@ class TF_RTabelaPrecoEmail : public TF_Print_Form5 {
   void b_pesquisaTabelaClick();
   void MemoTabelaExit();
   void SpeedButton1Click();
-  // The code column's picker (button, F3 or double click on the code cell).
+  // The code column's picker (the editor's button, or F3 in the code column): the chosen code
+  // replaces the current row's (on the new-item row, it starts a new one).
   void DTVCodicaoPagamentoCODIGOPropertiesButtonClick();
-  // Posts a payment condition typed or picked into the new row; false (with the warning) when
-  // it is listed already or does not exist, and the row stays to be corrected.
-  bool incluirCondicaoPagamento(const QString& codigo);
+  // A code typed (or picked) into a row: the row shows it with its name (empty when the code does
+  // not exist) and waits to be posted.
+  void DTVCodicaoPagamentoCODIGOPropertiesValidate(int row, const QString& digitado);
+  // The checks before the edited row is posted; false (with the warning) when its code is
+  // listed already or does not exist.
+  bool Q_CondicaoPagamentoBeforePost();
+  // Posts the edited row and writes it to the shared list at once (insert or modify statement);
+  // false when refused, and the row stays current to be corrected. True when nothing is edited.
+  bool postaCondicao();
+  // Leaving the grid: posts the edited row, then reopens the list (a new row with no code goes).
+  void cxGrid3Exit();
   void CarregaFiltrosClausulaIn();
 
   // Sending (B_Envia): one PDF and one queued e-mail per agent of the memo, then the results.
@@ -65,6 +76,9 @@ class TF_RTabelaPrecoEmail : public TF_Print_Form5 {
   // The attachment's file name: the agent's name with separators and control characters
   // replaced, and ".pdf".
   static QString nomeAnexo(const QString& razaoSocial);
+
+  // Writes one agent's PDF (the report engine's PDF output; tests put a failing one here).
+  std::function<void(kevra::report::Report&, const QString&)> escreverPdf;
 
   void InserirAviso(const QString& p_representante, const QString& p_msg_usuario, const QString& p_msg_sistema);
 
@@ -90,5 +104,11 @@ class TF_RTabelaPrecoEmail : public TF_Print_Form5 {
   std::unique_ptr<kevra::db::UpdateSql> updCondicao_;
   std::unique_ptr<TF_PesquisaGlobal5> pesquisaPropria_;
   kevra::price::RelatorioTabelaPreco relatorio_;
+  int linhaNova() const;  // the grid's new-item row
   bool preenchendo_ = false;
+  // The row in edit or insert mode (-1 when none), with its code and name.
+  int pendente_ = -1;
+  QString codigoPendente_;
+  QVariant nomePendente_;
+  QAbstractItemDelegate* codigoDelegate_ = nullptr;
 };

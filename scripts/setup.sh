@@ -8,8 +8,9 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools
   libsqlite3-dev libxlsxwriter-dev libexpat1-dev
   fonts-liberation2
+  qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils unzip
+  poppler-utils unzip libxml2-utils
 )
 optional=(ccache)
 

@@ -119,6 +119,18 @@ void GradePesquisa::sincroniza() {
   // The grid may show the query through a model of its own over this one.
   QAbstractItemModel* visto = grade_->model();
   if (visto->rowCount() > 0) grade_->setCurrentIndex(visto->index(0, 0));
+  if (ajustaColunas_) {
+    // Each column as wide as its title and the rows shown; the last takes what is left.
+    grade_->setWordWrap(false);
+    grade_->resizeColumnsToContents();
+  }
+}
+
+void GradePesquisa::indicaOrdem(int coluna) {
+  if (grade_->isSortingEnabled()) return;  // a grid that sorts itself shows its own indicator
+  QHeaderView* titulos = grade_->horizontalHeader();
+  titulos->setSortIndicatorShown(coluna >= 0);
+  titulos->setSortIndicator(coluna, Qt::AscendingOrder);
 }
 
 template <class Acao>
@@ -135,6 +147,7 @@ void GradePesquisa::executa(Acao acao) {
 
 void GradePesquisa::abre(ComandoPesquisa comando) {
   comando_ = std::move(comando);
+  indicaOrdem(-1);
   executa([&] {
     query_->close();
     query_->setSql(comando_.linhas());
@@ -156,6 +169,7 @@ void GradePesquisa::ordena(int coluna) {
   if (!query_->active() || coluna < 0 || coluna >= query_->fieldCount()) return;
   const QString campo = query_->field(coluna).name();
   executa([&] { ordenaPorTitulo(*query_, comando_, campo); });
+  indicaOrdem(coluna);
 }
 
 void GradePesquisa::reabre() {

@@ -107,6 +107,10 @@ class GradePesquisa {
   // After the query was opened or closed from outside: the grid follows it.
   void sincroniza();
 
+  // Whether every (re)opening sizes the columns to their contents (on unless a dialog sizes
+  // its own columns).
+  void setAjustaColunas(bool sim) { ajustaColunas_ = sim; }
+
   // The row the user is on, or -1.
   int linhaAtual() const;
   QVariant valor(int linha, int coluna) const;
@@ -115,7 +119,11 @@ class GradePesquisa {
   template <class Acao>
   void executa(Acao acao);
 
+  // The sort indicator on the title of `coluna` (-1: none).
+  void indicaOrdem(int coluna);
+
   QTableView* grade_;
+  bool ajustaColunas_ = true;
   std::unique_ptr<db::Query> query_;
   std::unique_ptr<db::QueryModel> model_;
   ComandoPesquisa comando_;

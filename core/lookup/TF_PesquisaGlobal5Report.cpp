@@ -34,6 +34,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
   ui_->setupUi(this);
   QTableView* grade = ui_->cxGrid1DBTableView1;
   grade_ = std::make_unique<GradePesquisa>(grade);
+  grade_->setAjustaColunas(false);  // sized in Open from the column count
   // The grid shows the query through the eleven fixed columns of the report model.
   modelo_ = new ModeloPesquisaRelatorio(grade_->modelo(), this);
   QItemSelectionModel* antigo = grade->selectionModel();

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFrame>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -15,6 +17,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/boundary/FormatSettings.h"
@@ -32,6 +35,33 @@ using kevra::ui::guarded;
 using kevra::ui::MessageBox;
 
 namespace {
+// A printer for "Imprime" where the desktop theme has none: paper above, the body, paper out.
+QIcon iconeImpressora() {
+  QIcon icon;
+  for (int size : {16, 24, 32}) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double u = size / 16.0;
+    p.setPen(QPen(QColor(60, 60, 60), u));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4 * u, 1 * u, 8 * u, 5 * u));  // paper in
+    p.setBrush(QColor(110, 110, 120));
+    p.drawRoundedRect(QRectF(1 * u, 6 * u, 14 * u, 6 * u), 1.5 * u, 1.5 * u);  // body
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4 * u, 10 * u, 8 * u, 5 * u));  // paper out
+    p.setPen(QPen(QColor(90, 90, 90), u * 0.7));
+    p.drawLine(QPointF(5.5 * u, 12.5 * u), QPointF(10.5 * u, 12.5 * u));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(80, 200, 80));
+    p.drawEllipse(QPointF(12.8 * u, 7.9 * u), 0.8 * u, 0.8 * u);  // power light
+    p.end();
+    icon.addPixmap(pm);
+  }
+  return icon;
+}
+
 const QString kSucesso = QStringLiteral("Relatório exportado com sucesso");
 constexpr double kLarguraPadrao = 8.43;  // a new worksheet's column width
 }  // namespace
@@ -46,12 +76,21 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent)
   resize(481, 199 + 37);
   retranslate();
   const QIcon glyphs[] = {style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                          style()->standardIcon(QStyle::SP_DialogSaveButton),
+                          QIcon::fromTheme(QStringLiteral("document-print"), iconeImpressora()),
                           style()->standardIcon(QStyle::SP_DialogOpenButton),
                           style()->standardIcon(QStyle::SP_ArrowForward),
                           style()->standardIcon(QStyle::SP_DialogCloseButton)};
   QToolButton* buttons[] = {ui_->B_Visualiza, ui_->B_Imprime, ui_->B_Exportar, ui_->B_Envia, ui_->B_Sair};
   for (int i = 0; i < 5; ++i) buttons[i]->setIcon(glyphs[i]);
+  // The buttons take the size their icon and label need in the form's font, and the tool bar
+  // grows to the tallest of them, so no label is cut.
+  int altura = 0;
+  for (QToolButton* b : buttons) {
+    b->setMinimumWidth(std::max(b->sizeHint().width(), b->fontMetrics().horizontalAdvance(QStringLiteral("Visualiza")) + 12));
+    altura = std::max(altura, b->sizeHint().height());
+  }
+  if (auto* barra = findChild<QFrame*>(QStringLiteral("Panel_ToolBar")); barra && altura + 7 > barra->maximumHeight())
+    barra->setFixedHeight(altura + 7);
 
   visualiza_ = [this](QObject* s) { B_VisualizaClick(s); };
   imprime_ = [this](QObject* s) { B_ImprimeClick(s); };

@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <QWidget>
+
+#include <utility>
 
 namespace kevra::i18n {
 
@@ -16,7 +20,31 @@ const char* suffixOf(int language) {
     default: return nullptr;
   }
 }
+// Qt's own texts (print, file and message dialogs, standard buttons) are English: Portuguese
+// needs Qt's catalog as much as Spanish does. English needs none.
+const char* qtLocaleOf(int language) {
+  switch (language) {
+    case 1: return "pt_BR";
+    case 2: return "es";
+    default: return nullptr;
+  }
+}
 }  // namespace
+
+void LanguageDispatcher::installQtCatalog(int number) {
+  const char* name = qtLocaleOf(number);
+  if (!name) return;
+  auto qt = std::make_unique<QTranslator>();
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (qt->load(QLocale(QLatin1String(name)), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+    QCoreApplication::installTranslator(qt.get());
+    installed_.push_back(std::move(qt));
+    return;
+  }
+  static bool warned[4] = {};
+  if (!std::exchange(warned[number], true))
+    qWarning("kevra: Qt's own catalog for %s is not installed in %s", name, qPrintable(folder));
+}
 
 LanguageDispatcher::LanguageDispatcher(QObject* parent)
     : QObject(parent), catalogs_{QStringLiteral(":/kevra/i18n/kevra")} {}
@@ -41,6 +69,7 @@ void LanguageDispatcher::removeTranslators() {
 void LanguageDispatcher::setActiveLanguage(int number) {
   if (number < 1 || number > 3) number = 1;
   removeTranslators();
+  installQtCatalog(number);
   if (const char* suffix = suffixOf(number)) {
     for (const QString& base : catalogs_) {
       auto translator = std::make_unique<QTranslator>();

@@ -1,6 +1,7 @@
 #pragma once
 // Language dispatcher: the plug-in's languages 1 Portuguese (the source texts), 2 Spanish and
-// 3 English. Making a language active installs its translator (the Spanish or English catalog
+// 3 English. Making a language active installs Qt's own catalog for it (Portuguese and Spanish)
+// and its translator (the Spanish or English catalog
 // compiled from translations/*.ts) and sends QEvent::LanguageChange to every top-level widget,
 // synchronously, so forms retranslate before setActiveLanguage returns. A form retranslates in
 // its changeEvent:
@@ -48,6 +49,9 @@ class LanguageDispatcher : public QObject {
 
  private:
   void removeTranslators();
+  // Qt's own catalog of the language (qtbase, from Qt's translations folder), installed before
+  // the plug-in's so the plug-in's texts win; missing, it is warned about once and skipped.
+  void installQtCatalog(int number);
   int active_ = 1;
   QStringList catalogs_;
   std::vector<std::unique_ptr<QTranslator>> installed_;

@@ -220,8 +220,21 @@ struct Placement {
   double top;
 };
 
+// Height that must fit for block i to start where it is: every group header that follows it
+// directly (the outer header with the inner ones) and the first row after them, so that no
+// header is left at the foot of a column without a row of its group.
+double keepWithNext(const std::vector<Block>& blocks, size_t i) {
+  double h = 0;
+  size_t k = i;
+  while (k < blocks.size() && blocks[k].kind == Block::Kind::GroupHeader) h += blocks[k++].height;
+  return k < blocks.size() ? h + blocks[k].height : h;
+}
+
+// `keepLimit` is the height of a real column: a group kept together that fits one is never cut,
+// also when the columns of the last page are tried shorter to balance them.
 size_t fillPage(const std::vector<Block>& blocks, const Report& report, size_t start,
-                double capacity, int columns, std::vector<Placement>* place) {
+                double capacity, int columns, std::vector<Placement>* place, double keepLimit = 0) {
+  keepLimit = std::max(keepLimit, capacity);
   int column = 0;
   double y = 0;
   size_t i = start;
@@ -231,12 +244,12 @@ size_t fillPage(const std::vector<Block>& blocks, const Report& report, size_t s
     if (b.kind == Block::Kind::GroupHeader) {
       double span = 0;
       for (size_t k = i; k < b.groupEnd; ++k) span += blocks[k].height;
-      if (report.groups()[b.level]->keepTogether() && span <= capacity + kEpsilon)
+      if (report.groups()[b.level]->keepTogether() && span <= keepLimit + kEpsilon)
         need = span;
-      else if (i + 1 < blocks.size() && b.height + blocks[i + 1].height <= capacity + kEpsilon)
-        need = b.height + blocks[i + 1].height;  // a header is never left alone at a column's foot
+      else if (const double chain = keepWithNext(blocks, i); chain <= capacity + kEpsilon)
+        need = chain;  // a chain taller than a column is placed as it comes
     }
-    if (y > 0 && y + need > capacity + kEpsilon) {
+    if (y + need > capacity + kEpsilon && (y > 0 || need > b.height + kEpsilon)) {
       if (++column >= columns) break;
       y = 0;
       continue;
@@ -417,12 +430,12 @@ Document layout(Report& report) {
       double lo = total / columns, hi = capacity;
       for (int iter = 0; iter < 30 && hi - lo > 0.01; ++iter) {
         const double mid = (lo + hi) / 2;
-        (fillPage(blocks, report, next, mid, columns, nullptr) == blocks.size() ? hi : lo) = mid;
+        (fillPage(blocks, report, next, mid, columns, nullptr, capacity) == blocks.size() ? hi : lo) = mid;
       }
       pageCapacity = hi;
     }
     std::vector<Placement> placed;
-    next = fillPage(blocks, report, next, pageCapacity, columns, &placed);
+    next = fillPage(blocks, report, next, pageCapacity, columns, &placed, capacity);
 
     if (hasHeader) append(page, header, QPointF(0, 0), pageNumber, report.decimalSeparator());
     std::vector<double> columnBottom(columns, -1);

@@ -4,17 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+
+#include <functional>
+#include <stdexcept>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 
 #include "core/lookup/TF_PesquisaGlobal5.h"
-#include "core/price_export/Ex_F_RTabelaPrecoEmail.h"
+#include "price_table_mail/Ex_F_RTabelaPrecoEmail.h"
 #include "platform/db/database.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_test.h"
@@ -72,7 +76,7 @@ TEST(PriceTableSending, FromTheExportOneEmailPerAgentWithItsOwnPdf) {
   erp.exec("BEGIN KEVRA.PKG_KEVRA.SET_EMPRESA(1); END;");  // the ERP's session works for company 1
   QTemporaryDir tmp;
   qputenv("TMPDIR", tmp.path().toUtf8());
-  kevra::core::definirRelogios({}, [] { return QDateTime::currentDateTime(); });
+  kevra::price::definirRelogios({}, [] { return QDateTime::currentDateTime(); });
   ScriptedMessageBoxes boxes;
   std::vector<std::vector<QString>> results;
   bool resultsShown = false;
@@ -108,8 +112,8 @@ TEST(PriceTableSending, FromTheExportOneEmailPerAgentWithItsOwnPdf) {
     f->B_Envia()->click();
     f->reject();
   });
-  kevra::core::abrirTabelaPrecoEmailExport(true);
-  kevra::core::definirRelogios({}, {});
+  kevra::price::abrirTabelaPrecoEmailExport(true);
+  kevra::price::definirRelogios({}, {});
 
   EXPECT_TRUE(resultsShown);
   ASSERT_EQ(results.size(), 3u);
@@ -137,7 +141,7 @@ TEST(PriceTableSending, FromTheExportOneEmailPerAgentWithItsOwnPdf) {
   } expected[] = {{"luciana@martinsrep.com.br", "102", "Luciana Martins Rep. Comerciais", "102 - Atacado RS",
                    {"64.90", "65.87", "66.84", "25.90"}},
                   {"gilberto.hammes@terra.com.br", "104", "Gilberto Hammes Representações", "101 - Varejo RS",
-                   {"70.52", "42.90", "27.74", "26.10"}}};
+                   {"70.52", "43.28", "27.74", "26.60"}}};
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(expected[i].code);
     const QVariantMap& m = mails[i];
@@ -187,6 +191,95 @@ TEST(PriceTableSending, WithoutTheTemplateNothingIsQueuedAndTheRowSaysWhy) {
     f.B_EnviaClick(f.B_Envia());
     EXPECT_TRUE(row.contains(c.message)) << row.toStdString();
     EXPECT_EQ(erp.count("KEVRA.NOTIFICACAO"), 0);
+  }
+}
+
+// One memo a case: the row each failure leaves in the results form, and nothing queued or left
+// on disk.
+TEST(PriceTableSending, EveryFailureLeavesItsOwnRow) {
+  const QString semDados = QStringLiteral(
+      "Não foram encontrados dados para este representante. Por favor, verifique se existe uma tabela de preço do "
+      "tipo Condição de Pagamento.");
+  const QString luciana = QStringLiteral("Luciana Martins Rep. Comerciais");
+  QTemporaryDir tmp;
+  const QString semPasta = tmp.path() + "/apagada/kevra";  // a temporary folder that does not exist
+  struct Case {
+    const char* situacao;
+    QString memo;
+    std::function<void(kevra::test::ErpFixture&, TF_RTabelaPrecoEmail&)> prepara;
+    QString representante, usuario, sistema;  // the row; none when representante is empty
+    QStringList caixas;
+  } cases[] = {
+      {"empty memo", " \n\n", {}, {}, {}, {}, {}},
+      {"unknown agent", " 999 ", {}, " 999 ",
+       "O Agente: 999 não foi encontrado. Por favor verifique se o Código do Agente está correto e tente novamente.",
+       "O Agente: 999 não foi encontrado. Por favor verifique se o Código do Agente está correto e tente novamente.",
+       {}},
+      {"no data", "102",
+       [](auto& erp, auto&) { erp.exec("DELETE FROM KEVRA_VEN.TABELA_PRECO_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = 102"); },
+       luciana, semDados, semDados, {}},
+      {"PDF not written", "102",
+       [](auto&, auto& f) {
+         f.escreverPdf = [](kevra::report::Report&, const QString&) { throw std::runtime_error("disco cheio"); };
+       },
+       luciana, "Não foi possível criar o anexo do email no diretório: ", "disco cheio", {}},
+      {"queue refused", "102",
+       [](auto& erp, auto&) {
+         erp.script("CREATE TRIGGER KEVRA.RECUSA BEFORE INSERT ON NOTIFICACAO BEGIN SELECT RAISE(ABORT, 'fila recusada'); END;");
+       },
+       luciana, "Não foi possível enviar o email para este representante. Por favor, informe o setor responsável.", "",
+       {"Erro ao enviar tabela de preço"}},
+      {"no temporary folder", "102", [&](auto&, auto&) { qputenv("TMPDIR", semPasta.toUtf8()); }, luciana,
+       "Atenção, o diretório " + semPasta + " não está acessível. Por favor, procure o setor responsável.",
+       "Atenção, o diretório " + semPasta + " não está acessível. Por favor, procure o setor responsável.", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.situacao);
+    kevra::test::ErpFixture erp;
+    kevra::db::Database db("Data_Base");
+    erp.adopt(db);
+    qputenv("TMPDIR", tmp.path().toUtf8());
+    TF_RTabelaPrecoEmail f;
+    f.show();
+    f.ui()->MemoAgente->setPlainText(c.memo);
+    if (c.prepara) c.prepara(erp, f);
+    ScriptedMessageBoxes boxes;
+    std::vector<QStringList> rows;
+    bool shown = false;
+    kevra::ui::whenModal(
+        [&](QWidget* r) {
+          auto* check = qobject_cast<TF_CheckTabelaPrecoEmail*>(r);
+          ASSERT_NE(check, nullptr);
+          shown = true;
+          auto* m = check->ui()->DBGrid1->model();
+          for (int i = 0; i < m->rowCount(); ++i) {
+            check->ui()->DBGrid1->setCurrentIndex(m->index(i, 0));
+            rows.push_back({m->index(i, 0).data().toString(), m->index(i, 1).data().toString(),
+                            check->ui()->DBRichEdit1->toPlainText()});
+          }
+          check->reject();
+        },
+        500);
+    f.B_EnviaClick(f.B_Envia());
+    qunsetenv("TMPDIR");
+    EXPECT_EQ(erp.count("KEVRA.NOTIFICACAO"), 0);
+    QStringList caixas;
+    for (const auto& b : boxes.boxes()) caixas << b.text;
+    if (!c.caixas.isEmpty()) {
+      EXPECT_EQ(caixas.mid(caixas.size() - c.caixas.size()), c.caixas);  // after the queue writer's own
+    } else {
+      EXPECT_TRUE(caixas.isEmpty()) << caixas.join(" | ").toStdString();
+    }
+    EXPECT_TRUE(pdfFiles(tmp.path()).isEmpty());
+    if (c.representante.isEmpty()) {
+      QTest::qWait(600);  // the answer for a results form that must not show runs out
+      EXPECT_FALSE(shown);
+      continue;
+    }
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], c.representante);
+    EXPECT_TRUE(rows[0][1].startsWith(c.usuario)) << rows[0][1].toStdString();
+    EXPECT_EQ(rows[0][2], c.sistema);
   }
 }
 

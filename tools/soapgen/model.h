@@ -77,6 +77,7 @@ struct Operation {
 
 struct Interface {
   std::string name, guid, nsRef, ns, encoding, doc, ext, action;
+  std::string binding = "soap";  // how the typed proxy carries calls: soap, httpget, httppost
   bool hasAction = false;
   std::vector<std::string> options;
   std::vector<Operation> ops;

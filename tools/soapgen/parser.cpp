@@ -382,7 +382,7 @@ struct Parser {
     const Line& ln = lines[i];
     std::vector<std::string> w;
     Opts o;
-    split(ln, 1, w, o, {"guid", "ns", "encoding", "doc", "ext", "action", "options"});
+    split(ln, 1, w, o, {"guid", "ns", "encoding", "doc", "ext", "action", "options", "binding"});
     Interface itf;
     itf.loc = ln.loc;
     if (w.size() != 1) err(ln.loc, "expected 'interface NAME guid={...} ns=...'");
@@ -396,6 +396,9 @@ struct Parser {
     itf.ext = o["ext"];
     itf.hasAction = o.count("action") > 0;
     itf.action = o["action"];
+    itf.binding = o.count("binding") ? o["binding"] : "soap";
+    if (itf.binding != "soap" && itf.binding != "httpget" && itf.binding != "httppost")
+      err(ln.loc, "binding of " + itf.name + " is soap, httpget or httppost, not '" + itf.binding + "'");
     if (o.count("options")) {
       std::stringstream ss(o["options"]);
       std::string p;

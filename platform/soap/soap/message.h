@@ -11,8 +11,15 @@
 // is registered unqualified, and then its array items too), members qualified in the namespace of
 // the contract that declares them, array items named by their registered item names, xsi:nil
 // for nillable members set to nil, enumerations by value name, anyType with xsi:type. Without
-// ioDocument (rpc style) parameter elements are unqualified and simple values carry xsi:type.
+// ioDocument (rpc style) parameter elements are unqualified, simple values and objects carry
+// xsi:type and arrays are SOAP-encoded (soapenc:arrayType, items named "item" with xsi:type).
+//
+// Envelopes start with an XML declaration of the interface's registered encoding ("utf-8" when
+// none is registered); under ISO-8859-1 the text is Latin-1, with characters outside it written
+// as character references. Decimals and date-times are checked against their XML Schema lexical
+// forms both ways, and xsi:nil on a value that cannot be nil is refused.
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,10 +34,15 @@ void writeObject(std::string& out, const Remotable& obj, std::string_view name,
                  std::string_view elementNs);
 std::string writeObject(const Remotable& obj, std::string_view name, std::string_view elementNs);
 
+// How an interface's calls travel: SOAP envelopes, or the HTTP GET / POST bindings of a web
+// service (parameters as a query string or form body, the answer a bare XML document).
+enum class Binding : std::uint8_t { Soap, HttpGet, HttpPost };
+
 // The request envelope of `op`; `args` holds one pointer per parameter (out parameters ignored).
 struct Request {
-  std::string action;  // SOAP action (HTTP header SOAPAction), from the registered default action
-  std::string body;    // the envelope
+  std::string action;       // SOAP action (HTTP header SOAPAction), from the registered default action
+  std::string body;         // the envelope, in the registered encoding
+  std::string contentType;  // "text/xml; charset=<registered encoding>"
 };
 Request writeRequest(const InterfaceInfo& intf, const OperationInfo& op,
                      std::span<const void* const> args);
@@ -39,6 +51,11 @@ Request writeRequest(const InterfaceInfo& intf, const OperationInfo& op,
 // per parameter as for writeRequest; in and const parameters ignored).
 std::string writeResponse(const InterfaceInfo& intf, const OperationInfo& op, const void* result,
                           std::span<const void* const> args = {});
+
+// The parameters of `op` as an HTTP binding sends them: name=value pairs in parameter order,
+// joined by '&', names and values percent-encoded (UTF-8); out parameters are not sent.
+std::string writeForm(const InterfaceInfo& intf, const OperationInfo& op,
+                      std::span<const void* const> args);
 
 struct ReadLimits {
   std::size_t maxDepth = 128;
@@ -51,7 +68,10 @@ struct ReadLimits {
 void readObject(std::string_view xml, Remotable& root, const ReadLimits& limits = {});
 
 // Reads the result of `op` from a response envelope into `result` (storage of the result kind).
-// A SOAP fault throws Error with its faultstring.
+// The wrapper must be <op>Response. The result is the element of the return name; an element
+// named "return" serves too, and in rpc style any element that is no var or out parameter.
+// Arrays are read in literal form or SOAP-encoded (items of any name). A SOAP fault throws Fault
+// with its code, text and detail, whatever its faultstring holds.
 void readResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
                   void* result, const ReadLimits& limits = {});
 // The same, also reading the var and out parameters into `args` (one storage pointer per
@@ -59,6 +79,10 @@ void readResponse(std::string_view xml, const InterfaceInfo& intf, const Operati
 // not touched).
 void readResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
                   void* result, std::span<void* const> args, const ReadLimits& limits = {});
+
+// Reads the bare XML answer of an HTTP binding: its document element is the result.
+void readBareResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
+                      void* result, const ReadLimits& limits = {});
 
 // The server side of writeRequest: reads the parameters of a call of `op` into `args` (one
 // storage pointer per parameter, object parameters as std::unique_ptr<T>*; out parameters and null

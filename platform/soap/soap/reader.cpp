@@ -46,6 +46,30 @@ const std::vector<FlatMember>& flatten(const ClassInfo* c) {
   return cache.emplace(c, std::move(v)).first->second;
 }
 
+// True when a value of `t` can hold an XML document member (which must keep its prefixes).
+bool holdsDocument(const TypeInfo* t, std::map<const TypeInfo*, bool>& seen) {
+  if (!t) return false;
+  auto [it, fresh] = seen.emplace(t, true);  // a cycle in progress counts as holding one
+  if (!fresh) return it->second;
+  bool found = false;
+  if (t->kind == TypeKind::Array) {
+    found = holdsDocument(static_cast<const ArrayInfo*>(t)->itemType, seen);
+  } else if (t->kind == TypeKind::Class) {
+    for (auto* c = static_cast<const ClassInfo*>(t); c && !found; c = c->base)
+      for (std::uint16_t i = 0; i < c->memberCount && !found; ++i)
+        found = c->members[i].kind == ValueKind::XmlDocument || holdsDocument(c->members[i].type, seen);
+  }
+  seen[t] = found;
+  return found;
+}
+
+bool mayHoldDocument(const TypeInfo* t) {
+  static std::mutex mu;
+  static std::map<const TypeInfo*, bool> cache;
+  std::lock_guard lock(mu);
+  return holdsDocument(t, cache);
+}
+
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\n' || s.front() == '\r' || s.front() == '\t'))
     s.remove_prefix(1);
@@ -97,12 +121,21 @@ void store(ValueKind k, const TypeInfo* type, void* target, std::string_view tex
     case ValueKind::Byte: *static_cast<std::uint8_t*>(target) = integer<std::uint8_t>(text, "unsignedByte"); break;
     case ValueKind::Boolean: *static_cast<bool*>(target) = toBool(text); break;
     case ValueKind::Double: *static_cast<double*>(target) = toDouble(text); break;
-    case ValueKind::Decimal:
-      static_cast<std::unique_ptr<Decimal>*>(target)->reset(new Decimal(std::string(trim(text))));
+    case ValueKind::Decimal: {
+      std::string_view t = trim(text);
+      if (!Decimal::valid(t))
+        throw Error("'" + std::string(t.substr(0, 60)) + "' is not a valid decimal (digits with a '.' point)");
+      static_cast<std::unique_ptr<Decimal>*>(target)->reset(new Decimal(std::string(t)));
       break;
-    case ValueKind::DateTime:
-      static_cast<std::unique_ptr<DateTime>*>(target)->reset(new DateTime(std::string(trim(text))));
+    }
+    case ValueKind::DateTime: {
+      std::string_view t = trim(text);
+      if (!DateTime::valid(t))
+        throw Error("'" + std::string(t.substr(0, 60)) +
+                    "' is not a valid date-time (YYYY-MM-DDThh:mm:ss[.fraction][offset])");
+      static_cast<std::unique_ptr<DateTime>*>(target)->reset(new DateTime(std::string(t)));
       break;
+    }
     case ValueKind::AnyType:
       *static_cast<AnyValue*>(target) = AnyValue(anyType.empty() ? "string" : anyType, std::string(text));
       break;
@@ -127,7 +160,7 @@ enum class FrameKind : std::uint8_t {
   Array,
   Value,
   Skip,
-  Capture,   // an XML document member being captured
+  Capture,   // an XML document member being captured (or the detail of a fault)
   Envelope,  // inside soap:Envelope
   Body,      // inside soap:Body
   Wrapper,   // inside <op>Response, or <op> of a request
@@ -146,6 +179,10 @@ struct Frame {
   const ArrayInfo* arr = nullptr;
   void* vec = nullptr;
   const char* itemName = nullptr;
+  bool anyItem = false;   // SOAP-encoded: items of any name
+  bool anyArray = false;  // Value of a variant that holds an array
+  bool detail = false;    // Capture of a fault's detail
+  const char* what = nullptr;  // element name, for errors
   // Value
   ValueKind vkind = ValueKind::String;
   const TypeInfo* vtype = nullptr;
@@ -162,7 +199,17 @@ struct Target {
   void* storage;
   const char* itemName;
   std::uint8_t flags;
+  const char* what;  // element name, for errors
 };
+
+// Values that have no nil: xsi:nil on them is refused unless the member is registered nillable.
+bool cannotBeNil(ValueKind k) {
+  switch (k) {
+    case ValueKind::Integer: case ValueKind::Int64: case ValueKind::Boolean: case ValueKind::Double:
+    case ValueKind::SmallInt: case ValueKind::Byte: case ValueKind::Enum: return true;
+    default: return false;
+  }
+}
 
 // An element of a message wrapper to read: the result or a parameter.
 struct Part {
@@ -177,7 +224,7 @@ class Reader {
  public:
   Reader(const ReadLimits& limits) : limits_(limits) {}
 
-  enum class Mode { Object, Response, Request, Document };
+  enum class Mode { Object, Response, Request, Document, Bare };
 
   void run(std::string_view xml) {
     XML_Parser p = XML_ParserCreateNS(nullptr, kSep);
@@ -190,6 +237,8 @@ class Reader {
     XML_SetEntityDeclHandler(p, &Reader::onEntityDecl);
     XML_SetNamespaceDeclHandler(p, &Reader::onNsStart, &Reader::onNsEnd);
     XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
+    // Prefixes come along only where a document may be captured (a fault's detail included).
+    XML_SetReturnNSTriplet(p, triplets_ ? XML_TRUE : XML_FALSE);
     XML_Status st = XML_STATUS_OK;
     const char* data = xml.data();
     std::size_t left = xml.size();
@@ -208,17 +257,27 @@ class Reader {
     XML_ParserFree(p);
     if (!err.empty()) throw Error(err);
     if (!sawRoot_) throw Error("the XML holds no element");
-    if (!fault_.empty() && !sawWrapper_) throw Error("SOAP fault: " + fault_);
+    if (sawFault_) throw Fault(faultCode_, fault_, detail_);
   }
 
   Mode mode_ = Mode::Object;
+  bool triplets_ = true;
+  // Whether any part can hold a document.
+  bool partsHoldDocument() const {
+    for (auto& p : parts_)
+      if (p.kind == ValueKind::XmlDocument || mayHoldDocument(p.type)) return true;
+    return false;
+  }
   // Object mode
   Remotable* root_ = nullptr;
   // Response and Request modes: the wrapper's elements; in a request the wrapper's name
   std::vector<Part> parts_;
-  std::string wrapperName_;
+  std::string wrapperName_, wrapperAlias_;  // a response's wrapper may carry either name
   bool sawWrapper_ = false;
-  std::string fault_;
+  bool rpc_ = false;
+  bool resultFirst_ = false;  // parts_[0] is the result
+  bool sawFault_ = false;
+  std::string fault_, faultCode_, detail_;
   // Document mode
   std::string capture_, captureRootName_, captureRootNs_;
 
@@ -228,14 +287,28 @@ class Reader {
     XML_StopParser(parser_, XML_FALSE);
   }
 
-  static void split(const char* qname, std::string_view& uri, std::string_view& local) {
+  // Names come as "uri<sep>local<sep>prefix" (when the parser returns triplets), "uri<sep>local"
+  // or "local".
+  void split(const char* qname, std::string_view& uri, std::string_view& local) const {
+    std::string_view prefix;
+    split(qname, uri, local, prefix);
+  }
+  void split(const char* qname, std::string_view& uri, std::string_view& local,
+             std::string_view& prefix) const {
     const char* s = std::strchr(qname, kSep);
-    if (s) {
-      uri = std::string_view(qname, std::size_t(s - qname));
-      local = std::string_view(s + 1);
-    } else {
+    prefix = {};
+    if (!s) {
       uri = {};
       local = qname;
+      return;
+    }
+    uri = std::string_view(qname, std::size_t(s - qname));
+    const char* l = s + 1;
+    if (const char* s2 = triplets_ ? std::strchr(l, kSep) : nullptr) {
+      local = std::string_view(l, std::size_t(s2 - l));
+      prefix = std::string_view(s2 + 1);
+    } else {
+      local = std::string_view(l);
     }
   }
 
@@ -249,6 +322,7 @@ class Reader {
   }
 
   bool isNil(const char** atts) {
+    if (!*atts) return false;  // most elements carry no attribute
     const char* v = attr(atts, ns::kXsi, "nil");
     return v && (std::strcmp(v, "true") == 0 || std::strcmp(v, "1") == 0);
   }
@@ -271,7 +345,10 @@ class Reader {
   // Pushes the frame that reads an element into `t`; `atts` are the element's attributes.
   void open(const Target& t, const char** atts, bool setItem = false) {
     Frame f(FrameKind::Skip);
+    f.what = t.what;
     if (isNil(atts)) {
+      if (cannotBeNil(t.kind) && !(t.flags & kNillable))
+        throw Error(std::string(t.what ? t.what : "a value") + ": xsi:nil on a value that cannot be nil");
       switch (t.kind) {
         case ValueKind::Class: static_cast<const ClassInfo*>(t.type)->owned->reset(t.storage, nullptr); break;
         case ValueKind::Decimal: static_cast<std::unique_ptr<Decimal>*>(t.storage)->reset(); break;
@@ -305,6 +382,7 @@ class Reader {
         f.arr = static_cast<const ArrayInfo*>(t.type);
         f.vec = t.storage;
         f.itemName = t.itemName && *t.itemName ? t.itemName : defaultItemName(*f.arr);
+        f.anyItem = rpc_ || attr(atts, ns::kSoapEncoding, "arrayType") != nullptr;
         break;
       case ValueKind::XmlDocument:
         f.kind = FrameKind::Capture;
@@ -327,6 +405,10 @@ class Reader {
         if (t.kind == ValueKind::AnyType) {
           std::string uri;
           xsiType(atts, uri, f.anyType);
+          if ((uri == ns::kSoapEncoding && f.anyType == "Array") || attr(atts, ns::kSoapEncoding, "arrayType")) {
+            *static_cast<AnyValue*>(t.storage) = AnyValue::ofArray({});
+            f.anyArray = true;
+          }
         }
         text_.clear();
         break;
@@ -334,7 +416,7 @@ class Reader {
     frames_.push_back(std::move(f));
   }
 
-  void appendItem(const ArrayInfo* a, void* vec, const char** atts) {
+  void appendItem(const ArrayInfo* a, void* vec, const char** atts, const char* what) {
     void* item = a->ops->append(vec);
     if (a->itemKind == ValueKind::Class) {
       if (isNil(atts)) {  // a nil item keeps its place as a null slot
@@ -342,10 +424,10 @@ class Reader {
         frames_.push_back(Frame(FrameKind::Skip));
         return;
       }
-      open({ValueKind::Class, a->itemType, item, nullptr, 0}, atts, true);
+      open({ValueKind::Class, a->itemType, item, nullptr, 0, what}, atts, true);
       return;
     }
-    open({a->itemKind, a->itemType, item, nullptr, 0}, atts);
+    open({a->itemKind, a->itemType, item, nullptr, 0, what}, atts);
   }
 
   void memberStart(Frame& f, std::string_view uri, std::string_view local, const char** atts) {
@@ -374,41 +456,51 @@ class Reader {
     void* field = f.obj + m.offset;
     if (m.flags & kUnbounded) {
       auto* a = static_cast<const ArrayInfo*>(m.type);
-      appendItem(a, field, atts);
+      appendItem(a, field, atts, m.itemName);
       return;
     }
-    open({m.kind, m.type, field, m.itemName, m.flags}, atts);
+    open({m.kind, m.type, field, m.itemName, m.flags, m.name}, atts);
   }
 
+  // Copies an element of a captured document with its own prefixes. The captured root declares
+  // the namespaces in scope there that the document uses, in its names or in its content (such
+  // as type="xs:int"; see finishRoot); inner elements declare what they declared in the source.
   void captureStart(const char* qname, const char** atts) {
     Frame& f = frames_.back();
-    std::string_view uri, local;
-    split(qname, uri, local);
-    if (f.captureDepth == 0) {
+    std::string_view uri, local, prefix;
+    split(qname, uri, local, prefix);
+    const bool root = f.captureDepth == 0;
+    if (root) {
       captureRootName_ = std::string(local);
       captureRootNs_ = std::string(uri);
     }
     ++f.captureDepth;
+    std::string name = prefix.empty() ? std::string(local) : std::string(prefix) + ":" + std::string(local);
     capture_ += '<';
-    capture_ += local;
-    closing_.push_back(std::string(local));
-    std::string parentNs = nsStack_.empty() ? std::string() : nsStack_.back();
-    if (f.captureDepth == 1 || parentNs != uri) {
-      capture_ += " xmlns=\"";
-      escapeInto(capture_, uri, true);
-      capture_ += '"';
+    capture_ += name;
+    closing_.push_back(std::move(name));
+    if (root) {
+      rootDeclAt_ = capture_.size();
+      rootDecls_.clear();
+      usesDefault_ = false;
+      for (std::size_t i = 0; i < prefixes_.size(); ++i) {
+        bool shadowed = false;
+        for (std::size_t j = i + 1; j < prefixes_.size() && !shadowed; ++j)
+          shadowed = prefixes_[j].first == prefixes_[i].first;
+        if (!shadowed && !(prefixes_[i].first.empty() && prefixes_[i].second.empty()))
+          rootDecls_.push_back(prefixes_[i]);
+      }
+    } else {
+      for (auto& d : newDecls_) declareInto(capture_, d.first, d.second);
     }
-    nsStack_.push_back(std::string(uri));
-    int n = 0;
+    if (prefix.empty() && !uri.empty()) usesDefault_ = true;
     for (int i = 0; atts[i]; i += 2) {
-      std::string_view au, al;
-      split(atts[i], au, al);
+      std::string_view au, al, ap;
+      split(atts[i], au, al, ap);
       capture_ += ' ';
-      if (!au.empty()) {
-        std::string pre = "n" + std::to_string(n++);
-        capture_ += "xmlns:" + pre + "=\"";
-        escapeInto(capture_, au, true);
-        capture_ += "\" " + pre + ":";
+      if (!ap.empty()) {
+        capture_ += ap;
+        capture_ += ':';
       }
       capture_ += al;
       capture_ += "=\"";
@@ -416,6 +508,33 @@ class Reader {
       capture_ += '"';
     }
     capture_ += '>';
+  }
+
+  static void declareInto(std::string& out, const std::string& p, const std::string& u) {
+    out += p.empty() ? " xmlns=\"" : " xmlns:" + p + "=\"";
+    escapeInto(out, u, true);
+    out += '"';
+  }
+
+  // True when "prefix:" stands in the captured text from `from` on as a name or QName value.
+  static bool usesPrefix(const std::string& text, std::size_t from, const std::string& prefix) {
+    const std::string needle = prefix + ":";
+    for (std::size_t at = text.find(needle, from); at != std::string::npos; at = text.find(needle, at + 1)) {
+      char before = at > 0 ? text[at - 1] : ' ';
+      if (before == '<' || before == '/' || before == ' ' || before == '"' || before == '>' ||
+          before == '\n' || before == '\t' || before == '(' || before == ',')
+        return true;
+    }
+    return false;
+  }
+
+  // The captured root element is complete: declares on it the namespaces it needs.
+  void finishRoot() {
+    std::string decls;
+    for (auto& d : rootDecls_)
+      if (d.first.empty() ? usesDefault_ : usesPrefix(capture_, rootDeclAt_, d.first))
+        declareInto(decls, d.first, d.second);
+    capture_.insert(rootDeclAt_, decls);
   }
 
   static void escapeInto(std::string& out, std::string_view s, bool attr) {
@@ -426,6 +545,8 @@ class Reader {
         case '>': out += "&gt;"; break;
         case '"': out += attr ? "&quot;" : "\""; break;
         case '\r': out += "&#xD;"; break;
+        case '\n': out += attr ? "&#xA;" : "\n"; break;
+        case '\t': out += attr ? "&#x9;" : "\t"; break;
         default: out += c;
       }
     }
@@ -450,6 +571,14 @@ class Reader {
         d.ref = true;
         frames_.push_back(d);
         captureStart(qname, atts);
+      } else if (mode_ == Mode::Bare) {
+        if (parts_.empty()) {
+          frames_.push_back(Frame(FrameKind::Skip));
+          return;
+        }
+        Part& p = parts_.front();
+        p.got = true;
+        open({p.kind, p.type, p.storage, p.itemName.empty() ? nullptr : p.itemName.c_str(), 0, p.name.c_str()}, atts);
       } else {
         if (uri != ns::kSoapEnvelope || local != "Envelope")
           return fail(std::string("the ") + (mode_ == Mode::Request ? "request" : "response") +
@@ -460,8 +589,18 @@ class Reader {
     }
     Frame& f = frames_.back();
     switch (f.kind) {
-      case FrameKind::Skip:
       case FrameKind::Value:
+        if (f.vkind == ValueKind::AnyType) {  // a variant holding an array: each child an item
+          auto& v = *static_cast<AnyValue*>(f.target);
+          if (!f.anyArray) v = AnyValue::ofArray({});
+          f.anyArray = true;
+          v.items.emplace_back();
+          open({ValueKind::AnyType, nullptr, &v.items.back(), nullptr, kNillable, "item"}, atts);
+          break;
+        }
+        frames_.push_back(Frame(FrameKind::Skip));
+        break;
+      case FrameKind::Skip:
       case FrameKind::Document:
         frames_.push_back(Frame(FrameKind::Skip));
         break;
@@ -471,7 +610,7 @@ class Reader {
         break;
       case FrameKind::Object: memberStart(f, uri, local, atts); break;
       case FrameKind::Array:
-        if (local == f.itemName) appendItem(f.arr, f.vec, atts);
+        if (f.anyItem || local == f.itemName) appendItem(f.arr, f.vec, atts, f.itemName);
         else frames_.push_back(Frame(FrameKind::Skip));
         break;
       case FrameKind::Envelope:
@@ -481,21 +620,29 @@ class Reader {
         if (sawWrapper_) {
           frames_.push_back(Frame(FrameKind::Skip));
         } else if (mode_ == Mode::Response && uri == ns::kSoapEnvelope && local == "Fault") {
+          sawFault_ = true;
           frames_.push_back(Frame(FrameKind::Fault));
         } else if (mode_ == Mode::Request && local != wrapperName_) {
           fail("the request calls " + std::string(local.substr(0, 100)) + ", not " + wrapperName_);
+        } else if (mode_ == Mode::Response && local != wrapperName_ && local != wrapperAlias_) {
+          fail("the response answers " + std::string(local.substr(0, 100)) + ", not " + wrapperName_);
         } else {
           sawWrapper_ = true;
           frames_.push_back(Frame(FrameKind::Wrapper));
         }
         break;
       case FrameKind::Fault:
-        if (local == "faultstring") {
+        if (local == "faultstring" || local == "faultcode") {
           Frame v(FrameKind::Value);
           v.vkind = ValueKind::String;
-          v.target = &fault_;
+          v.target = local == "faultcode" ? &faultCode_ : &fault_;
           text_.clear();
           frames_.push_back(v);
+        } else if (local == "detail") {
+          Frame d(FrameKind::Capture);
+          d.detail = true;
+          capture_.clear();
+          frames_.push_back(d);
         } else {
           frames_.push_back(Frame(FrameKind::Skip));
         }
@@ -507,13 +654,18 @@ class Reader {
             hit = &p;
             break;
           }
+        // The result under another name: "return" (rpc peers, Java document-style services), or
+        // in rpc style whatever element is no var or out parameter.
+        if (!hit && mode_ == Mode::Response && resultFirst_ && !parts_.front().got &&
+            (rpc_ || local == "return"))
+          hit = &parts_.front();
         if (!hit) {
           frames_.push_back(Frame(FrameKind::Skip));
           break;
         }
         hit->got = true;
-        open({hit->kind, hit->type, hit->storage, hit->itemName.empty() ? nullptr : hit->itemName.c_str(),
-              kNillable},
+        open({hit->kind, hit->type, hit->storage, hit->itemName.empty() ? nullptr : hit->itemName.c_str(), 0,
+              hit->name.c_str()},
              atts);
         break;
       }
@@ -529,8 +681,14 @@ class Reader {
         capture_ += closing_.back();
         capture_ += '>';
         closing_.pop_back();
-        nsStack_.pop_back();
-        if (--f.captureDepth > 0 || !f.ref) return;
+        if (--f.captureDepth == 0) finishRoot();
+        if (f.captureDepth > 0 || !f.ref) return;
+      }
+      if (f.detail) {
+        detail_ = std::move(capture_);
+        capture_.clear();
+        frames_.pop_back();
+        return;
       }
       if (f.target && !capture_.empty()) {
         auto doc = std::make_unique<XmlDocument>();
@@ -547,11 +705,11 @@ class Reader {
       frames_.pop_back();
       return;
     }
-    if (f.kind == FrameKind::Value) {
+    if (f.kind == FrameKind::Value && !f.anyArray) {
       try {
         store(f.vkind, f.vtype, f.target, text_, f.anyType);
       } catch (const Error& e) {
-        fail(e.what());
+        fail(f.what ? std::string(f.what) + ": " + e.what() : std::string(e.what()));
         return;
       }
       text_.clear();
@@ -567,6 +725,7 @@ class Reader {
     } catch (const std::exception& e) {
       r->fail(e.what());
     }
+    r->newDecls_.clear();
   }
   static void XMLCALL onEnd(void* ud, const char*) {
     auto* r = static_cast<Reader*>(ud);
@@ -582,7 +741,7 @@ class Reader {
     if (r->frames_.empty()) return;
     FrameKind k = r->frames_.back().kind;
     if (k == FrameKind::Value) r->text_.append(s, std::size_t(len));
-    else if (k == FrameKind::Capture && r->frames_.back().captureDepth > 0) escapeInto(r->capture_, std::string_view(s, std::size_t(len)), false);
+    else if (k == FrameKind::Capture && (r->frames_.back().captureDepth > 0 || r->frames_.back().detail)) escapeInto(r->capture_, std::string_view(s, std::size_t(len)), false);
   }
   static void XMLCALL onDoctype(void* ud, const char*, const char*, const char*, int) {
     static_cast<Reader*>(ud)->fail("a DTD is not accepted");
@@ -592,7 +751,9 @@ class Reader {
     static_cast<Reader*>(ud)->fail("entity declarations are not accepted");
   }
   static void XMLCALL onNsStart(void* ud, const char* prefix, const char* uri) {
-    static_cast<Reader*>(ud)->prefixes_.emplace_back(prefix ? prefix : "", uri ? uri : "");
+    auto* r = static_cast<Reader*>(ud);
+    r->prefixes_.emplace_back(prefix ? prefix : "", uri ? uri : "");
+    if (!r->frames_.empty() && r->frames_.back().kind == FrameKind::Capture) r->newDecls_.push_back(r->prefixes_.back());
   }
   static void XMLCALL onNsEnd(void* ud, const char* prefix) {
     auto& v = static_cast<Reader*>(ud)->prefixes_;
@@ -608,7 +769,11 @@ class Reader {
   XML_Parser parser_ = nullptr;
   std::vector<Frame> frames_;
   std::vector<std::pair<std::string, std::string>> prefixes_;
-  std::vector<std::string> nsStack_, closing_;
+  std::vector<std::pair<std::string, std::string>> newDecls_;  // declared on the element starting
+  std::vector<std::string> closing_;
+  std::vector<std::pair<std::string, std::string>> rootDecls_;  // in scope at the captured root
+  std::size_t rootDeclAt_ = 0;
+  bool usesDefault_ = false;
   std::string text_, error_;
   const char* currentName_ = nullptr;
   std::size_t depth_ = 0;
@@ -622,6 +787,7 @@ void readObject(std::string_view xml, Remotable& root, const ReadLimits& limits)
   Reader r(limits);
   r.mode_ = Reader::Mode::Object;
   r.root_ = &root;
+  r.triplets_ = mayHoldDocument(&root.soapClass());
   r.run(xml);
 }
 
@@ -668,12 +834,15 @@ void readResponse(std::string_view xml, const InterfaceInfo& intf, const Operati
   Reader r(limits);
   r.mode_ = Reader::Mode::Response;
   Wire wire(intf);
-  wire.opName(op);
+  r.wrapperName_ = wire.opName(op) + "Response";
+  r.wrapperAlias_ = std::string(op.name) + "Response";
+  r.rpc_ = !wire.reg.documentStyle();
   std::string resultName = returnName(intf, op);
   if (op.hasResult) {
     Part p = wire.part(resultName, op.resultKind, op.resultType, result);
     p.name = resultName;
     r.parts_.push_back(std::move(p));
+    r.resultFirst_ = true;
   }
   for (std::size_t i = 0; i < args.size(); ++i)
     if (args[i] && sentInResponse(op.params[i].mode))
@@ -688,6 +857,22 @@ void readResponse(std::string_view xml, const InterfaceInfo& intf, const Operati
   readResponse(xml, intf, op, result, {}, limits);
 }
 
+void readBareResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
+                      void* result, const ReadLimits& limits) {
+  Reader r(limits);
+  r.mode_ = Reader::Mode::Bare;
+  Wire wire(intf);
+  wire.opName(op);
+  if (op.hasResult) {
+    std::string resultName = returnName(intf, op);
+    Part p = wire.part(resultName, op.resultKind, op.resultType, result);
+    p.name = resultName;
+    r.parts_.push_back(std::move(p));
+  }
+  r.triplets_ = r.partsHoldDocument();
+  r.run(xml);
+}
+
 void readRequest(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
                  std::span<void* const> args, const ReadLimits& limits) {
   checkArgs(op, args.size());
@@ -695,10 +880,12 @@ void readRequest(std::string_view xml, const InterfaceInfo& intf, const Operatio
   r.mode_ = Reader::Mode::Request;
   Wire wire(intf);
   if (!wire.reg.intf) throw Error(std::string("interface ") + intf.name + " is not registered");
+  r.rpc_ = !wire.reg.documentStyle();
   r.wrapperName_ = wire.opName(op);
   for (std::size_t i = 0; i < args.size(); ++i)
     if (args[i] && sentInRequest(op.params[i].mode))
       r.parts_.push_back(wire.part(op.params[i].name, op.params[i].kind, op.params[i].type, args[i]));
+  r.triplets_ = r.partsHoldDocument();
   r.run(xml);
   if (!r.sawWrapper_) throw Error("the request holds no " + r.wrapperName_ + " element");
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Data model of the SOAP runtime: the remotable root class, value holders and the descriptor
 // tables that the contract generator (tools/soapgen) emits for every contract type.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,19 @@ struct Error : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A SOAP fault answered by the peer: its faultcode ("s:Client", "SOAP-ENV:Server", ...), its
+// faultstring (may be empty) and the inner XML of its detail element (empty when it has none).
+class Fault : public Error {
+ public:
+  Fault(std::string code, std::string text, std::string detail);
+  const std::string& code() const { return code_; }
+  const std::string& text() const { return text_; }
+  const std::string& detail() const { return detail_; }
+
+ private:
+  std::string code_, text_, detail_;
+};
+
 // Member flags, as the registrations carry them.
 enum MemberFlag : std::uint8_t {
   kOptional = 1,
@@ -49,27 +63,52 @@ class Remotable {
   virtual const ClassInfo& soapClass() const = 0;
 };
 
-// xs:decimal and xs:dateTime keep their lexical text, so no digit or offset is lost.
+// xs:decimal and xs:dateTime keep their lexical text, so no digit or offset is lost. The text is
+// checked against the XML Schema lexical form when a message is written or read.
 struct Decimal {
   std::string text;
   Decimal() = default;
   explicit Decimal(std::string t) : text(std::move(t)) {}
+  // `units` / 10^scale, e.g. fromUnits(123450, 2) is "1234.50".
+  static Decimal fromUnits(std::int64_t units, int scale);
+  // The shortest text that reads back as `v`; throws Error for NaN and infinities.
+  static Decimal fromDouble(double v);
+  double toDouble() const;  // throws Error when the text is no decimal
+  // True for [+-]digits[.digits] (at least one digit), as XML Schema writes a decimal.
+  static bool valid(std::string_view text);
 };
 struct DateTime {
   std::string text;
   DateTime() = default;
   explicit DateTime(std::string t) : text(std::move(t)) {}
+  using TimePoint = std::chrono::sys_time<std::chrono::microseconds>;
+  // UTC text with a "Z" offset ("2026-12-15T11:00:00Z", fraction digits when not whole seconds).
+  static DateTime fromTimePoint(TimePoint t);
+  // The instant the text names; a text with no offset is taken as UTC. Throws Error when the
+  // text is no date-time.
+  TimePoint toTimePoint() const;
+  // True for [-]YYYY-MM-DDThh:mm:ss[.fraction][Z|(+|-)hh:mm] with a real calendar date.
+  static bool valid(std::string_view text);
 };
 
-// An xs:anyType value: a simple XML value with its schema type (written as xsi:type).
+// An xs:anyType (Variant) value: a simple XML value with its schema type (written as xsi:type),
+// or an array of such values (written as a SOAP-encoded array).
 struct AnyValue {
   std::string type;  // XML Schema type local name ("int", "string", ...); empty = no value
   std::string text;  // lexical form
+  std::vector<AnyValue> items;  // the items of an array
+  bool array = false;
   AnyValue() = default;
   AnyValue(std::string t, std::string v) : type(std::move(t)), text(std::move(v)) {}
   static AnyValue ofString(std::string v) { return {"string", std::move(v)}; }
   static AnyValue ofInt(std::int64_t v) { return {"int", std::to_string(v)}; }
-  bool empty() const { return type.empty(); }
+  static AnyValue ofArray(std::vector<AnyValue> items) {
+    AnyValue a;
+    a.items = std::move(items);
+    a.array = true;
+    return a;
+  }
+  bool empty() const { return type.empty() && !array; }
   bool operator==(const AnyValue&) const = default;
 };
 

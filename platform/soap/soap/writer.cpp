@@ -101,18 +101,18 @@ class Writer {
     escape(value, true);
     out_ += '"';
   }
+  // The prefix of `uri` on the start tag still open, declared there when not yet in scope.
+  std::string prefixHere(std::string_view uri) {
+    if (const std::string* p = prefixOf(uri)) return *p;
+    std::string pre = "l" + std::to_string(counter_++);
+    out_ += " xmlns:" + pre + "=\"";
+    escape(uri, true);
+    out_ += '"';
+    decls_.push_back({std::string(uri), pre, depth_});
+    return pre;
+  }
   void typeAttr(std::string_view uri, std::string_view local) {
-    const std::string* p = prefixOf(uri);
-    std::string pre;
-    if (!p) {
-      pre = "l" + std::to_string(counter_++);
-      out_ += " xmlns:" + pre + "=\"";
-      escape(uri, true);
-      out_ += '"';
-      decls_.push_back({std::string(uri), pre, depth_});
-    } else {
-      pre = *p;
-    }
+    std::string pre = prefixHere(uri);
     out_ += ' ';
     out_ += xsiPrefix();
     out_ += ":type=\"";
@@ -120,6 +120,21 @@ class Writer {
     out_ += ':';
     out_ += local;
     out_ += '"';
+  }
+  // xsi:type="soapenc:Array" soapenc:arrayType="<item type>[n]" of a SOAP-encoded array.
+  void encodedArrayAttrs(std::string_view itemUri, std::string_view itemLocal, std::size_t n) {
+    typeAttr(ns::kSoapEncoding, "Array");
+    std::string enc = prefixHere(ns::kSoapEncoding);
+    std::string item = prefixHere(itemUri);
+    out_ += ' ';
+    out_ += enc;
+    out_ += ":arrayType=\"";
+    out_ += item;
+    out_ += ':';
+    out_ += itemLocal;
+    out_ += '[';
+    out_ += std::to_string(n);
+    out_ += "]\"";
   }
   void nilAttr() {
     out_ += ' ';
@@ -281,8 +296,9 @@ struct Emitter {
       case ValueKind::Byte: number(o, unsigned(*static_cast<const std::uint8_t*>(p))); break;
       case ValueKind::Boolean: o += *static_cast<const bool*>(p) ? "true" : "false"; break;
       case ValueKind::Double: doubleText(o, *static_cast<const double*>(p)); break;
-      case ValueKind::Decimal: w.text((*static_cast<const std::unique_ptr<Decimal>*>(p))->text); break;
-      case ValueKind::DateTime: w.text((*static_cast<const std::unique_ptr<DateTime>*>(p))->text); break;
+      // checked before (checkText): their lexical forms hold nothing to escape
+      case ValueKind::Decimal: o += (*static_cast<const std::unique_ptr<Decimal>*>(p))->text; break;
+      case ValueKind::DateTime: o += (*static_cast<const std::unique_ptr<DateTime>*>(p))->text; break;
       case ValueKind::Enum: {
         auto* e = static_cast<const EnumInfo*>(type);
         std::uint8_t v = *static_cast<const std::uint8_t*>(p);
@@ -327,6 +343,10 @@ struct Emitter {
     if (k == ValueKind::Array) {
       auto* a = static_cast<const ArrayInfo*>(type);
       std::size_t n = a->ops->size(p);
+      if (rpc && !(flags & kUnbounded)) {
+        encodedArray(uri, name, a, p, n, itemName);
+        return;
+      }
       std::string_view item = itemName && *itemName ? itemName : defaultItemName(*a);
       if (flags & kUnbounded) {
         for (std::size_t i = 0; i < n; ++i) arrayItem(uri, item, a, a->ops->at(p, i));
@@ -344,9 +364,22 @@ struct Emitter {
       w.end();
       return;
     }
+    if (k == ValueKind::Decimal) checkText(name, (*static_cast<const std::unique_ptr<Decimal>*>(p))->text, false);
+    if (k == ValueKind::DateTime) checkText(name, (*static_cast<const std::unique_ptr<DateTime>*>(p))->text, true);
     w.start(uri, name);
     if (k == ValueKind::AnyType) {
       auto& v = *static_cast<const AnyValue*>(p);
+      if (v.array) {
+        w.encodedArrayAttrs(ns::kXsd, "anyType", v.items.size());
+        if (v.items.empty()) {
+          w.endEmpty();
+          return;
+        }
+        w.endStart();
+        for (auto& item : v.items) element({}, "item", ValueKind::AnyType, nullptr, &item, kNillable, nullptr);
+        w.end();
+        return;
+      }
       w.typeAttr(ns::kXsd, v.type);
       w.endStart();
       w.text(v.text);
@@ -362,6 +395,33 @@ struct Emitter {
     }
     w.endStart();
     simple(k, type, p);
+    w.end();
+  }
+
+  static void checkText(std::string_view name, const std::string& text, bool dateTime) {
+    if (dateTime ? DateTime::valid(text) : Decimal::valid(text)) return;
+    throw Error(std::string(name) + ": '" + text.substr(0, 60) + "' is not a valid " +
+                (dateTime ? "date-time (YYYY-MM-DDThh:mm:ss[.fraction][offset])" : "decimal (digits with a '.' point)"));
+  }
+
+  // A SOAP-encoded array: items named by the registered item name, else "item", unqualified,
+  // each with its xsi:type.
+  void encodedArray(std::string_view uri, std::string_view name, const ArrayInfo* a, const void* p,
+                    std::size_t n, const char* itemName) {
+    w.start(uri, name);
+    if (a->itemType && (a->itemKind == ValueKind::Class || a->itemKind == ValueKind::Enum))
+      w.encodedArrayAttrs(a->itemType->ns, a->itemType->xmlName, n);
+    else {
+      const char* t = xsdTypeOf(a->itemKind);
+      w.encodedArrayAttrs(ns::kXsd, t ? t : "anyType", n);
+    }
+    if (n == 0) {
+      w.endEmpty();
+      return;
+    }
+    w.endStart();
+    std::string_view item = itemName && *itemName ? itemName : "item";
+    for (std::size_t i = 0; i < n; ++i) arrayItem({}, item, a, a->ops->at(p, i));
     w.end();
   }
 
@@ -386,7 +446,9 @@ struct Emitter {
     w.start(uri, name);
     const ClassInfo* actual = &obj->soapClass();
     const ClassInfo* typeClass = actual->isElementClass && actual->base ? actual->base : actual;
-    if (declared && typeClass != declared && derivesFrom(typeClass, declared))
+    // rpc/encoded messages type every structure; literal ones only a derived class in the place
+    // of its base.
+    if (rpc || (declared && typeClass != declared && derivesFrom(typeClass, declared)))
       w.typeAttr(actual->ns, actual->xmlName);
     bool any = false;
     members(obj, typeClass, any);
@@ -407,7 +469,8 @@ struct Emitter {
         w.endStart();
         any = true;
       }
-      std::string_view uri = (m.flags & kUnqualified) ? std::string_view() : std::string_view(c->ns);
+      // rpc/encoded structures name their members unqualified, as SOAP encoding does
+      std::string_view uri = (m.flags & kUnqualified) || rpc ? std::string_view() : std::string_view(c->ns);
       element(uri, m.name, m.kind, m.type, field, m.flags, m.itemName);
     }
   }
@@ -447,10 +510,58 @@ void envelopeStart(Writer& w, const InterfaceRegistration& reg, bool rpc) {
   w.endStart();
 }
 
-void declareEnvelope(Writer& w) {
+void declareEnvelope(Writer& w, bool rpc) {
   w.declare(ns::kSoapEnvelope, "s");
   w.declare(ns::kXsi, "i");
   w.declare(ns::kXsd, "xs");
+  if (rpc) w.declare(ns::kSoapEncoding, "soapenc");
+}
+
+bool latin1(std::string_view enc) {
+  auto lower = [](std::string_view s) {
+    std::string o(s);
+    for (char& c : o) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return o;
+  };
+  const std::string e = lower(enc);
+  if (e == "iso-8859-1" || e == "latin1" || e == "iso_8859-1") return true;
+  if (e.empty() || e == "utf-8" || e == "utf8") return false;
+  throw Error("the encoding " + std::string(enc) + " is not supported (UTF-8 or ISO-8859-1)");
+}
+
+// The encoding an interface's messages go out in: the registered one, UTF-8 when none is.
+std::string_view encodingOf(const InterfaceRegistration& reg) {
+  return reg.encoding.empty() ? std::string_view("utf-8") : std::string_view(reg.encoding);
+}
+
+// The XML declaration of a message in `enc`.
+void xmlDeclaration(std::string& out, std::string_view enc) {
+  out += "<?xml version=\"1.0\" encoding=\"";
+  out += enc;
+  out += "\"?>";
+}
+
+// Turns the UTF-8 text from `from` on into ISO-8859-1; characters outside it become character
+// references (the text is markup and character data only, so a reference is valid anywhere).
+void toLatin1(std::string& s, std::size_t from) {
+  std::string out;
+  out.reserve(s.size());
+  out.append(s, 0, from);
+  for (std::size_t i = from; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      out += char(c);
+      ++i;
+      continue;
+    }
+    int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    std::uint32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+    for (int k = 1; k < len && i + std::size_t(k) < s.size(); ++k) cp = cp << 6 | (static_cast<unsigned char>(s[i + std::size_t(k)]) & 0x3F);
+    i += std::size_t(len);
+    if (cp <= 0xFF) out += char(cp);
+    else out += "&#" + std::to_string(cp) + ";";
+  }
+  s.swap(out);
 }
 
 void envelopeEnd(Writer& w) {
@@ -535,9 +646,14 @@ Request writeRequest(const InterfaceInfo& intf, const OperationInfo& op,
   bool rpc = !reg.documentStyle();
   Request r;
   r.action = invokableRegistry().soapAction(intf, op.name);
-  Writer w(r.body);
+  const std::string_view enc = encodingOf(reg);
+  const bool toL1 = latin1(enc);
+  r.contentType = "text/xml; charset=" + std::string(enc);
   r.body.reserve(1024);
-  declareEnvelope(w);
+  xmlDeclaration(r.body, enc);
+  const std::size_t markup = r.body.size();
+  Writer w(r.body);
+  declareEnvelope(w, rpc);
   for (std::uint16_t i = 0; i < op.paramCount; ++i) declareFor(w, op.params[i].type);
   envelopeStart(w, reg, rpc);
   const MethodRegistration* m = reg.method(op.name);
@@ -548,6 +664,7 @@ Request writeRequest(const InterfaceInfo& intf, const OperationInfo& op,
   params(e, reg, rpc, op, args, [](ParamMode mode) { return mode != ParamMode::Out; });
   w.end();
   envelopeEnd(w);
+  if (toL1) toLatin1(r.body, markup);
   return r;
 }
 
@@ -557,8 +674,12 @@ std::string writeResponse(const InterfaceInfo& intf, const OperationInfo& op, co
   InterfaceRegistration reg = registration(intf);
   bool rpc = !reg.documentStyle();
   std::string out;
+  const std::string_view enc = encodingOf(reg);
+  const bool toL1 = latin1(enc);
+  xmlDeclaration(out, enc);
+  const std::size_t markup = out.size();
   Writer w(out);
-  declareEnvelope(w);
+  declareEnvelope(w, rpc);
   declareFor(w, op.resultType);
   if (!args.empty())
     for (std::uint16_t i = 0; i < op.paramCount; ++i) declareFor(w, op.params[i].type);
@@ -582,6 +703,52 @@ std::string writeResponse(const InterfaceInfo& intf, const OperationInfo& op, co
            [](ParamMode mode) { return mode == ParamMode::Var || mode == ParamMode::Out; });
   w.end();
   envelopeEnd(w);
+  if (toL1) toLatin1(out, markup);
+  return out;
+}
+
+std::string writeForm(const InterfaceInfo& intf, const OperationInfo& op,
+                      std::span<const void* const> args) {
+  checkArgs(op, args.size());
+  InterfaceRegistration reg = registration(intf);
+  auto pct = [](std::string& out, std::string_view s) {
+    static const char* hex = "0123456789ABCDEF";
+    for (char ch : s) {
+      unsigned char c = static_cast<unsigned char>(ch);
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+          c == '_' || c == '.' || c == '~') {
+        out += ch;
+      } else {
+        out += '%';
+        out += hex[c >> 4];
+        out += hex[c & 15];
+      }
+    }
+  };
+  std::string out, value;
+  for (std::uint16_t i = 0; i < op.paramCount; ++i) {
+    const ParamInfo& p = op.params[i];
+    if (p.mode == ParamMode::Out) continue;
+    const ParamRegistration* pr = paramReg(reg, op.name, p.name);
+    if (!out.empty()) out += '&';
+    pct(out, pr && !pr->externalName.empty() ? std::string_view(pr->externalName) : std::string_view(p.name));
+    out += '=';
+    value.clear();
+    switch (p.kind) {
+      case ValueKind::String:
+      case ValueKind::WideString: value = *static_cast<const std::string*>(args[i]); break;
+      case ValueKind::Class: case ValueKind::Array: case ValueKind::AnyType: case ValueKind::XmlDocument:
+        throw Error(std::string("parameter ") + p.name + " of " + op.name + " cannot be sent as a form field");
+      default: {
+        if (Emitter::isNil(p.kind, p.type, args[i])) break;
+        if (p.kind == ValueKind::Decimal) Emitter::checkText(p.name, (*static_cast<const std::unique_ptr<Decimal>*>(args[i]))->text, false);
+        if (p.kind == ValueKind::DateTime) Emitter::checkText(p.name, (*static_cast<const std::unique_ptr<DateTime>*>(args[i]))->text, true);
+        Writer w(value);
+        Emitter{w}.simple(p.kind, p.type, args[i]);
+      }
+    }
+    pct(out, value);
+  }
   return out;
 }
 

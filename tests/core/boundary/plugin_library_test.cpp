@@ -4,6 +4,8 @@
 #include "support/scripted_dialect.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QWidget>
 #include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -52,6 +54,19 @@ TEST(PluginLibrary, LifeThroughTheExports) {
   EXPECT_THAT(dialect.statements(),
               ElementsAre("select * from kevra.kevra_session where name like '*BDE*%' order by n_value",
                           "delete kevra.kevra_session where name like '*BDE*%'"));
+
+  // The price-table export opens its dialog from the library (not modal: the server clock is
+  // read, the dialog shows at once).
+  dialect.log.clear();
+  dialect.rules = {{"SYSDATE", {"Data"}, {{QDateTime::currentDateTime()}}, {}}};
+  tabelaPreco(0, 0);
+  QWidget* dialogo = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("F_RTabelaPrecoEmail") && w->isVisible()) dialogo = w;
+  ASSERT_NE(dialogo, nullptr);
+  EXPECT_EQ(dialogo->windowTitle(), "Envio Tabela de Preço");
+  EXPECT_FALSE(dialect.statements().filter("SYSDATE", Qt::CaseInsensitive).isEmpty());
+  dialogo->close();
 
   // An error inside the plug-in reaches the host unchanged.
   dialect.rules = {{"kevra_session", {}, {}, "ORA-00942: table or view does not exist"}};

@@ -41,9 +41,7 @@ const QString kClientes = QStringLiteral("SELECT CODIGO, NOME, CIDADE FROM CLIEN
 // Answers the next modal dialog with `acao`; when the dialog is still open afterwards, cancels it.
 template <class Dialogo>
 void noDialogo(Dialogo& d, std::function<void()> acao) {
-  kevra::ui::whenModal([&d, acao](QWidget* w) {
-    // The focus checks need the dialog active; a loaded machine activates it a little later.
-    (void)QTest::qWaitForWindowActive(w);
+  kevra::ui::whenModal([&d, acao](QWidget*) {
     acao();
     if (d.isVisible()) d.reject();
   });

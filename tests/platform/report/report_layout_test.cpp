@@ -123,6 +123,94 @@ TEST(ReportLayout, KeptTogetherGroupMovesToTheNextPageAndHeadersAreNeverOrphaned
   EXPECT_EQ(d.pages[1].texts().mid(1, 2), QStringList({"G1", "b1"}));
 }
 
+// The second outer group (header O2, inner header I2, rows b1..b60: taller than a page, so it is
+// not moved whole) follows a first group whose row count sets the room left in the column. The
+// headers and the first row start together: where they do not all fit, the column ends with a
+// row of the first group and they open the next column or page.
+TEST(ReportLayout, OuterAndInnerHeadersStartTheNextColumnWithTheirFirstRow) {
+  struct Case { const char* room; int firstRows; bool chainStaysHere; };
+  const Case cases[] = {
+      {"neither header (5 mm)", 46, false},
+      {"the outer header only (10 mm)", 45, false},
+      {"both headers, no row (15 mm)", 44, false},
+      {"the whole chain (20 mm)", 43, true},
+  };
+  for (int columns : {1, 2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << columns << " column(s), room for " << c.room);
+      MemoryDataSource s({"O", "I", "ITEM"});
+      for (int i = 1; i <= c.firstRows; ++i) s.addRow({"O1", "I1", QStringLiteral("a%1").arg(i)});
+      for (int i = 1; i <= 60; ++i) s.addRow({"O2", "I2", QStringLiteral("b%1").arg(i)});
+      Report r;
+      basicReport(r, s);  // 247 mm a column; O1 + I1 + the rows take 12 + 5 x firstRows
+      r.setColumns(columns);
+      Group& outer = r.addGroup("O");
+      outer.setKeepTogether(true);
+      outer.header().setHeight(6);
+      outer.header().add<Text>("o", QRectF(0, 0, 50, 6)).setField("O");
+      Group& inner = r.addGroup("I");
+      inner.header().setHeight(6);
+      inner.header().add<Text>("i", QRectF(0, 0, 50, 6)).setField("I");
+      const Document d = layout(r);
+      const double width = 190.0 / columns;
+      // (page, column, top) of a text
+      auto where = [&](const QString& text) {
+        for (int p = 0; p < d.pageCount(); ++p)
+          if (const auto ops = d.pages[size_t(p)].find(text); !ops.empty())
+            return std::tuple{p, int(std::lround(ops[0]->rect.left() / width)), ops[0]->rect.top()};
+        ADD_FAILURE() << "no " << text.toStdString();
+        return std::tuple{-1, -1, 0.0};
+      };
+      const auto [op, oc, ot] = where("O2");
+      const auto [ip, ic, it] = where("I2");
+      const auto [bp, bc, bt] = where("b1");
+      EXPECT_EQ(std::tuple(ip, ic), std::tuple(op, oc));
+      EXPECT_EQ(std::tuple(bp, bc), std::tuple(op, oc));
+      EXPECT_NEAR(it, ot + 6, 1e-6);
+      EXPECT_NEAR(bt, it + 6, 1e-6);
+      const auto [lp, lc, lt] = where(QStringLiteral("a%1").arg(c.firstRows));
+      if (c.chainStaysHere) {
+        EXPECT_EQ(std::tuple(op, oc), std::tuple(lp, lc));
+        EXPECT_NEAR(ot, lt + 5, 1e-6);
+      } else {  // the column of the first group ends with its last row; the chain opens the next
+        EXPECT_EQ(op * columns + oc, lp * columns + lc + 1);
+        EXPECT_NEAR(ot, 20, 1e-6);
+      }
+    }
+  }
+}
+
+// Balancing the columns of the last page never cuts a group kept together: a short group and a
+// long one (16 rows) in two columns give each its own column, not halves of the rows.
+TEST(ReportLayout, BalancedColumnsKeepAGroupTogether) {
+  MemoryDataSource s({"ITEM", "GRUPO"});
+  for (int i = 1; i <= 2; ++i) s.addRow({QStringLiteral("a%1").arg(i), "G0"});
+  for (int i = 1; i <= 16; ++i) s.addRow({QStringLiteral("b%1").arg(i), "G1"});
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    Report r;
+    basicReport(r, s);
+    r.setColumns(2);
+    Group& g = r.addGroup("GRUPO");
+    g.setKeepTogether(keep);
+    g.header().setHeight(6);
+    g.header().add<Text>("g", QRectF(0, 0, 50, 6)).setField("GRUPO");
+    const Document d = layout(r);
+    ASSERT_EQ(d.pageCount(), 1);
+    const Page& p = d.pages[0];
+    const double column2 = 95;
+    ASSERT_EQ(p.find("G1").size(), 1u);
+    ASSERT_EQ(p.find("b16").size(), 1u);
+    if (keep) {  // G1 with all its rows starts the second column
+      EXPECT_NEAR(p.find("G1")[0]->rect.left(), column2, 1e-6);
+      EXPECT_NEAR(p.find("G1")[0]->rect.top(), 20, 1e-6);
+      EXPECT_NEAR(p.find("b16")[0]->rect.left(), column2, 1e-6);
+    } else {  // balanced halves: G1 starts in the first column
+      EXPECT_NEAR(p.find("G1")[0]->rect.left(), 0, 1e-6);
+    }
+  }
+}
+
 TEST(ReportLayout, ColumnsFillTopToBottomAndBalanceOnTheLastPage) {
   struct Case { int columns; int rows; std::vector<int> perColumnFirstPage; std::vector<int> perColumnLastPage; int pages; };
   const std::vector<Case> cases = {

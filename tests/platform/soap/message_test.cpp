@@ -1,6 +1,9 @@
 // Writing and reading messages of the fixture contracts: round trips, presence, nil, hostile input.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+
 #include "contracts/SoapFixture.h"
 #include "soap/message.h"
 
@@ -226,6 +229,135 @@ TEST_F(Message, SettersHandBackWhatTheMemberHeld) {
   EXPECT_TRUE(env.Objeto_Specified());
   env.setObjeto(nullptr);
   EXPECT_TRUE(env.Objeto_Specified());  // a setter never clears the flag
+}
+
+// Values and answers that must not pass: each gives an error that names what is wrong.
+TEST_F(Message, BadValuesAndAnswersGiveClearErrors) {
+  const std::string item = "<I xmlns='" + kCarga + "' xmlns:i='http://www.w3.org/2001/XMLSchema-instance'>";
+  const std::string env = "<s:Envelope xmlns:s='http://schemas.xmlsoap.org/soap/envelope/'><s:Body>";
+  const std::string end = "</s:Body></s:Envelope>";
+  struct Case {
+    std::string name, xml;
+    bool response;  // read as the answer of IFixture.Buscar, else as an Item
+    std::string message, faultCode, faultDetail;
+  } cases[] = {
+      {"decimal with a comma", item + "<Valor>1.234,50</Valor></I>", false, "Valor: '1.234,50' is not a valid decimal"},
+      {"decimal that is no number", item + "<Valor>abc</Valor></I>", false, "Valor: 'abc' is not a valid decimal"},
+      {"decimal with an exponent", item + "<Valor>1E3</Valor></I>", false, "'1E3' is not a valid decimal"},
+      {"local date-time", item + "<Data>15/12/2026 08:00</Data></I>", false,
+       "Data: '15/12/2026 08:00' is not a valid date-time"},
+      {"date-time without time", item + "<Data>2026-12-15</Data></I>", false, "'2026-12-15' is not a valid date-time"},
+      {"no such day", item + "<Data>2026-02-29T10:00:00</Data></I>", false, "is not a valid date-time"},
+      {"offset out of range", item + "<Data>2026-12-15T10:00:00+15:00</Data></I>", false, "is not a valid date-time"},
+      {"nil integer", item + "<Codigo i:nil='true'/></I>", false, "Codigo: xsi:nil on a value that cannot be nil"},
+      {"nil enumeration", item + "<Cor i:nil='1'/></I>", false, "Cor: xsi:nil on a value that cannot be nil"},
+      {"nil boolean result member", env + "<BuscarResponse xmlns='http://tempuri.org/'><BuscarResult><Status "
+       "xmlns='" + kWeb + "' xmlns:i='http://www.w3.org/2001/XMLSchema-instance' i:nil='true'/></BuscarResult>"
+       "</BuscarResponse>" + end, true, "Status: xsi:nil"},
+      {"wrong wrapper", env + "<EnviarResponse xmlns='http://tempuri.org/'><BuscarResult/></EnviarResponse>" + end, true,
+       "the response answers EnviarResponse, not BuscarResponse"},
+      {"no result", env + "<BuscarResponse xmlns='http://tempuri.org/'/>" + end, true, "holds no BuscarResult"},
+      {"fault with text", env + "<s:Fault><faultcode>s:Client</faultcode><faultstring>Filtro inválido</faultstring>"
+       "</s:Fault>" + end, true, "SOAP fault s:Client: Filtro inválido", "s:Client"},
+      {"fault without faultstring", env + "<s:Fault><faultcode>s:Server</faultcode></s:Fault>" + end, true,
+       "SOAP fault s:Server", "s:Server"},
+      {"fault with empty faultstring and detail", env + "<s:Fault><faultcode>s:Server</faultcode><faultstring/>"
+       "<detail><erro xmlns='urn:e'>Tabela bloqueada</erro></detail></s:Fault>" + end, true, "SOAP fault s:Server",
+       "s:Server", "<erro xmlns=\"urn:e\">Tabela bloqueada</erro>"},
+  };
+  const soap::OperationInfo& buscar = *fx::interfaces::IFixture.find("Buscar");
+  for (auto& c : cases) {
+    try {
+      if (c.response) {
+        std::unique_ptr<fx::RetornoOfPaginacaoOfint2> r;
+        soap::readResponse(c.xml, fx::interfaces::IFixture, buscar, &r);
+      } else {
+        fx::Item2 r;
+        soap::readObject(c.xml, r);
+      }
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const soap::Fault& f) {
+      EXPECT_FALSE(c.faultCode.empty()) << c.name << ": " << f.what();
+      EXPECT_EQ(f.code(), c.faultCode) << c.name;
+      EXPECT_EQ(f.detail(), c.faultDetail) << c.name;
+      EXPECT_NE(std::string(f.what()).find(c.message), std::string::npos) << c.name << ": " << f.what();
+    } catch (const soap::Error& e) {
+      EXPECT_TRUE(c.faultCode.empty()) << c.name << ": no Fault but " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+  // the writer refuses the same texts, naming the member
+  struct Bad {
+    const char* valor;
+    const char* data;
+    const char* message;
+  } bad[] = {{"1.234,50", "2026-12-15T08:00:00", "Valor: '1.234,50' is not a valid decimal"},
+             {"12.5", "15/12/2026 08:00", "Data: '15/12/2026 08:00' is not a valid date-time"},
+             {"", "2026-12-15T08:00:00Z", "Valor: '' is not a valid decimal"}};
+  for (auto& b : bad) {
+    fx::Item2 i;
+    i.setValor(std::make_unique<soap::Decimal>(b.valor));
+    i.setData(std::make_unique<soap::DateTime>(b.data));
+    try {
+      soap::writeObject(i, "Item", kCarga);
+      ADD_FAILURE() << b.message << ": written";
+    } catch (const soap::Error& e) {
+      EXPECT_NE(std::string(e.what()).find(b.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(Message, DecimalAndDateTimeConvert) {
+  EXPECT_EQ(soap::Decimal::fromUnits(123450, 2).text, "1234.50");
+  EXPECT_EQ(soap::Decimal::fromUnits(-5, 3).text, "-0.005");
+  EXPECT_EQ(soap::Decimal::fromUnits(7, 0).text, "7");
+  EXPECT_EQ(soap::Decimal::fromDouble(0.1).text, "0.1");
+  EXPECT_EQ(soap::Decimal::fromDouble(-2500).text, "-2500");
+  EXPECT_THROW(soap::Decimal::fromDouble(std::nan("")), soap::Error);
+  EXPECT_DOUBLE_EQ(soap::Decimal("+12.75").toDouble(), 12.75);
+  EXPECT_DOUBLE_EQ(soap::Decimal(".5").toDouble(), 0.5);
+  EXPECT_THROW(soap::Decimal("1,5").toDouble(), soap::Error);
+
+  using namespace std::chrono;
+  struct Case {
+    const char* text;
+    sys_days day;
+    microseconds inDay;
+  } cases[] = {
+      {"2026-12-15T11:47:57-03:00", sys_days(2026y / 12 / 15), hours(14) + minutes(47) + seconds(57)},
+      {"2026-12-15T11:47:57.25Z", sys_days(2026y / 12 / 15), hours(11) + minutes(47) + seconds(57) + milliseconds(250)},
+      {"2024-02-29T00:00:00", sys_days(2024y / 2 / 29), microseconds(0)},  // no offset: UTC
+      {"2026-12-31T23:30:00-01:00", sys_days(2027y / 1 / 1), minutes(30)},
+      {"2026-12-15T24:00:00Z", sys_days(2026y / 12 / 16), microseconds(0)},
+  };
+  for (auto& c : cases) EXPECT_EQ(soap::DateTime(c.text).toTimePoint(), c.day + c.inDay) << c.text;
+  EXPECT_EQ(soap::DateTime::fromTimePoint(sys_days(2026y / 12 / 15) + hours(11) + milliseconds(500)).text,
+            "2026-12-15T11:00:00.5Z");
+  EXPECT_EQ(soap::DateTime::fromTimePoint(sys_days(1999y / 1 / 2)).text, "1999-01-02T00:00:00Z");
+  EXPECT_THROW(soap::DateTime("2026-13-01T00:00:00").toTimePoint(), soap::Error);
+}
+
+// rpc/encoded: arrays go out SOAP-encoded under the encoding style the envelope declares, with
+// the registered encoding's declaration; answers of any return name and encoded arrays read back.
+TEST_F(Message, RpcEncodedMessagesBothWays) {
+  const soap::InterfaceInfo& itf = fx::interfaces::IRpc;
+  const soap::OperationInfo& limpar = *itf.find("Limpar");
+  soap::AnyValue owner = soap::AnyValue::ofArray(
+      {soap::AnyValue::ofInt(1), soap::AnyValue(), soap::AnyValue::ofArray({soap::AnyValue::ofString("ç")})});
+  const void* args[] = {&owner};
+  soap::Request req = soap::writeRequest(itf, limpar, args);
+  EXPECT_EQ(req.contentType, "text/xml; charset=ISO-8859-1");
+  EXPECT_EQ(req.body.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><s:Envelope", 0), 0u) << req.body;
+  EXPECT_NE(req.body.find("s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\""), std::string::npos);
+  EXPECT_NE(req.body.find("<OwnerData i:type=\"soapenc:Array\" soapenc:arrayType=\"xs:anyType[3]\"><item "
+                          "i:type=\"xs:int\">1</item><item i:nil=\"true\"/><item i:type=\"soapenc:Array\" "
+                          "soapenc:arrayType=\"xs:anyType[1]\"><item i:type=\"xs:string\">\xe7</item></item></OwnerData>"),
+            std::string::npos)
+      << req.body;
+  soap::AnyValue back;
+  void* into[] = {&back};
+  soap::readRequest(req.body, itf, limpar, into);
+  EXPECT_EQ(back, owner);
 }
 
 }  // namespace

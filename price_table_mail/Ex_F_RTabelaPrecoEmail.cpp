@@ -1,13 +1,13 @@
-#include "core/price_export/Ex_F_RTabelaPrecoEmail.h"
+#include "price_table_mail/Ex_F_RTabelaPrecoEmail.h"
 
-#include <QApplication>
 #include <QDialog>
-#include <QPointer>
 
 #include "core/routines/U_KEVRA.h"
+#include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
+#include "price_table_mail/TF_RTabelaPrecoEmail.h"
 
-namespace kevra::core {
+namespace kevra::price {
 
 namespace {
 constexpr qint64 kToleranciaMs = 3LL * 60 * 60 * 1000;  // 0.125 day
@@ -33,11 +33,10 @@ bool relogiosConferem(const QDateTime& servidor, const QDateTime& local) {
 }
 
 void AbreTabelaPrecoEmail(QDialog* form, bool modal) {
-  const QDateTime servidor = relogioServidor() ? relogioServidor()() : DataHoraServidor();
+  const QDateTime servidor = relogioServidor() ? relogioServidor()() : kevra::core::DataHoraServidor();
   const QDateTime local = relogioLocal() ? relogioLocal()() : QDateTime::currentDateTime();
   if (!modal) {
-    // Lives on the host's message loop; closing hides it, the application frees it at the end.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
+    // Lives on the host's message loop; closing hides it, the application object frees it.
     form->show();
     return;
   }
@@ -53,8 +52,8 @@ void AbreTabelaPrecoEmail(QDialog* form, bool modal) {
 }
 
 void abrirTabelaPrecoEmailExport(bool modal) {
-  QDialog* form = criarTabelaPrecoEmail();
+  auto* form = kevra::ui::Application::instance().create<TF_RTabelaPrecoEmail>();
   AbreTabelaPrecoEmail(form, modal);
 }
 
-}  // namespace kevra::core
+}  // namespace kevra::price
