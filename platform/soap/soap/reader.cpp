@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -31,7 +32,22 @@ struct FlatMember {
   const char* ns;  // namespace of the element ("" when unqualified)
 };
 
+const std::vector<FlatMember>& flattenShared(const ClassInfo* c);
+
+// Looked up once per element: the thread's own small table in front of the shared cache (whose
+// entries never move nor go), so the common case takes no lock.
 const std::vector<FlatMember>& flatten(const ClassInfo* c) {
+  struct Slot {
+    const ClassInfo* c = nullptr;
+    const std::vector<FlatMember>* v = nullptr;
+  };
+  thread_local Slot slots[16];
+  Slot& s = slots[(reinterpret_cast<std::uintptr_t>(c) >> 4) & 15];
+  if (s.c != c) s = {c, &flattenShared(c)};
+  return *s.v;
+}
+
+const std::vector<FlatMember>& flattenShared(const ClassInfo* c) {
   static std::mutex mu;
   static std::map<const ClassInfo*, std::vector<FlatMember>> cache;
   std::lock_guard lock(mu);
