@@ -176,7 +176,7 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
     P = QStringLiteral("%1/agente-%2.pdf").arg(D).arg(++contador);
     try {
       if (escreverPdf) escreverPdf(relatorio_.report(), P);
-      else kevra::report::writePdf(relatorio_.report(), P);
+      else kevra::report::writePdf(relatorio_.report(), P, kevra::report::PdfFile::Scratch);
     } catch (const std::exception& e) {
       InserirAviso(razao,
                    QStringLiteral("Não foi possível criar o anexo do email no diretório: %1. Por favor verifique as "

@@ -1,6 +1,7 @@
 #pragma once
 // What one connection to the embedded ERP database keeps between statements: the database
 // user, the package state of KEVRA.PKG_KEVRA and the session's NLS settings.
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -23,6 +24,12 @@ struct ConnectionState {
   QHash<QString, qlonglong> currval;  // last NEXTVAL per sequence in this session
   // How long a statement waits for another session's lock before it fails (ORA-00054).
   int busyTimeoutMs = 5000;
+  // The writers' lock: a connection of its own to the database's lock file, in a writing
+  // transaction while this session's transaction that writes is open. Sessions that write wait
+  // for one another there when they begin; the transaction itself locks only the files it
+  // touches, so one that writes a single file commits in that file alone.
+  sqlite3* writeLock = nullptr;
+  bool writeLockHeld = false;
   // The savepoint that opened the current transaction from autocommit, when one did: rolling
   // back to it leaves the transaction empty, and it ends, so no lock stays held.
   QString openingSavepoint;
@@ -31,6 +38,10 @@ struct ConnectionState {
 // The wait for locks that sessions get when the setting KEVRA_DB_BUSY_TIMEOUT_MS (milliseconds)
 // does not say otherwise: 5 s.
 int busyTimeoutSetting();
+
+// The table that holds the sequence `SCHEMA.NAME`: KV_SEQUENCE in the schema's own file (in
+// the main file for files made before); empty for a schema the database does not have.
+QByteArray sequenceTable(sqlite3* db, const QString& name);
 
 // Registers the Oracle functions, the packages and the stock-balance table function on the
 // handle; state must outlive the connection.

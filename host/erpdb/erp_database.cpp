@@ -96,21 +96,41 @@ QString busyMessage(const ConnectionState& state, const QString& sql) {
 // Oracle hands out sequence numbers outside transactions: a rollback does not give them back.
 // After one, every sequence this session advanced is moved past the last number it was given.
 void keepSequencesAdvanced(sqlite3* h, const ConnectionState& state) {
-  if (state.currval.isEmpty()) return;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(h,
-                         "UPDATE main.KV_SEQUENCE SET NEXT_VALUE = ?2 "
-                         "WHERE SEQUENCE_NAME = ?1 AND NEXT_VALUE < ?2",
-                         -1, &st, nullptr) != SQLITE_OK)
-    return;
   for (auto it = state.currval.begin(); it != state.currval.end(); ++it) {
+    const QByteArray table = sequenceTable(h, it.key());
+    if (table.isEmpty()) continue;
+    const QByteArray sql = "UPDATE " + table + " SET NEXT_VALUE = ?2 WHERE SEQUENCE_NAME = ?1 AND NEXT_VALUE < ?2";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK) continue;
     const QByteArray name = it.key().toUtf8();
     sqlite3_bind_text(st, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(st, 2, it.value() + 1);
     sqlite3_step(st);  // best effort: a number handed out twice fails its insert, loses nothing
-    sqlite3_reset(st);
+    sqlite3_finalize(st);
   }
-  sqlite3_finalize(st);
+}
+
+// The writers' lock, taken before a writing transaction begins: it waits for the session that
+// holds it up to the busy timeout, as BEGIN IMMEDIATE would, but leaves the database files
+// unlocked until the transaction touches them.
+int takeWriteLock(ConnectionState& state) {
+  if (state.writeLockHeld || !state.writeLock) return SQLITE_OK;
+  const int rc = sqlite3_exec(state.writeLock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  state.writeLockHeld = rc == SQLITE_OK;
+  return rc;
+}
+
+void releaseWriteLock(ConnectionState& state) {
+  if (!state.writeLockHeld) return;
+  sqlite3_exec(state.writeLock, "ROLLBACK", nullptr, nullptr, nullptr);
+  state.writeLockHeld = false;
+}
+
+int beginWriting(sqlite3* h, ConnectionState& state) {
+  int rc = takeWriteLock(state);
+  if (rc != SQLITE_OK) return rc;
+  if ((rc = sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr)) != SQLITE_OK) releaseWriteLock(state);
+  return rc;
 }
 
 // ---- binding and results ------------------------------------------------------------------
@@ -392,14 +412,22 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
   }
   auto run = [&](const char* s) { return sqlite3_exec(h, s, nullptr, nullptr, nullptr); };
   auto errorOf = [&](int rc) { return isBusy(rc) ? busyMessage(*state_, sql) : oracleMessage(h); };
-  // A statement that writes takes the write lock before it reads anything: a read lock that
+  // A statement that writes takes the writers' lock before it reads anything: a read lock that
   // had to become a write lock could not wait for another session (SQLite answers "busy" at
   // once there), so it waits here, up to the busy timeout, as an Oracle session waits for a
   // lock. `own`: this call began the transaction and ends it.
   bool own = false;
+  // Whatever way this call ends, a transaction that is over gives the writers' lock back.
+  struct LockBack {
+    sqlite3* h;
+    ConnectionState* s;
+    ~LockBack() {
+      if (s->writeLockHeld && sqlite3_get_autocommit(h)) releaseWriteLock(*s);
+    }
+  } lockBack{h, state_};
   auto beginWrite = [&]() -> int {
     if (!sqlite3_get_autocommit(h)) return SQLITE_OK;
-    const int rc = run("BEGIN IMMEDIATE");
+    const int rc = beginWriting(h, *state_);
     own = rc == SQLITE_OK;
     return rc;
   };
@@ -464,7 +492,7 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
         // A savepoint that opens a transaction opens a writing one (a savepoint is set to undo
         // writes), so its writes never wait on a read lock.
         const bool opens = step.kind == Step::Savepoint && !t.block && sqlite3_get_autocommit(h);
-        if (opens && (rc = run("BEGIN IMMEDIATE")) != SQLITE_OK) return fail(errorOf(rc));
+        if (opens && (rc = beginWriting(h, *state_)) != SQLITE_OK) return fail(errorOf(rc));
         if ((rc = run((verb + step.sql).toUtf8().constData())) != SQLITE_OK) {
           const QString m = oracleMessage(h);
           if (opens) run("ROLLBACK");
@@ -570,6 +598,9 @@ ErpSession::~ErpSession() {
     if (db.isValid()) db.close();
   }
   QSqlDatabase::removeDatabase(name);
+  releaseWriteLock(*state_);
+  sqlite3_close(state_->writeLock);
+  state_->writeLock = nullptr;
 }
 
 std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QString& user,
@@ -602,7 +633,14 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
   sqlite3* h = handleOf(session->database());
   if (!h) throw DatabaseError(QStringLiteral("O driver QSQLITE não expõe o handle do SQLite."));
   session->handle_ = h;
+  if (sqlite3_open_v2(writeLockFile(mainPath).toUtf8().constData(), &raw->writeLock,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    throw DatabaseError(QStringLiteral("Não foi possível abrir %1: %2")
+                            .arg(writeLockFile(mainPath), lastError(raw->writeLock)));
   session->setBusyTimeout(busyTimeoutSetting());
+  // A lock file with a table in it: taking its lock writes nothing (an empty file would get its
+  // first page written each time).
+  exec(raw->writeLock, QStringLiteral("CREATE TABLE IF NOT EXISTS KV_WRITE_LOCK (X INTEGER)"));
   // Oracle semantics: double quotes are identifiers only; foreign keys are enforced.
   sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -631,6 +669,7 @@ void ErpSession::runScript(const QString& sqliteSql) { exec(handle_, sqliteSql);
 void ErpSession::setBusyTimeout(int milliseconds) {
   state_->busyTimeoutMs = std::max(0, milliseconds);
   sqlite3_busy_timeout(handle_, state_->busyTimeoutMs);
+  if (state_->writeLock) sqlite3_busy_timeout(state_->writeLock, state_->busyTimeoutMs);
 }
 
 int busyTimeoutSetting() {
@@ -760,27 +799,31 @@ void createDatabase(const QString& mainPath) {
   try {
     static const QRegularExpression seqLine(QStringLiteral("^--\\s*@sequence\\s+(\\w+)\\s+(\\d+)\\s*$"),
                                             QRegularExpression::MultilineOption);
-    QString sequences;
+    // A schema's sequences live in its own file: an e-mail numbered and queued in KEVRA's
+    // tables commits in that one file.
     for (const QString& s : schemaNames()) {
       RawDb raw(schemaFile(mainPath, s));
       const QString ddl = readResource(s + QStringLiteral(".sql"));
-      exec(raw.h, QStringLiteral("BEGIN;\n") + ddl + QStringLiteral("\nCOMMIT;"));
-      exec(raw.h, QStringLiteral("BEGIN;"));
-      addConversionTriggers(raw.h, QStringLiteral("main"), s);
-      exec(raw.h, QStringLiteral("COMMIT;"));
+      QString sequences;
       for (auto it = seqLine.globalMatch(ddl); it.hasNext();) {
         const auto m = it.next();
         sequences += QStringLiteral("INSERT INTO KV_SEQUENCE VALUES ('%1.%2', %3);\n")
                          .arg(s, m.captured(1).toUpper(), m.captured(2));
       }
+      if (!sequences.isEmpty())
+        sequences.prepend(QStringLiteral(
+            "CREATE TABLE KV_SEQUENCE (SEQUENCE_NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL);\n"));
+      exec(raw.h, QStringLiteral("BEGIN;\n") + ddl + QStringLiteral("\n") + sequences + QStringLiteral("COMMIT;"));
+      exec(raw.h, QStringLiteral("BEGIN;"));
+      addConversionTriggers(raw.h, QStringLiteral("main"), s);
+      exec(raw.h, QStringLiteral("COMMIT;"));
     }
     RawDb main(mainPath);
     exec(main.h, QStringLiteral(
         "BEGIN;\n"
         "CREATE TABLE DUAL (DUMMY VARCHAR2(1));\n"
         "INSERT INTO DUAL VALUES ('X');\n"
-        "CREATE TABLE KV_SEQUENCE (SEQUENCE_NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL);\n") +
-        sequences + QStringLiteral("COMMIT;"));
+        "COMMIT;"));
   } catch (...) {
     removeDatabase(mainPath);
     throw;
@@ -827,8 +870,11 @@ void createDemoDatabase(const QString& mainPath, const QString& user) {
   }
 }
 
+QString writeLockFile(const QString& mainPath) { return mainPath + QStringLiteral("-lock"); }
+
 void removeDatabase(const QString& mainPath) {
   QFile::remove(mainPath);
+  QFile::remove(writeLockFile(mainPath));
   for (const QString& s : schemaNames()) QFile::remove(schemaFile(mainPath, s));
 }
 

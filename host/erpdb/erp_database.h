@@ -22,6 +22,8 @@ inline constexpr char kDemoUser[] = "MLIMA";
 const QStringList& schemaNames();
 // The file of one schema beside the main file: "erp.db" -> "erp.KEVRA_FIN.db".
 QString schemaFile(const QString& mainPath, const QString& schema);
+// The file beside the main one whose lock the sessions that write take in turn.
+QString writeLockFile(const QString& mainPath);
 
 // The dialect adapter: translates Oracle SQL (oracle_sql.h) and runs it on the connection.
 class OracleDialect : public db::Dialect {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/erpdb/connection_state.h"
+#include "host/erpdb/erp_database.h"
 
 namespace kevra::erpdb {
 namespace {
@@ -546,14 +547,33 @@ void fnNum(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 // ---- sequences ----------------------------------------------------------------------------
 
+}  // namespace
+
+QByteArray sequenceTable(sqlite3* db, const QString& name) {
+  const QString schema = name.section(QLatin1Char('.'), 0, 0);
+  if (!schemaNames().contains(schema)) return {};
+  const QByteArray own = "\"" + schema.toLatin1() + "\".KV_SEQUENCE";
+  // Files made before the sequences moved into their schema's file keep them in the main file.
+  const int found = sqlite3_table_column_metadata(db, schema.toLatin1().constData(), "KV_SEQUENCE", nullptr,
+                                                  nullptr, nullptr, nullptr, nullptr, nullptr);
+  return found == SQLITE_OK ? own : QByteArray("main.KV_SEQUENCE");
+}
+
+namespace {
+
+
 void fnNextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
   const QString name = text(argv[0]).toUpper();
   sqlite3* db = sqlite3_context_db_handle(ctx);
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db,
-                         "UPDATE main.KV_SEQUENCE SET NEXT_VALUE = NEXT_VALUE + 1 "
-                         "WHERE SEQUENCE_NAME = ?1 RETURNING NEXT_VALUE - 1",
-                         -1, &st, nullptr) != SQLITE_OK) {
+  const QByteArray table = sequenceTable(db, name);
+  if (table.isEmpty()) {
+    resultError(ctx, QStringLiteral("ORA-02289: sequence %1 does not exist").arg(name));
+    return;
+  }
+  const QByteArray sql = "UPDATE " + table + " SET NEXT_VALUE = NEXT_VALUE + 1 "
+                         "WHERE SEQUENCE_NAME = ?1 RETURNING NEXT_VALUE - 1";
+  if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
     resultError(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
     return;
   }

@@ -1,6 +1,7 @@
 #include "platform/report/Render.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -87,13 +88,23 @@ void paintPage(QPainter& painter, const Page& page, double s) {
   painter.restore();
 }
 
-void writePdf(const Document& document, const QString& fileName) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
+void writePdf(const Document& document, const QString& fileName, PdfFile kind) {
+  std::unique_ptr<QFileDevice> file;
+  if (kind == PdfFile::Kept) file = std::make_unique<QSaveFile>(fileName);
+  else file = std::make_unique<QFile>(fileName);
+  if (!file->open(QIODevice::WriteOnly))
     throw ReportError(QCoreApplication::translate("kevra::report", "Não foi possível gravar o arquivo %1: %2")
-                          .arg(fileName, file.errorString()));
+                          .arg(fileName, file->errorString()));
+  // A scratch file that failed half way does not stay behind.
+  struct Apaga {
+    QFileDevice* f;
+    bool ativo;
+    ~Apaga() {
+      if (ativo) static_cast<QFile*>(f)->remove();
+    }
+  } apaga{file.get(), kind == PdfFile::Scratch};
   {
-    QPdfWriter writer(&file);
+    QPdfWriter writer(file.get());
     writer.setTitle(document.pdfTitle);
     writer.setCreator(QStringLiteral("Kevra"));
     writer.setResolution(1200);
@@ -104,16 +115,25 @@ void writePdf(const Document& document, const QString& fileName) {
     if (!document.pages.empty()) paintDocument(painter, writer, document, 0, document.pageCount() - 1);
     painter.end();
   }
-  if (!file.commit()) {
+  bool ok = false;
+  if (kind == PdfFile::Kept) {
+    ok = static_cast<QSaveFile&>(*file).commit();
+  } else {
+    ok = file->flush() && file->error() == QFileDevice::NoError;
+    file->close();
+    ok = ok && file->error() == QFileDevice::NoError;
+  }
+  if (!ok) {
     const QStorageInfo storage(QFileInfo(fileName).absolutePath());
     if (storage.isValid() && storage.bytesAvailable() == 0)
       throw ReportError(QCoreApplication::translate("kevra::report", "Não foi possível gravar o arquivo %1: o disco está cheio.").arg(fileName));
     throw ReportError(QCoreApplication::translate("kevra::report", "Não foi possível gravar o arquivo %1: %2")
-                          .arg(fileName, file.errorString()));
+                          .arg(fileName, file->errorString()));
   }
+  apaga.ativo = false;
 }
 
-void writePdf(Report& report, const QString& fileName) { writePdf(layout(report), fileName); }
+void writePdf(Report& report, const QString& fileName, PdfFile kind) { writePdf(layout(report), fileName, kind); }
 
 bool print(const Document& document, const PrintOptions& options) {
   std::unique_ptr<QPrinter> own;

@@ -15,11 +15,16 @@ namespace kevra::report {
 // `pxPerMm` device pixels per millimetre.
 void paintPage(QPainter& painter, const Page& page, double pxPerMm);
 
+// What a PDF file is for. A kept file is replaced whole and flushed to disk before the call
+// returns; a scratch file (read back at once, in a folder of its own, then deleted) is written
+// in place without the flush, and removed again when writing it fails.
+enum class PdfFile { Kept, Scratch };
+
 // Writes the document as a PDF file with its page size, margins and title; the text stays
 // selectable. The file appears whole or not at all; failures throw ReportError saying why.
-void writePdf(const Document& document, const QString& fileName);
+void writePdf(const Document& document, const QString& fileName, PdfFile kind = PdfFile::Kept);
 // Lays the report out and writes it.
-void writePdf(Report& report, const QString& fileName);
+void writePdf(Report& report, const QString& fileName, PdfFile kind = PdfFile::Kept);
 
 struct PrintOptions {
   bool showDialog = true;       // ask for printer, pages and copies first

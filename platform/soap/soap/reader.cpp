@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -31,7 +32,22 @@ struct FlatMember {
   const char* ns;  // namespace of the element ("" when unqualified)
 };
 
+const std::vector<FlatMember>& flattenShared(const ClassInfo* c);
+
+// Looked up once per element: the thread's own small table in front of the shared cache (whose
+// entries never move nor go), so the common case takes no lock.
 const std::vector<FlatMember>& flatten(const ClassInfo* c) {
+  struct Slot {
+    const ClassInfo* c = nullptr;
+    const std::vector<FlatMember>* v = nullptr;
+  };
+  thread_local Slot slots[16];
+  Slot& s = slots[(reinterpret_cast<std::uintptr_t>(c) >> 4) & 15];
+  if (s.c != c) s = {c, &flattenShared(c)};
+  return *s.v;
+}
+
+const std::vector<FlatMember>& flattenShared(const ClassInfo* c) {
   static std::mutex mu;
   static std::map<const ClassInfo*, std::vector<FlatMember>> cache;
   std::lock_guard lock(mu);
@@ -227,8 +243,38 @@ class Reader {
   enum class Mode { Object, Response, Request, Document, Bare };
 
   void run(std::string_view xml) {
-    XML_Parser p = XML_ParserCreateNS(nullptr, kSep);
-    if (!p) throw Error("out of memory creating the XML parser");
+    // One parser per thread, reset for every document (setting one up costs more than reading
+    // a small message); a read inside another read gets one of its own. The reset clears every
+    // handler, so the refusals of DTDs and entities are set again below with the rest.
+    struct Kept {
+      XML_Parser p = nullptr;
+      bool busy = false;
+      ~Kept() {
+        if (p) XML_ParserFree(p);
+      }
+    };
+    thread_local Kept kept;
+    XML_Parser own = nullptr;
+    XML_Parser p = nullptr;
+    if (!kept.busy && kept.p && XML_ParserReset(kept.p, nullptr)) {
+      p = kept.p;
+    } else {
+      p = own = XML_ParserCreateNS(nullptr, kSep);
+      if (!p) throw Error("out of memory creating the XML parser");
+      if (!kept.busy && !kept.p) {
+        kept.p = own;
+        own = nullptr;
+      }
+    }
+    struct Release {
+      XML_Parser own;
+      bool* busy;
+      ~Release() {
+        if (own) XML_ParserFree(own);
+        else *busy = false;
+      }
+    } release{own, &kept.busy};
+    if (!own) kept.busy = true;
     parser_ = p;
     XML_SetUserData(p, this);
     XML_SetElementHandler(p, &Reader::onStart, &Reader::onEnd);
@@ -254,7 +300,6 @@ class Reader {
     else if (st != XML_STATUS_OK)
       err = std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(p)) + " (line " +
             std::to_string(XML_GetCurrentLineNumber(p)) + ")";
-    XML_ParserFree(p);
     if (!err.empty()) throw Error(err);
     if (!sawRoot_) throw Error("the XML holds no element");
     if (sawFault_) throw Fault(faultCode_, fault_, detail_);

@@ -1,5 +1,6 @@
 // Document/literal writer: escaped UTF-8 appended straight into a byte buffer, driven by the
 // generated descriptor tables.
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -76,9 +77,15 @@ class Writer {
       localDecl = true;
     }
     if (localDecl) p = &pending_.back().prefix;
-    std::string pre = p ? *p : std::string();
-    if (!pre.empty()) {
-      out_ += pre;
+    // The open element's names go into a slot kept from element to element (no allocation
+    // once the slots have grown to the names' sizes).
+    if (open_.size() == openCount_) open_.emplace_back();
+    auto& slot = open_[openCount_++];
+    if (p) slot.first.assign(*p);
+    else slot.first.clear();
+    slot.second.assign(local);
+    if (!slot.first.empty()) {
+      out_ += slot.first;
       out_ += ':';
     }
     out_ += local;
@@ -92,7 +99,6 @@ class Writer {
       decls_.push_back(std::move(d));
     }
     pending_.clear();
-    open_.push_back({std::move(pre), std::string(local)});
   }
   void attr(std::string_view name, std::string_view value) {
     out_ += ' ';
@@ -149,7 +155,7 @@ class Writer {
   }
   void end() {
     out_ += "</";
-    auto& o = open_.back();
+    auto& o = open_[openCount_ - 1];
     if (!o.first.empty()) {
       out_ += o.first;
       out_ += ':';
@@ -168,33 +174,48 @@ class Writer {
   }
 
   void escape(std::string_view s, bool attr) {
+    // Per byte: 0 copies it, 1 escapes it in text and attributes, 2 only in attributes, 3 is
+    // a control character XML cannot carry, 4 starts a multi-byte UTF-8 sequence.
+    static constexpr auto kClass = [] {
+      std::array<unsigned char, 256> t{};
+      for (int c = 0; c < 0x20; ++c) t[c] = 3;
+      t['\n'] = 2;
+      t['\t'] = 2;
+      t['\r'] = 1;
+      t['&'] = 1;
+      t['<'] = 1;
+      t['>'] = 1;
+      t['"'] = 2;
+      for (int c = 0x80; c < 0x100; ++c) t[c] = 4;
+      return t;
+    }();
     const char* p = s.data();
     const char* e = p + s.size();
     const char* run = p;
     while (p < e) {
-      unsigned char c = static_cast<unsigned char>(*p);
-      const char* rep = nullptr;
-      if (c == '&') rep = "&amp;";
-      else if (c == '<') rep = "&lt;";
-      else if (c == '>') rep = "&gt;";
-      else if (attr && c == '"') rep = "&quot;";
-      else if (c == '\r') rep = "&#xD;";
-      else if (attr && c == '\n') rep = "&#xA;";
-      else if (attr && c == '\t') rep = "&#x9;";
-      else if (c < 0x20 && c != '\n' && c != '\t')
-        throw Error("text holds the control character U+00" + hex(c) + ", which XML cannot carry");
-      else if (c >= 0x80) {
-        int len = utf8Length(p, e);
+      const unsigned char c = static_cast<unsigned char>(*p);
+      const unsigned char k = kClass[c];
+      if (k == 0 || (k == 2 && !attr)) {
+        ++p;
+        continue;
+      }
+      if (k == 4) {
+        const int len = utf8Length(p, e);
         if (len == 0) throw Error("text is not valid UTF-8");
         p += len;
         continue;
       }
-      if (rep) {
-        out_.append(run, p);
-        out_ += rep;
-        run = p + 1;
-      }
-      ++p;
+      if (k == 3) throw Error("text holds the control character U+00" + hex(c) + ", which XML cannot carry");
+      const char* rep = c == '&'    ? "&amp;"
+                        : c == '<'  ? "&lt;"
+                        : c == '>'  ? "&gt;"
+                        : c == '"'  ? "&quot;"
+                        : c == '\r' ? "&#xD;"
+                        : c == '\n' ? "&#xA;"
+                                     : "&#x9;";
+      out_.append(run, p);
+      out_ += rep;
+      run = ++p;
     }
     out_.append(run, e);
   }
@@ -213,7 +234,7 @@ class Writer {
   }
   void pop() {
     while (!decls_.empty() && decls_.back().depth >= depth_) decls_.pop_back();
-    open_.pop_back();
+    --openCount_;
     --depth_;
   }
   static std::string hex(unsigned c) {
@@ -235,6 +256,7 @@ class Writer {
   std::string& out_;
   std::vector<Decl> decls_, pending_;
   std::vector<std::pair<std::string, std::string>> open_;
+  std::size_t openCount_ = 0;  // slots of open_ in use: the elements open now
   int depth_ = 0;
   int counter_ = 0;
 };
@@ -485,6 +507,20 @@ void declareFor(Writer& w, const TypeInfo* t) {
 
 void writeObject(std::string& out, const Remotable& obj, std::string_view name,
                  std::string_view elementNs) {
+  // The output is sized once, from the last message of the class this thread wrote: growing a
+  // large message step by step costs more than writing it.
+  thread_local std::map<const ClassInfo*, std::size_t> lastSize;
+  std::size_t& hint = lastSize[&obj.soapClass()];
+  const std::size_t before = out.size();
+  out.reserve(before + hint + hint / 8);
+  struct Remember {
+    std::string& out;
+    std::size_t before;
+    std::size_t& hint;
+    ~Remember() {
+      if (out.size() > before) hint = out.size() - before;
+    }
+  } remember{out, before, hint};
   Writer w(out);
   w.declare(ns::kXsi, "i");
   w.declare(ns::kXsd, "xs");

@@ -50,25 +50,34 @@ ListaNotificacoes umEmail(const QString& chave, const QStringList& arquivos) {
   return lista;
 }
 
-// Another session that takes the write lock on the database's main and KEVRA files, and
-// advances a sequence by 1000, on its own thread, until it is told to commit.
+// Another session that, as every session that writes does, takes the writers' lock first, then
+// the write lock on the database's main, KEVRA and KEVRA_VEN files, and advances a sequence by
+// 1000, on its own thread, until it is told to commit.
 class LockHolder {
  public:
   explicit LockHolder(const QString& mainPath) {
     thread_ = std::thread([this, main = mainPath.toStdString(),
-                           kevra = kevra::erpdb::schemaFile(mainPath, QStringLiteral("KEVRA")).toStdString()] {
+                           lock = kevra::erpdb::writeLockFile(mainPath).toStdString(),
+                           kevra = kevra::erpdb::schemaFile(mainPath, QStringLiteral("KEVRA")).toStdString(),
+                           ven = kevra::erpdb::schemaFile(mainPath, QStringLiteral("KEVRA_VEN")).toStdString()] {
+      sqlite3* l = nullptr;
+      sqlite3_open_v2(lock.c_str(), &l, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
       sqlite3* h = nullptr;
       sqlite3_open_v2(main.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr);
-      const std::string attach = "ATTACH DATABASE '" + kevra + "' AS KEVRA";
-      const bool ok = sqlite3_exec(h, attach.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+      sqlite3_busy_timeout(h, 5000);  // its commit waits for readers
+      const std::string attach = "ATTACH DATABASE '" + kevra + "' AS KEVRA; ATTACH DATABASE '" + ven + "' AS KEVRA_VEN";
+      const bool ok = sqlite3_exec(l, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                      sqlite3_exec(h, attach.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
                       sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
-                      sqlite3_exec(h, "UPDATE main.KV_SEQUENCE SET NEXT_VALUE = NEXT_VALUE + 1000 "
+                      sqlite3_exec(h, "UPDATE KEVRA_VEN.KV_SEQUENCE SET NEXT_VALUE = NEXT_VALUE + 1000 "
                                       "WHERE SEQUENCE_NAME = 'KEVRA_VEN.SQ_ENTIDADE_EMAIL'",
                                    nullptr, nullptr, nullptr) == SQLITE_OK;
       locked_.set_value(ok);
       release_.get_future().wait();
       sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
       sqlite3_close(h);
+      sqlite3_exec(l, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(l);
     });
     holding_ = locked_.get_future().get();
   }

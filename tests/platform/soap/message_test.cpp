@@ -209,6 +209,10 @@ TEST_F(Message, MalformedOrHostileInputIsRefused) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
     }
   }
+  // After every refusal the next message on the thread reads whole.
+  fx::RetornoOfPaginacaoOfint2 ok;
+  soap::readObject("<R " + ns + "><CodigoMensagem>7</CodigoMensagem></R>", ok);
+  EXPECT_EQ(ok.CodigoMensagem(), 7);
 }
 
 TEST_F(Message, WriterRefusesTextXmlCannotCarry) {
