@@ -259,7 +259,9 @@ TEST(PriceTableSending, EveryFailureLeavesItsOwnRow) {
           }
           check->reject();
         },
-        500);
+        // Where no results form may show, the answer runs out soon (the wait below); where one
+        // must, it waits as long as a slow machine needs.
+        c.representante.isEmpty() ? 500 : 60000);
     f.B_EnviaClick(f.B_Envia());
     qunsetenv("TMPDIR");
     EXPECT_EQ(erp.count("KEVRA.NOTIFICACAO"), 0);
