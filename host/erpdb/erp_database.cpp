@@ -656,6 +656,12 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) throw DatabaseError(QStringLiteral("ATTACH %1: %2").arg(s, lastError(h)));
   }
+  // Write-ahead logging in every file: a commit flushes its log once, and a session reading
+  // (a lookup's open cursor) never holds up another session's commit. A transaction is atomic
+  // per file, so what must commit together lives in one schema's file (an e-mail, its
+  // attachments and their sequences all in KEVRA's).
+  exec(h, QStringLiteral("PRAGMA main.journal_mode = WAL"));
+  for (const QString& s : schemaNames()) exec(h, QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(s));
   registerFunctions(h, raw);
   exec(h, readResource(QStringLiteral("views.sql")));
   exec(h, readResource(QStringLiteral("session.sql")));

@@ -252,3 +252,25 @@ TEST_F(SessionsTest, StatementsThatReadThenWriteWaitForTheOtherSession) {
 }
 
 }  // namespace
+
+// A session reading (a lookup whose cursor stays open while the user scrolls) does not hold up
+// another session's commit: the e-mail is queued well within a short wait.
+TEST_F(SessionsTest, AnOpenCursorOfAnotherSessionDoesNotHoldUpTheQueue) {
+  ASSERT_TRUE(notificar(umEmail(QStringLiteral("1"), anexos(QStringLiteral("antes")))));
+  sqlite3* leitor = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(erp.path().toUtf8().constData(), &leitor, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  const std::string attach =
+      "ATTACH DATABASE '" + kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA")).toStdString() + "' AS KEVRA";
+  ASSERT_EQ(sqlite3_exec(leitor, attach.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_stmt* cursor = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(leitor, "SELECT ID_NOTIFICACAO FROM KEVRA.NOTIFICACAO", -1, &cursor, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(cursor), SQLITE_ROW);  // the cursor stays open on its first row
+
+  erp.session().setBusyTimeout(300);
+  EXPECT_TRUE(notificar(umEmail(QStringLiteral("2"), anexos(QStringLiteral("durante")))));
+  EXPECT_TRUE(boxes.empty());
+  sqlite3_finalize(cursor);
+  sqlite3_close(leitor);
+  EXPECT_EQ(erp.count(QStringLiteral("kevra.notificacao")), 2);
+  EXPECT_EQ(erp.count(QStringLiteral("kevra.notificacao_anexo")), 2 * kAttachmentsPerEmail);
+}
