@@ -1,7 +1,5 @@
-// Streaming reader over expat with namespace processing, driven by the descriptor tables.
+// Streaming reader over the SOAP layer's XML parser, driven by the descriptor tables.
 // No DTD is accepted and no entity is expanded; nesting is capped.
-#include <expat.h>
-
 #include <charconv>
 #include <cstdint>
 #include <cmath>
@@ -11,6 +9,7 @@
 #include <mutex>
 
 #include "soap/message.h"
+#include "soap/xml_parser.h"
 
 namespace kevra::soap {
 
@@ -24,8 +23,6 @@ class ReaderAccess {
 };
 
 namespace {
-
-constexpr char kSep = '\x01';
 
 struct FlatMember {
   const MemberInfo* m;
@@ -60,30 +57,6 @@ const std::vector<FlatMember>& flattenShared(const ClassInfo* c) {
     for (std::uint16_t i = 0; i < x->memberCount; ++i)
       v.push_back({&x->members[i], (x->members[i].flags & kUnqualified) ? "" : x->ns});
   return cache.emplace(c, std::move(v)).first->second;
-}
-
-// True when a value of `t` can hold an XML document member (which must keep its prefixes).
-bool holdsDocument(const TypeInfo* t, std::map<const TypeInfo*, bool>& seen) {
-  if (!t) return false;
-  auto [it, fresh] = seen.emplace(t, true);  // a cycle in progress counts as holding one
-  if (!fresh) return it->second;
-  bool found = false;
-  if (t->kind == TypeKind::Array) {
-    found = holdsDocument(static_cast<const ArrayInfo*>(t)->itemType, seen);
-  } else if (t->kind == TypeKind::Class) {
-    for (auto* c = static_cast<const ClassInfo*>(t); c && !found; c = c->base)
-      for (std::uint16_t i = 0; i < c->memberCount && !found; ++i)
-        found = c->members[i].kind == ValueKind::XmlDocument || holdsDocument(c->members[i].type, seen);
-  }
-  seen[t] = found;
-  return found;
-}
-
-bool mayHoldDocument(const TypeInfo* t) {
-  static std::mutex mu;
-  static std::map<const TypeInfo*, bool> cache;
-  std::lock_guard lock(mu);
-  return holdsDocument(t, cache);
 }
 
 std::string_view trim(std::string_view s) {
@@ -236,83 +209,37 @@ struct Part {
   bool got = false;
 };
 
-class Reader {
+class Reader final : XmlHandler {
  public:
   Reader(const ReadLimits& limits) : limits_(limits) {}
 
   enum class Mode { Object, Response, Request, Document, Bare };
 
   void run(std::string_view xml) {
-    // One parser per thread, reset for every document (setting one up costs more than reading
-    // a small message); a read inside another read gets one of its own. The reset clears every
-    // handler, so the refusals of DTDs and entities are set again below with the rest.
+    // One parser per thread, its buffers kept from document to document; a read inside another
+    // read gets one of its own.
     struct Kept {
-      XML_Parser p = nullptr;
+      XmlParser parser;
       bool busy = false;
-      ~Kept() {
-        if (p) XML_ParserFree(p);
-      }
     };
     thread_local Kept kept;
-    XML_Parser own = nullptr;
-    XML_Parser p = nullptr;
-    if (!kept.busy && kept.p && XML_ParserReset(kept.p, nullptr)) {
-      p = kept.p;
-    } else {
-      p = own = XML_ParserCreateNS(nullptr, kSep);
-      if (!p) throw Error("out of memory creating the XML parser");
-      if (!kept.busy && !kept.p) {
-        kept.p = own;
-        own = nullptr;
-      }
-    }
+    std::unique_ptr<XmlParser> own;
+    if (kept.busy) own = std::make_unique<XmlParser>();
     struct Release {
-      XML_Parser own;
       bool* busy;
       ~Release() {
-        if (own) XML_ParserFree(own);
-        else *busy = false;
+        if (busy) *busy = false;
       }
-    } release{own, &kept.busy};
-    if (!own) kept.busy = true;
-    parser_ = p;
-    XML_SetUserData(p, this);
-    XML_SetElementHandler(p, &Reader::onStart, &Reader::onEnd);
-    XML_SetCharacterDataHandler(p, &Reader::onText);
-    XML_SetStartDoctypeDeclHandler(p, &Reader::onDoctype);
-    XML_SetEntityDeclHandler(p, &Reader::onEntityDecl);
-    XML_SetNamespaceDeclHandler(p, &Reader::onNsStart, &Reader::onNsEnd);
-    XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
-    // Prefixes come along only where a document may be captured (a fault's detail included).
-    XML_SetReturnNSTriplet(p, triplets_ ? XML_TRUE : XML_FALSE);
-    XML_Status st = XML_STATUS_OK;
-    const char* data = xml.data();
-    std::size_t left = xml.size();
-    do {
-      int chunk = int(std::min<std::size_t>(left, 1 << 30));
-      left -= std::size_t(chunk);
-      st = XML_Parse(p, data, chunk, left == 0);
-      data += chunk;
-    } while (st == XML_STATUS_OK && left > 0);
-    std::string err;
-    if (!error_.empty())
-      err = error_ + " (line " + std::to_string(XML_GetCurrentLineNumber(p)) + ")";
-    else if (st != XML_STATUS_OK)
-      err = std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(p)) + " (line " +
-            std::to_string(XML_GetCurrentLineNumber(p)) + ")";
-    if (!err.empty()) throw Error(err);
+    } release{own ? nullptr : &kept.busy};
+    kept.busy = true;
+    parser_ = own ? own.get() : &kept.parser;
+    parser_->parse(xml, *this, limits_.maxDepth);
+    if (!error_.empty()) throw Error(error_ + " (line " + std::to_string(errorLine_) + ")");
     if (!sawRoot_) throw Error("the XML holds no element");
     if (sawFault_) throw Fault(faultCode_, fault_, detail_);
   }
 
   Mode mode_ = Mode::Object;
-  bool triplets_ = true;
-  // Whether any part can hold a document.
-  bool partsHoldDocument() const {
-    for (auto& p : parts_)
-      if (p.kind == ValueKind::XmlDocument || mayHoldDocument(p.type)) return true;
-    return false;
-  }
   // Object mode
   Remotable* root_ = nullptr;
   // Response and Request modes: the wrapper's elements; in a request the wrapper's name
@@ -328,67 +255,41 @@ class Reader {
 
  private:
   void fail(std::string msg) {
-    if (error_.empty()) error_ = std::move(msg);
-    XML_StopParser(parser_, XML_FALSE);
+    if (error_.empty()) {
+      error_ = std::move(msg);
+      errorLine_ = parser_->line();
+    }
+    parser_->stop();
   }
 
-  // Names come as "uri<sep>local<sep>prefix" (when the parser returns triplets), "uri<sep>local"
-  // or "local".
-  void split(const char* qname, std::string_view& uri, std::string_view& local) const {
-    std::string_view prefix;
-    split(qname, uri, local, prefix);
-  }
-  void split(const char* qname, std::string_view& uri, std::string_view& local,
-             std::string_view& prefix) const {
-    const char* s = std::strchr(qname, kSep);
-    prefix = {};
-    if (!s) {
-      uri = {};
-      local = qname;
-      return;
-    }
-    uri = std::string_view(qname, std::size_t(s - qname));
-    const char* l = s + 1;
-    if (const char* s2 = triplets_ ? std::strchr(l, kSep) : nullptr) {
-      local = std::string_view(l, std::size_t(s2 - l));
-      prefix = std::string_view(s2 + 1);
-    } else {
-      local = std::string_view(l);
-    }
-  }
+  using Atts = std::span<const XmlAttribute>;
 
-  const char* attr(const char** atts, std::string_view uri, std::string_view local) {
-    for (int i = 0; atts[i]; i += 2) {
-      std::string_view u, l;
-      split(atts[i], u, l);
-      if (u == uri && l == local) return atts[i + 1];
-    }
+  static const XmlAttribute* attr(Atts atts, std::string_view uri, std::string_view local) {
+    for (auto& a : atts)
+      if (a.local == local && a.uri == uri) return &a;
     return nullptr;
   }
 
-  bool isNil(const char** atts) {
-    if (!*atts) return false;  // most elements carry no attribute
-    const char* v = attr(atts, ns::kXsi, "nil");
-    return v && (std::strcmp(v, "true") == 0 || std::strcmp(v, "1") == 0);
+  static bool isNil(Atts atts) {
+    if (atts.empty()) return false;  // most elements carry no attribute
+    const XmlAttribute* a = attr(atts, ns::kXsi, "nil");
+    return a && (a->value == "true" || a->value == "1");
   }
 
-  // Resolves the QName of an xsi:type attribute.
-  void xsiType(const char** atts, std::string& uri, std::string& local) {
-    const char* v = attr(atts, ns::kXsi, "type");
-    if (!v) return;
-    std::string_view q(v);
+  // Resolves the QName of an xsi:type attribute against the prefixes in scope.
+  void xsiType(Atts atts, std::string& uri, std::string& local) {
+    const XmlAttribute* a = attr(atts, ns::kXsi, "type");
+    if (!a) return;
+    std::string_view q = a->value;
     auto colon = q.find(':');
-    std::string prefix = colon == std::string_view::npos ? "" : std::string(q.substr(0, colon));
+    std::string_view prefix = colon == std::string_view::npos ? std::string_view() : q.substr(0, colon);
     local = std::string(colon == std::string_view::npos ? q : q.substr(colon + 1));
-    for (auto it = prefixes_.rbegin(); it != prefixes_.rend(); ++it)
-      if (it->first == prefix) {
-        uri = it->second;
-        return;
-      }
+    std::string_view u;
+    if (parser_->lookup(prefix, u)) uri = std::string(u);
   }
 
   // Pushes the frame that reads an element into `t`; `atts` are the element's attributes.
-  void open(const Target& t, const char** atts, bool setItem = false) {
+  void open(const Target& t, Atts atts, bool setItem = false) {
     Frame f(FrameKind::Skip);
     f.what = t.what;
     if (isNil(atts)) {
@@ -438,7 +339,7 @@ class Reader {
           // the element itself is the document
           f.ref = true;
           frames_.push_back(f);
-          captureStart(currentName_, atts);
+          captureStart(*currentName_, atts);
           return;
         }
         break;
@@ -455,13 +356,13 @@ class Reader {
             f.anyArray = true;
           }
         }
-        text_.clear();
+        clearText();
         break;
     }
     frames_.push_back(std::move(f));
   }
 
-  void appendItem(const ArrayInfo* a, void* vec, const char** atts, const char* what) {
+  void appendItem(const ArrayInfo* a, void* vec, Atts atts, const char* what) {
     void* item = a->ops->append(vec);
     if (a->itemKind == ValueKind::Class) {
       if (isNil(atts)) {  // a nil item keeps its place as a null slot
@@ -475,7 +376,7 @@ class Reader {
     open({a->itemKind, a->itemType, item, nullptr, 0, what}, atts);
   }
 
-  void memberStart(Frame& f, std::string_view uri, std::string_view local, const char** atts) {
+  void memberStart(Frame& f, std::string_view uri, std::string_view local, Atts atts) {
     const auto& flat = flatten(f.cls);
     const std::size_t n = flat.size();
     const FlatMember* hit = nullptr;
@@ -510,60 +411,63 @@ class Reader {
   // Copies an element of a captured document with its own prefixes. The captured root declares
   // the namespaces in scope there that the document uses, in its names or in its content (such
   // as type="xs:int"; see finishRoot); inner elements declare what they declared in the source.
-  void captureStart(const char* qname, const char** atts) {
+  void captureStart(const XmlName& n, Atts atts) {
     Frame& f = frames_.back();
-    std::string_view uri, local, prefix;
-    split(qname, uri, local, prefix);
     const bool root = f.captureDepth == 0;
     if (root) {
-      captureRootName_ = std::string(local);
-      captureRootNs_ = std::string(uri);
+      captureRootName_ = std::string(n.local);
+      captureRootNs_ = std::string(n.uri);
     }
     ++f.captureDepth;
-    std::string name = prefix.empty() ? std::string(local) : std::string(prefix) + ":" + std::string(local);
     capture_ += '<';
-    capture_ += name;
-    closing_.push_back(std::move(name));
+    appendName(capture_, n.prefix, n.local);
+    auto in = parser_->bindings();
     if (root) {
       rootDeclAt_ = capture_.size();
       rootDecls_.clear();
       usesDefault_ = false;
-      for (std::size_t i = 0; i < prefixes_.size(); ++i) {
+      for (std::size_t i = 0; i < in.size(); ++i) {
         bool shadowed = false;
-        for (std::size_t j = i + 1; j < prefixes_.size() && !shadowed; ++j)
-          shadowed = prefixes_[j].first == prefixes_[i].first;
-        if (!shadowed && !(prefixes_[i].first.empty() && prefixes_[i].second.empty()))
-          rootDecls_.push_back(prefixes_[i]);
+        for (std::size_t j = i + 1; j < in.size() && !shadowed; ++j) shadowed = in[j].prefix == in[i].prefix;
+        if (!shadowed && !(in[i].prefix.empty() && in[i].uri.empty())) rootDecls_.push_back(in[i]);
       }
     } else {
-      for (auto& d : newDecls_) declareInto(capture_, d.first, d.second);
+      for (auto& d : parser_->declaredHere()) declareInto(capture_, d.prefix, d.uri);
     }
-    if (prefix.empty() && !uri.empty()) usesDefault_ = true;
-    for (int i = 0; atts[i]; i += 2) {
-      std::string_view au, al, ap;
-      split(atts[i], au, al, ap);
+    if (n.prefix.empty() && !n.uri.empty()) usesDefault_ = true;
+    for (auto& a : atts) {
       capture_ += ' ';
-      if (!ap.empty()) {
-        capture_ += ap;
-        capture_ += ':';
-      }
-      capture_ += al;
+      appendName(capture_, a.prefix, a.local);
       capture_ += "=\"";
-      escapeInto(capture_, atts[i + 1], true);
+      escapeInto(capture_, a.value, true);
       capture_ += '"';
     }
     capture_ += '>';
   }
 
-  static void declareInto(std::string& out, const std::string& p, const std::string& u) {
-    out += p.empty() ? " xmlns=\"" : " xmlns:" + p + "=\"";
+  static void appendName(std::string& out, std::string_view prefix, std::string_view local) {
+    if (!prefix.empty()) {
+      out += prefix;
+      out += ':';
+    }
+    out += local;
+  }
+
+  static void declareInto(std::string& out, std::string_view p, std::string_view u) {
+    if (p.empty()) {
+      out += " xmlns=\"";
+    } else {
+      out += " xmlns:";
+      out += p;
+      out += "=\"";
+    }
     escapeInto(out, u, true);
     out += '"';
   }
 
   // True when "prefix:" stands in the captured text from `from` on as a name or QName value.
-  static bool usesPrefix(const std::string& text, std::size_t from, const std::string& prefix) {
-    const std::string needle = prefix + ":";
+  static bool usesPrefix(const std::string& text, std::size_t from, std::string_view prefix) {
+    const std::string needle = std::string(prefix) + ":";
     for (std::size_t at = text.find(needle, from); at != std::string::npos; at = text.find(needle, at + 1)) {
       char before = at > 0 ? text[at - 1] : ' ';
       if (before == '<' || before == '/' || before == ' ' || before == '"' || before == '>' ||
@@ -577,8 +481,8 @@ class Reader {
   void finishRoot() {
     std::string decls;
     for (auto& d : rootDecls_)
-      if (d.first.empty() ? usesDefault_ : usesPrefix(capture_, rootDeclAt_, d.first))
-        declareInto(decls, d.first, d.second);
+      if (d.prefix.empty() ? usesDefault_ : usesPrefix(capture_, rootDeclAt_, d.prefix))
+        declareInto(decls, d.prefix, d.uri);
     capture_.insert(rootDeclAt_, decls);
   }
 
@@ -597,14 +501,9 @@ class Reader {
     }
   }
 
-  void start(const char* qname, const char** atts) {
-    if (++depth_ > limits_.maxDepth) {
-      fail("XML nested deeper than " + std::to_string(limits_.maxDepth) + " levels");
-      return;
-    }
-    currentName_ = qname;
-    std::string_view uri, local;
-    split(qname, uri, local);
+  void start(const XmlName& name, Atts atts) {
+    currentName_ = &name;
+    const std::string_view uri = name.uri, local = name.local;
     if (frames_.empty()) {
       sawRoot_ = true;
       if (mode_ == Mode::Object) {
@@ -615,7 +514,7 @@ class Reader {
         Frame d(FrameKind::Capture);
         d.ref = true;
         frames_.push_back(d);
-        captureStart(qname, atts);
+        captureStart(name, atts);
       } else if (mode_ == Mode::Bare) {
         if (parts_.empty()) {
           frames_.push_back(Frame(FrameKind::Skip));
@@ -651,7 +550,7 @@ class Reader {
         break;
       case FrameKind::Capture:
         if (done_) return fail("an XML document holds one root element");
-        captureStart(qname, atts);
+        captureStart(name, atts);
         break;
       case FrameKind::Object: memberStart(f, uri, local, atts); break;
       case FrameKind::Array:
@@ -681,7 +580,7 @@ class Reader {
           Frame v(FrameKind::Value);
           v.vkind = ValueKind::String;
           v.target = local == "faultcode" ? &faultCode_ : &fault_;
-          text_.clear();
+          clearText();
           frames_.push_back(v);
         } else if (local == "detail") {
           Frame d(FrameKind::Capture);
@@ -717,15 +616,13 @@ class Reader {
     }
   }
 
-  void end() {
-    --depth_;
+  void end(const XmlName& name) {
     Frame& f = frames_.back();
     if (f.kind == FrameKind::Capture) {
       if (f.captureDepth > 0) {
         capture_ += "</";
-        capture_ += closing_.back();
+        appendName(capture_, name.prefix, name.local);
         capture_ += '>';
-        closing_.pop_back();
         if (--f.captureDepth == 0) finishRoot();
         if (f.captureDepth > 0 || !f.ref) return;
       }
@@ -752,76 +649,63 @@ class Reader {
     }
     if (f.kind == FrameKind::Value && !f.anyArray) {
       try {
-        store(f.vkind, f.vtype, f.target, text_, f.anyType);
+        store(f.vkind, f.vtype, f.target, textView_.empty() ? std::string_view(text_) : textView_, f.anyType);
       } catch (const Error& e) {
         fail(f.what ? std::string(f.what) + ": " + e.what() : std::string(e.what()));
         return;
       }
-      text_.clear();
+      clearText();
     }
     frames_.pop_back();
   }
 
-  static void XMLCALL onStart(void* ud, const char* name, const char** atts) {
-    auto* r = static_cast<Reader*>(ud);
-    if (!r->error_.empty()) return;
+  void startElement(const XmlName& name, Atts atts) override {
     try {
-      r->start(name, atts);
+      start(name, atts);
     } catch (const std::exception& e) {
-      r->fail(e.what());
-    }
-    r->newDecls_.clear();
-  }
-  static void XMLCALL onEnd(void* ud, const char*) {
-    auto* r = static_cast<Reader*>(ud);
-    if (!r->error_.empty()) return;
-    try {
-      r->end();
-    } catch (const std::exception& e) {
-      r->fail(e.what());
+      fail(e.what());
     }
   }
-  static void XMLCALL onText(void* ud, const char* s, int len) {
-    auto* r = static_cast<Reader*>(ud);
-    if (r->frames_.empty()) return;
-    FrameKind k = r->frames_.back().kind;
-    if (k == FrameKind::Value) r->text_.append(s, std::size_t(len));
-    else if (k == FrameKind::Capture && (r->frames_.back().captureDepth > 0 || r->frames_.back().detail)) escapeInto(r->capture_, std::string_view(s, std::size_t(len)), false);
+  void endElement(const XmlName& name) override {
+    try {
+      end(name);
+    } catch (const std::exception& e) {
+      fail(e.what());
+    }
   }
-  static void XMLCALL onDoctype(void* ud, const char*, const char*, const char*, int) {
-    static_cast<Reader*>(ud)->fail("a DTD is not accepted");
-  }
-  static void XMLCALL onEntityDecl(void* ud, const char*, int, const char*, int, const char*,
-                                   const char*, const char*, const char*) {
-    static_cast<Reader*>(ud)->fail("entity declarations are not accepted");
-  }
-  static void XMLCALL onNsStart(void* ud, const char* prefix, const char* uri) {
-    auto* r = static_cast<Reader*>(ud);
-    r->prefixes_.emplace_back(prefix ? prefix : "", uri ? uri : "");
-    if (!r->frames_.empty() && r->frames_.back().kind == FrameKind::Capture) r->newDecls_.push_back(r->prefixes_.back());
-  }
-  static void XMLCALL onNsEnd(void* ud, const char* prefix) {
-    auto& v = static_cast<Reader*>(ud)->prefixes_;
-    std::string p = prefix ? prefix : "";
-    for (auto it = v.rbegin(); it != v.rend(); ++it)
-      if (it->first == p) {
-        v.erase(std::next(it).base());
-        break;
+  void characters(std::string_view s, bool stable) override {
+    if (frames_.empty()) return;
+    const Frame& f = frames_.back();
+    if (f.kind == FrameKind::Value) {
+      // A value's text usually comes in one piece, held as a view into the input.
+      if (stable && textView_.empty() && text_.empty()) {
+        textView_ = s;
+        return;
       }
+      if (!textView_.empty()) {
+        text_.assign(textView_);
+        textView_ = {};
+      }
+      text_.append(s);
+    } else if (f.kind == FrameKind::Capture && (f.captureDepth > 0 || f.detail)) {
+      escapeInto(capture_, s, false);
+    }
+  }
+  void clearText() {
+    text_.clear();
+    textView_ = {};
   }
 
   ReadLimits limits_;
-  XML_Parser parser_ = nullptr;
+  XmlParser* parser_ = nullptr;
   std::vector<Frame> frames_;
-  std::vector<std::pair<std::string, std::string>> prefixes_;
-  std::vector<std::pair<std::string, std::string>> newDecls_;  // declared on the element starting
-  std::vector<std::string> closing_;
-  std::vector<std::pair<std::string, std::string>> rootDecls_;  // in scope at the captured root
+  std::vector<XmlBinding> rootDecls_;  // in scope at the captured root
   std::size_t rootDeclAt_ = 0;
   bool usesDefault_ = false;
   std::string text_, error_;
-  const char* currentName_ = nullptr;
-  std::size_t depth_ = 0;
+  std::string_view textView_;  // the text of a value, while it is one piece of the input
+  std::size_t errorLine_ = 0;
+  const XmlName* currentName_ = nullptr;
   bool sawRoot_ = false;
   bool done_ = false;
 };
@@ -832,7 +716,6 @@ void readObject(std::string_view xml, Remotable& root, const ReadLimits& limits)
   Reader r(limits);
   r.mode_ = Reader::Mode::Object;
   r.root_ = &root;
-  r.triplets_ = mayHoldDocument(&root.soapClass());
   r.run(xml);
 }
 
@@ -914,7 +797,6 @@ void readBareResponse(std::string_view xml, const InterfaceInfo& intf, const Ope
     p.name = resultName;
     r.parts_.push_back(std::move(p));
   }
-  r.triplets_ = r.partsHoldDocument();
   r.run(xml);
 }
 
@@ -930,7 +812,6 @@ void readRequest(std::string_view xml, const InterfaceInfo& intf, const Operatio
   for (std::size_t i = 0; i < args.size(); ++i)
     if (args[i] && sentInRequest(op.params[i].mode))
       r.parts_.push_back(wire.part(op.params[i].name, op.params[i].kind, op.params[i].type, args[i]));
-  r.triplets_ = r.partsHoldDocument();
   r.run(xml);
   if (!r.sawWrapper_) throw Error("the request holds no " + r.wrapperName_ + " element");
 }

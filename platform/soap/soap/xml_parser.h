@@ -1,0 +1,136 @@
+#pragma once
+// The XML parser of the SOAP layer: non-validating, namespace-aware XML 1.0 over a whole message
+// held in memory. It hands its handler views (namespace, local name, prefix; attribute values
+// with their names resolved) and keeps the namespace bindings in scope, so a reader needs no
+// splitting or copying of names.
+//
+// What it refuses, with "malformed XML: <what> (line N)": text that is not well-formed XML 1.0
+// with namespaces (tags matched by name, one document element, attributes quoted and unique also
+// after namespace expansion, no unbound or undeclarable prefix, checked names, comments,
+// processing instructions, CDATA sections and character references), invalid UTF-8 and characters
+// XML cannot carry, every entity reference but the five predefined ones ("undefined entity"),
+// and an encoding other than UTF-8, UTF-16 (with a byte order mark), ISO-8859-1 or US-ASCII.
+// A document type declaration anywhere gives "a DTD is not accepted (line N)", nesting past the
+// depth cap "XML nested deeper than N levels (line N)", both at once, before anything past them is
+// read. Line ends reach the handler as LF; attribute values come normalised (TAB, LF, CR as spaces).
+#include <cstddef>
+#include <deque>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kevra::soap {
+
+struct XmlName {
+  std::string_view uri;     // namespace ("" when none)
+  std::string_view local;
+  std::string_view prefix;  // as written ("" when none)
+};
+
+struct XmlAttribute {
+  std::string_view uri, local, prefix;
+  std::string_view value;  // with references replaced and white space normalised
+};
+
+// A namespace declaration in scope: `prefix` ("" for the default namespace) bound to `uri`
+// ("" where xmlns="" undeclares the default).
+struct XmlBinding {
+  std::string_view prefix, uri;
+};
+
+class XmlHandler {
+ public:
+  // The namespace declarations of the element (xmlns attributes) are not among `atts`; see
+  // XmlParser::declaredHere.
+  virtual void startElement(const XmlName& name, std::span<const XmlAttribute> atts) = 0;
+  virtual void endElement(const XmlName& name) = 0;
+  // Character data of an element, in pieces as it comes (text, CDATA sections). A `stable` view
+  // points into the input and stays valid until the parse ends; others only during the call.
+  virtual void characters(std::string_view text, bool stable) = 0;
+
+ protected:
+  ~XmlHandler() = default;
+};
+
+class XmlParser {
+ public:
+  XmlParser() = default;
+  XmlParser(const XmlParser&) = delete;
+  XmlParser& operator=(const XmlParser&) = delete;
+
+  // Parses `xml` whole, calling `h` as it goes; throws Error on input it refuses. Ends early,
+  // without error, when a callback calls stop(). The views handed to `h` point into `xml` or
+  // into the parser's own buffers: neither may change during the parse.
+  void parse(std::string_view xml, XmlHandler& h, std::size_t maxDepth);
+
+  // From a callback: ends the parse once the callback returns.
+  void stop() { stopped_ = true; }
+  // The line (from 1) of the markup being handed to the handler, or where the parse stopped.
+  std::size_t line() const;
+
+  // During a callback: the namespace declarations in scope, the oldest first.
+  std::span<const XmlBinding> bindings() const { return bindings_; }
+  // During startElement: the declarations on the element being started.
+  std::span<const XmlBinding> declaredHere() const {
+    return std::span<const XmlBinding>(bindings_).subspan(declaredFrom_);
+  }
+  // The namespace bound to `prefix` ("" for the default namespace); false when it is unbound.
+  bool lookup(std::string_view prefix, std::string_view& uri) const;
+
+ private:
+  struct Open {
+    XmlName name;
+    std::string_view qname;
+    std::size_t bindings;  // bindings_.size() before the element's declarations
+  };
+  struct Pending {  // an attribute as read, before namespace expansion
+    std::string_view qname, prefix, local, value;
+    std::size_t bufAt, bufLen;  // a value that needed decoding: where it stands in attrBuf_
+                                // (bufAt npos for a view into the input)
+  };
+
+  const char* prepare(std::string_view in);
+  const char* declaration(const char* p, std::string_view& encoding);
+  const char* prolog(const char* p);
+  const char* content(const char* p);
+  void epilog(const char* p);
+  const char* startTag(const char* p);
+  const char* endTag(const char* p);
+  const char* text(const char* p);
+  const char* comment(const char* p);
+  const char* pi(const char* p);
+  const char* cdata(const char* p);
+  const char* markupDecl(const char* p, bool inContent);
+  const char* qname(const char* p, std::string_view& prefix, std::string_view& local);
+  const char* attrValue(const char* p, Pending& a);
+  const char* reference(const char* p, std::string& out);
+  const char* chars(const char* p, unsigned char stop, bool& sawCr);
+  void bind(const char* at, const Pending& a, bool isDefault);
+  void checkUnique(const char* at);
+  std::string_view resolve(const char* at, std::string_view prefix, bool element);
+  void endElementAndPop();
+  [[noreturn]] void fail(const char* at, const std::string& what) const;
+  [[noreturn]] void refuse(const char* at, const std::string& message) const;
+  [[noreturn]] void badChar(const char* at) const;
+
+  const char* begin_ = nullptr;
+  const char* end_ = nullptr;
+  const char* at_ = nullptr;  // the markup being handed over, for line()
+  XmlHandler* h_ = nullptr;
+  std::size_t maxDepth_ = 0;
+  bool stopped_ = false;
+  std::vector<Open> open_;
+  std::vector<XmlBinding> bindings_;
+  std::size_t declaredFrom_ = 0;
+  std::vector<Pending> pending_;
+  std::vector<XmlAttribute> atts_;
+  std::vector<std::size_t> order_;  // scratch for the duplicate check of many attributes
+  std::string attrBuf_, textBuf_, conv_;
+  std::deque<std::string> ownedUris_;  // namespace names that held references
+  // The last prefix resolved, while the bindings stay as they were.
+  std::string_view cachePrefix_, cacheUri_;
+  bool cacheValid_ = false;
+};
+
+}  // namespace kevra::soap
