@@ -800,8 +800,8 @@ const char* XmlParser::endTag(const char* p) {
   const char* lt = p;
   p += 2;
   const std::string_view qn = open_.back().qname;
-  if (startsWith(p, end_, qn) && std::size_t(end_ - p) > qn.size() &&
-      (p[qn.size()] == '>' || isSpace(p[qn.size()]))) {
+  if (startsWith(p, end_, qn) &&
+      (std::size_t(end_ - p) == qn.size() || p[qn.size()] == '>' || isSpace(p[qn.size()]))) {
     p += qn.size();
   } else {
     std::string_view prefix, local;

@@ -1,0 +1,445 @@
+// The SOAP layer's XML parser: what it must refuse (with xmllint as a check of the table), what
+// it must read as peers write it, and messages of the fixture contracts in peers' styles.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "contracts/SoapFixture.h"
+#include "soap/message.h"
+#include "soap/xml_parser.h"
+
+namespace soap = kevra::soap;
+namespace fx = kevra::contracts::SoapFixture;
+
+namespace {
+
+// Writes the events as text: <{uri}prefix:local xmlns:p=u {uri}name=value> text </>.
+class Recorder final : public soap::XmlHandler {
+ public:
+  explicit Recorder(soap::XmlParser& p) : parser_(p) {}
+  std::string out;
+  void startElement(const soap::XmlName& n, std::span<const soap::XmlAttribute> atts) override {
+    out += "<{" + std::string(n.uri) + "}" + name(n.prefix, n.local);
+    for (auto& d : parser_.declaredHere())
+      out += " xmlns" + std::string(d.prefix.empty() ? "" : ":") + std::string(d.prefix) + "=" + std::string(d.uri);
+    for (auto& a : atts) out += " {" + std::string(a.uri) + "}" + name(a.prefix, a.local) + "=" + std::string(a.value);
+    out += ">";
+  }
+  void endElement(const soap::XmlName&) override { out += "</>"; }
+  void characters(std::string_view text, bool) override { out += text; }
+
+ private:
+  static std::string name(std::string_view prefix, std::string_view local) {
+    return prefix.empty() ? std::string(local) : std::string(prefix) + ":" + std::string(local);
+  }
+  soap::XmlParser& parser_;
+};
+
+std::string events(soap::XmlParser& p, std::string_view xml, std::size_t depth = 128) {
+  Recorder r(p);
+  p.parse(xml, r, depth);
+  return r.out;
+}
+
+// UTF-8 text as UTF-16 (little- or big-endian) with a byte order mark.
+std::string utf16(std::string_view s, bool be, bool bom = true) {
+  std::u32string cps;
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k < n; ++k) cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    cps += cp;
+    i += std::size_t(n);
+  }
+  std::string out;
+  auto unit = [&](unsigned u) {
+    out += char(be ? u >> 8 : u & 0xFF);
+    out += char(be ? u & 0xFF : u >> 8);
+  };
+  if (bom) unit(0xFEFF);
+  for (char32_t cp : cps) {
+    if (cp >= 0x10000) {
+      unit(0xD800 + ((cp - 0x10000) >> 10));
+      unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      unit(unsigned(cp));
+    }
+  }
+  return out;
+}
+
+// UTF-8 text (of characters up to U+00FF) as ISO-8859-1.
+std::string latin1(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      out += char(c);
+    } else {
+      out += char((c & 0x1F) << 6 | (static_cast<unsigned char>(s[i + 1]) & 0x3F));
+      ++i;
+    }
+  }
+  return out;
+}
+
+struct Refused {
+  std::string name, xml, message;
+  bool notXml;  // not well-formed XML 1.0 with namespaces (else refused as a rule of ours)
+};
+
+std::vector<Refused> refusedCases() {
+  std::string deep;
+  for (int i = 0; i < 129; ++i) deep += "<x>";
+  std::string many = "<a";
+  for (int i = 0; i < 20; ++i) many += " a" + std::to_string(i) + "='1'";
+  many += " a7='2'/>";
+  const std::string xmlNs = "http://www.w3.org/XML/1998/namespace";
+  using namespace std::string_literals;
+  return {
+      // structure
+      {"empty", "", "malformed XML: no element found (line 1)", true},
+      {"only a comment", "<!-- x -->\n", "no element found (line 2)", true},
+      {"text before the root", "x<a/>", "text before the document element", true},
+      {"end tag as root", "</a>", "malformed XML", true},
+      {"second root", "<a/>\n<b/>", "junk after document element (line 2)", true},
+      {"text after the root", "<a/>x", "junk after document element", true},
+      {"unclosed element", "<a><b></b>", "no closing tag for <a>", true},
+      {"mismatched tag", "<a>\n<b>\n</a>", "mismatched tag: </a> closes <b> (line 3)", true},
+      {"end tag of another name", "<a></ab>", "mismatched tag", true},
+      {"end tag of a longer name", "<ab></a>", "mismatched tag", true},
+      {"same namespace, other prefix", "<p:a xmlns:p='u' xmlns:q='u'></q:a>", "mismatched tag", true},
+      {"unclosed end tag", "<a></a", "unclosed end tag", true},
+      {"unclosed start tag", "<a b='1'", "unclosed start tag", true},
+      {"slash inside a tag", "<a b='1' / >", "'/' not followed by '>'", true},
+      // DTDs and entities
+      {"DTD", "<!DOCTYPE a [<!ENTITY e 'x'>]><a>&e;</a>", "a DTD is not accepted (line 1)", false},
+      {"external DTD", "<!DOCTYPE a SYSTEM 'file:///etc/passwd'><a/>", "a DTD is not accepted", false},
+      {"DOCTYPE in content", "<a><!DOCTYPE a></a>", "a DTD is not accepted", true},
+      {"DOCTYPE after the root", "<a/><!DOCTYPE a>", "a DTD is not accepted", true},
+      {"entity declaration", "<!ENTITY e 'x'><a/>", "invalid markup declaration", true},
+      {"undefined entity", "<a>&xxe;</a>", "malformed XML: undefined entity &xxe;", true},
+      {"undefined entity in an attribute", "<a b='&e;'/>", "undefined entity", true},
+      {"ampersand alone", "<a>a & b</a>", "malformed entity reference", true},
+      {"entity without ';'", "<a>&amp</a>", "malformed entity reference", true},
+      // character references
+      {"reference to NUL", "<a>&#0;</a>", "reference to an invalid character number", true},
+      {"reference to a control", "<a>&#x1B;</a>", "reference to an invalid character number", true},
+      {"reference to U+FFFE", "<a>&#xFFFE;</a>", "reference to an invalid character number", true},
+      {"reference to a surrogate", "<a b='&#55296;'/>", "reference to an invalid character number", true},
+      {"reference past U+10FFFF", "<a>&#x110000;</a>", "reference to an invalid character number", true},
+      {"reference of many digits", "<a>&#99999999999999999999;</a>", "reference to an invalid character number", true},
+      {"hex reference without digits", "<a>&#x;</a>", "malformed character reference", true},
+      {"reference without ';'", "<a>&#65 </a>", "malformed character reference", true},
+      // characters
+      {"control character in text", "<a>\x01</a>", "character U+0001 is not allowed", true},
+      {"NUL in text", "<a>\0</a>"s, "character U+0000 is not allowed", true},
+      {"control character in an attribute", "<a b='\x1f'/>", "character U+001F is not allowed", true},
+      {"U+FFFF in text", "<a>\xEF\xBF\xBF</a>", "character U+FFFF is not allowed", true},
+      {"U+FFFE in a comment", "<!--\xEF\xBF\xBE--><a/>", "character U+FFFE is not allowed", true},
+      {"overlong NUL", "<a>\xC0\x80</a>", "invalid UTF-8", true},
+      {"overlong slash", "<a>\xE0\x80\xAF</a>", "invalid UTF-8", true},
+      {"surrogate in UTF-8", "<a>\xED\xA0\x80</a>", "invalid UTF-8", true},
+      {"past U+10FFFF", "<a>\xF4\x90\x80\x80</a>", "invalid UTF-8", true},
+      {"lead byte F5", "<a>\xF5\x80\x80\x80</a>", "invalid UTF-8", true},
+      {"cut sequence", "<a>\xC3</a>", "invalid UTF-8", true},
+      {"sequence cut by the end", "<a>\xE2\x82", "invalid UTF-8", true},
+      {"stray continuation byte", "<a b='\x80'/>", "invalid UTF-8", true},
+      {"invalid UTF-8 in a name", "<a\xC3(/>", "invalid UTF-8", true},
+      {"invalid UTF-8 in a PI", "<?p \xFF?><a/>", "invalid UTF-8", true},
+      {"no-break space in a name", "<a\xC2\xA0/>", "invalid character in a name", true},
+      {"']]>' in text", "<a>x]]>y</a>", "']]>' in character data", true},
+      // comments, PIs, CDATA
+      {"'--' in a comment", "<!-- a -- b --><a/>", "'--' inside a comment", true},
+      {"comment ending in '-'", "<a><!-- a ---></a>", "'--' inside a comment", true},
+      {"unclosed comment", "<a><!-- x</a>", "unclosed comment", true},
+      {"XML declaration not at the start", " <?xml version='1.0'?><a/>", "XML declaration not at the start", true},
+      {"PI target XML", "<a><?XmL x?></a>", "reserved processing instruction target", true},
+      {"PI target with a colon", "<a><?p:q x?></a>", "target with a colon", true},
+      {"unclosed PI", "<a><?p x</a>", "unclosed processing instruction", true},
+      {"CDATA before the root", "<![CDATA[x]]><a/>", "CDATA section outside the document element", true},
+      {"unclosed CDATA", "<a><![CDATA[x</a>", "unclosed CDATA section", true},
+      // XML declaration and encodings
+      {"declaration without version", "<?xml encoding='UTF-8'?><a/>", "XML declaration not well-formed", true},
+      {"declaration out of order", "<?xml encoding='UTF-8' version='1.0'?><a/>", "XML declaration not well-formed", true},
+      {"no space before encoding", "<?xml version='1.0'encoding='UTF-8'?><a/>", "XML declaration not well-formed", true},
+      {"standalone maybe", "<?xml version='1.0' standalone='maybe'?><a/>", "XML declaration not well-formed", true},
+      {"version 2.0", "<?xml version='2.0'?><a/>", "XML version 2.0 is not supported", true},
+      {"bad encoding name", "<?xml version='1.0' encoding='8bit'?><a/>", "invalid encoding name", true},
+      {"unsupported encoding", "<?xml version='1.0' encoding='windows-1252'?><a/>",
+       "the encoding windows-1252 is not supported", false},
+      {"UTF-16 declared on bytes", "<?xml version='1.0' encoding='UTF-16'?><a/>", "no UTF-16 byte order mark", true},
+      {"UTF-8 mark, Latin-1 declared", "\xEF\xBB\xBF<?xml version='1.0' encoding='ISO-8859-1'?><a/>",
+       "byte order mark", false},
+      // xmllint goes by the byte order mark and passes the next two
+      {"UTF-16 text declared UTF-8", utf16("<?xml version='1.0' encoding='UTF-8'?><a/>", false),
+       "but the text is UTF-16", false},
+      {"non-ASCII byte in US-ASCII", "<?xml version='1.0' encoding='US-ASCII'?><a>\xE7</a>", "outside US-ASCII", true},
+      {"UTF-16 cut in a unit", utf16("<a/>", true) + "\x00"s, "UTF-16 text cut short", false},
+      {"lone surrogate in UTF-16", utf16("<a>", false) + "\x00\xD8"s + utf16("</a>", false, false), "lone surrogate", true},
+      // attributes
+      {"attribute without quotes", "<a b=1/>", "attribute value not in quotes", true},
+      {"attribute without a value", "<a b/>", "without a value", true},
+      {"'<' in an attribute", "<a b='<'/>", "'<' in an attribute value", true},
+      {"unclosed attribute value", "<a b='x/>", "unclosed", true},
+      {"duplicate attribute", "<a b='1' b='2'/>", "duplicate attribute b", true},
+      {"duplicate among many", many, "duplicate attribute a7", true},
+      {"duplicate declaration", "<a xmlns:p='u' xmlns:p='v'/>", "duplicate attribute xmlns:p", true},
+      {"duplicate after expansion", "<a xmlns:p='u' xmlns:q='u' p:x='1' q:x='2'/>", "duplicate attribute x in namespace u", true},
+      {"no space between attributes", "<a x='1'y='2'/>", "malformed XML", true},
+      // names and namespaces
+      {"name starting with a digit", "<1a/>", "malformed XML", true},
+      {"name starting with ':'", "<:a/>", "a name starting with ':'", true},
+      {"empty local name", "<a:/>", "malformed XML", true},
+      {"two colons", "<a:b:c xmlns:a='u'/>", "more than one ':'", true},
+      {"unbound element prefix", "<a><p:b/></a>", "unbound prefix p", true},
+      {"unbound attribute prefix", "<a p:x='1'/>", "unbound prefix p", true},
+      {"prefix out of scope", "<a><b xmlns:p='u'/><p:c/></a>", "unbound prefix p", true},
+      {"prefix undeclared", "<a xmlns:p=''/>", "the prefix p cannot be undeclared", true},
+      {"xmlns declared", "<a xmlns:xmlns='u'/>", "the prefix xmlns cannot be declared", true},
+      {"xmlns as element prefix", "<xmlns:a/>", "reserved for namespace declarations", true},
+      {"xml bound elsewhere", "<a xmlns:xml='u'/>", "the prefix xml cannot be bound to another namespace", true},
+      {"XML namespace under another prefix", "<a xmlns:p='" + xmlNs + "'/>", "can only be bound to the prefix xml", true},
+      {"xmlns namespace as default", "<a xmlns='http://www.w3.org/2000/xmlns/'/>", "cannot be declared", true},
+      // the depth cap
+      {"nesting past the cap", deep, "XML nested deeper than 128 levels (line 1)", false},
+  };
+}
+
+TEST(XmlParser, RefusesWhatIsNotWellFormedOrNotAccepted) {
+  soap::XmlParser p;
+  for (const Refused& c : refusedCases()) {
+    try {
+      std::string got = events(p, c.xml);
+      ADD_FAILURE() << c.name << ": accepted as " << got;
+    } catch (const soap::Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+    }
+    // the same parser reads the next document whole
+    EXPECT_EQ(events(p, "<a xmlns='u'>t</a>"), "<{u}a xmlns=u>t</>") << "after " << c.name;
+  }
+}
+
+// Every input the table calls malformed is refused by xmllint too (errors, namespace errors).
+TEST(XmlParser, XmllintRefusesTheMalformedInputsToo) {
+#ifndef KEVRA_XMLLINT
+  GTEST_SKIP() << "xmllint not found";
+#else
+  const char* base = std::getenv("KEVRA_TEST_OUTPUT");
+  const std::filesystem::path dir = (base ? std::filesystem::path(base) : std::filesystem::temp_directory_path()) / "xml_parser";
+  std::filesystem::create_directories(dir);
+  std::vector<std::pair<std::string, std::string>> files;  // case, file
+  std::string cmd = KEVRA_XMLLINT " --noout";
+  for (const Refused& c : refusedCases()) {
+    if (!c.notXml) continue;
+    const std::string f = (dir / ("case" + std::to_string(files.size()) + ".xml")).string();
+    std::ofstream(f, std::ios::binary) << c.xml;
+    files.emplace_back(c.name, f);
+    cmd += " '" + f + "'";
+  }
+  // one run for all: each file must have an error line of its own ("file:line: ... error : ...")
+  FILE* pipe = popen((cmd + " 2>&1").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string said;
+  char buf[4096];
+  while (std::size_t got = std::fread(buf, 1, sizeof buf, pipe)) said.append(buf, got);
+  pclose(pipe);
+  for (auto& [name, f] : files) {
+    bool refused = false;
+    for (std::size_t at = said.find(f + ":"); at != std::string::npos && !refused; at = said.find(f + ":", at + 1)) {
+      const std::string line = said.substr(at, said.find('\n', at) - at);
+      refused = line.find(" error : ") != std::string::npos;
+    }
+    EXPECT_TRUE(refused) << name << ": xmllint accepts it";
+  }
+#endif
+}
+
+TEST(XmlParser, ReadsWellFormedInputAsPeersWriteIt) {
+  const std::string xmlNs = "http://www.w3.org/XML/1998/namespace";
+  struct Case {
+    std::string name, xml, events;
+  } cases[] = {
+      {"default namespace per element, undeclared by xmlns=''",
+       "<a xmlns='u1' xmlns:i=\"u2\"><b i:x='1' y=\"2\"/><c xmlns='u3'><d/></c><e xmlns=''><f/></e><g/></a>",
+       "<{u1}a xmlns=u1 xmlns:i=u2><{u1}b {u2}i:x=1 {}y=2></><{u3}c xmlns=u3><{u3}d></></><{}e xmlns=><{}f></></>"
+       "<{u1}g></></>"},
+      {"prefixes redeclared in scope", "<p:a xmlns:p='u1'><p:b xmlns:p='u2'/><p:c/></p:a>",
+       "<{u1}p:a xmlns:p=u1><{u2}p:b xmlns:p=u2></><{u1}p:c></></>"},
+      {"declaration after the attribute that uses it", "<a p:x='1' xmlns:p='u'/>", "<{}a xmlns:p=u {u}p:x=1></>"},
+      {"xml prefix", "<a xml:lang='pt'/>", "<{}a {" + xmlNs + "}xml:lang=pt></>"},
+      {"the same local name in two namespaces", "<a xmlns:p='u1' xmlns:q='u2' p:x='1' q:x='2' x='3'/>",
+       "<{}a xmlns:p=u1 xmlns:q=u2 {u1}p:x=1 {u2}q:x=2 {}x=3></>"},
+      {"references", "<a b='&lt;&#65;&#x42;&amp;&quot;&apos;'>&#231;&#xE3;&#x1F600;&lt;&gt;&amp;&quot;&apos;</a>",
+       "<{}a {}b=<AB&\"'>çã😀<>&\"'</>"},
+      {"CDATA", "<a>x<![CDATA[<b>&amp;]]]>y<![CDATA[]]></a>", "<{}a>x<b>&amp;]y</>"},
+      {"line ends", "<a\r\nb='1'>x\r\ny\rz\n</a>\r\n", "<{}a {}b=1>x\ny\nz\n</>"},
+      {"CR in CDATA", "<a><![CDATA[x\r\ny\r]]></a>", "<{}a>x\ny\n</>"},
+      {"attribute white space", "<a b='x\ty\r\nz&#9;w&#10;&#13;v\n'/>", "<{}a {}b=x y z\tw\n\rv ></>"},
+      {"comments and PIs everywhere",
+       "<?xml version='1.0' encoding='UTF-8' standalone='yes'?>\n<!-- c -->\n<?pi data?>\n<a><!--x--><?p?>t<!---->u</a>"
+       "\n<!-- after --><?q  ?>\n",
+       "<{}a>tu</>"},
+      {"white space in tags", "<a\n  b = \"1\"\t></a >", "<{}a {}b=1></>"},
+      {"text holding > and ]", "<a>a]b>c]]</a>", "<{}a>a]b>c]]</>"},
+      {"non-ASCII names", "<ação atributo·1='v' xmlns:ñ='u'><ñ:b/></ação>",
+       "<{}ação xmlns:ñ=u {}atributo·1=v><{u}ñ:b></></>"},
+      {"version 1.1 read as 1.0", "<?xml version=\"1.1\"?><a/>", "<{}a></>"},
+      {"UTF-8 byte order mark", "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?><a>ç</a>", "<{}a>ç</>"},
+      {"ISO-8859-1", latin1("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a b='ção'>Ação ÿ</a>"),
+       "<{}a {}b=ção>Ação ÿ</>"},
+      {"latin1", latin1("<?xml version=\"1.0\" encoding=\"latin1\"?>\r\n<a>é</a>"), "<{}a>é</>"},
+      {"US-ASCII", "<?xml version='1.0' encoding='US-ASCII'?><a>&#xE7;</a>", "<{}a>ç</>"},
+      {"UTF-16LE", utf16("<?xml version='1.0' encoding='UTF-16'?><a b='ç'>Ação 😀</a>", false),
+       "<{}a {}b=ç>Ação 😀</>"},
+      {"UTF-16BE", utf16("<a xmlns='u'>ç</a>", true), "<{u}a xmlns=u>ç</>"},
+      {"UTF-16BE without a mark", utf16("<?xml version='1.0' encoding='UTF-16'?><a/>", true, false), "<{}a></>"},
+  };
+  soap::XmlParser p;
+  for (auto& c : cases) {
+    try {
+      EXPECT_EQ(events(p, c.xml), c.events) << c.name;
+    } catch (const soap::Error& e) {
+      ADD_FAILURE() << c.name << ": " << e.what();
+    }
+  }
+}
+
+// A stop from a callback ends the parse at once; a deep document within the cap reads whole.
+TEST(XmlParser, StopsWhenAskedAndReadsUpToTheCap) {
+  struct Stopper final : soap::XmlHandler {
+    soap::XmlParser* p = nullptr;
+    int starts = 0;
+    void startElement(const soap::XmlName&, std::span<const soap::XmlAttribute>) override {
+      if (++starts == 2) p->stop();
+    }
+    void endElement(const soap::XmlName&) override {}
+    void characters(std::string_view, bool) override {}
+  } h;
+  soap::XmlParser p;
+  h.p = &p;
+  p.parse("<a>\n<b/><c/>not even well-formed <", h, 128);
+  EXPECT_EQ(h.starts, 2);
+  EXPECT_EQ(p.line(), 2u);
+
+  std::string deep, close;
+  for (int i = 0; i < 128; ++i) deep += "<x>", close += "</x>";
+  EXPECT_EQ(events(p, deep + close).size(), 128 * std::string("<{}x></>").size());
+  EXPECT_THROW(events(p, "<a><b/></a>", 1), soap::Error);
+}
+
+class PeerStyles : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { fx::initialize(); }
+};
+
+const std::string kCarga = std::string(soap::ns::kDataContractRoot) + "Fixture.Carga";
+const std::string kWeb = std::string(soap::ns::kDataContractRoot) + "Fixture.WebService";
+const std::string kXsi = std::string(soap::ns::kXsi);
+
+// The same envelope as the peers write it: a default namespace declared where it changes (the
+// .NET form), or a prefix on every element (gSOAP's), with what else peers put in.
+TEST_F(PeerStyles, MessagesReadTheSame) {
+  fx::RetornoOfPaginacaoOfint2 expected;
+  expected.setCodigoMensagem(7);
+  expected.setMensagem("Ação & <ok>");
+  auto page = std::make_unique<fx::PaginacaoOfint2>();
+  page->setItens({1, -2});
+  page->setNumeroTotalDeRegistro(2);
+  expected.setObjeto(std::move(page));
+  fx::ArrayOfItem items;
+  items.push_back(std::make_unique<fx::Item2>());
+  items.back()->setCodigo(1);
+  items.back()->setNome("Maçã");
+  items.back()->setExtra(soap::AnyValue::ofInt(42));
+  items.back()->setSub(nullptr);
+  items.push_back(std::make_unique<fx::Item2>());
+  items.back()->setValor(std::make_unique<soap::Decimal>("1234.56"));
+  expected.setItens(std::move(items));
+  expected.setStatus(true);
+  const std::string want = soap::writeObject(expected, "R", kWeb);
+
+  const std::string arrays(soap::ns::kArrays);
+  const std::string dotNet =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+      "<RetornoOfPaginacaoOfint xmlns=\"" + kWeb + "\" xmlns:i=\"" + kXsi + "\">\r\n"
+      "  <CodigoMensagem>7</CodigoMensagem>\r\n"
+      "  <!-- the page -->\r\n"
+      "  <Itens>\r\n"
+      "    <Item xmlns=\"" + kCarga + "\"><Codigo>1</Codigo><Nome>Ma&#xE7;&#227;</Nome>"
+      "<Extra i:type='b:int' xmlns:b='http://www.w3.org/2001/XMLSchema'>42</Extra><Sub i:nil='true'/></Item>\r\n"
+      "    <Item xmlns=\"" + kCarga + "\"><Valor> 1234.56 </Valor></Item>\r\n"
+      "  </Itens>\r\n"
+      "  <Mensagem><![CDATA[Ação & <ok>]]></Mensagem>\r\n"
+      "  <Novo xmlns=\"\"><CodigoMensagem>99</CodigoMensagem></Novo>\r\n"
+      "  <?peer note?>\r\n"
+      "  <Objeto><Itens xmlns:a=\"" + arrays + "\"><a:int>1</a:int><a:int>-2</a:int></Itens>"
+      "<NumeroTotalDeRegistro>2</NumeroTotalDeRegistro></Objeto>\r\n"
+      "  <Status>true</Status>\r\n"
+      "</RetornoOfPaginacaoOfint>\r\n";
+  const std::string gsoap =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<ns1:RetornoOfPaginacaoOfint xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+      "xmlns:xsi=\"" + kXsi + "\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:ns1=\"" + kWeb +
+      "\" xmlns:ns2=\"" + kCarga + "\" xmlns:ns3=\"" + arrays + "\">"
+      "<ns1:CodigoMensagem>7</ns1:CodigoMensagem><ns1:Mensagem>A&#xE7;&#xE3;o &amp; &lt;ok&gt;</ns1:Mensagem>"
+      "<ns1:Objeto><ns1:Itens><ns3:int>1</ns3:int><ns3:int>-2</ns3:int></ns1:Itens>"
+      "<ns1:NumeroTotalDeRegistro>2</ns1:NumeroTotalDeRegistro></ns1:Objeto>"
+      "<ns1:Itens><ns2:Item><ns2:Codigo>1</ns2:Codigo><ns2:Nome>Maçã</ns2:Nome>"
+      "<ns2:Extra xsi:type=\"xsd:int\">42</ns2:Extra><ns2:Sub xsi:nil=\"true\"></ns2:Sub></ns2:Item>"
+      "<ns2:Item><ns2:Valor>1234.56</ns2:Valor></ns2:Item></ns1:Itens>"
+      "<ns1:Status>1</ns1:Status></ns1:RetornoOfPaginacaoOfint>";
+  auto latin = [](std::string s) {
+    s.replace(s.find("utf-8"), 5, "ISO-8859-1");
+    return latin1(s);
+  };
+  struct Case {
+    std::string name, xml;
+  } cases[] = {
+      {"default namespace per element", dotNet},
+      {"prefix on every element", gsoap},
+      {"ISO-8859-1", latin(dotNet)},
+      {"UTF-16LE", utf16(std::string(dotNet).replace(dotNet.find("utf-8"), 5, "utf-16"), false)},
+      {"UTF-16BE", utf16(gsoap.substr(gsoap.find('\n') + 1), true)},
+  };
+  for (auto& c : cases) {
+    fx::RetornoOfPaginacaoOfint2 back;
+    try {
+      soap::readObject(c.xml, back);
+      EXPECT_EQ(soap::writeObject(back, "R", kWeb), want) << c.name;
+    } catch (const soap::Error& e) {
+      ADD_FAILURE() << c.name << ": " << e.what();
+    }
+  }
+}
+
+// Refusals through the reader give their line, and the reader's thread reads the next message.
+TEST_F(PeerStyles, RefusalsCarryTheirLineAndTheNextReadWorks) {
+  const std::string head = "<R xmlns='" + kWeb + "'>\n";
+  struct Case {
+    std::string xml, message;
+  } cases[] = {
+      {head + "<CodigoMensagem>1</CodigoMensagem>\n<Mensagem>&e;</Mensagem></R>", "undefined entity &e; (line 3)"},
+      {head + "<CodigoMensagem>x</CodigoMensagem></R>", "CodigoMensagem: 'x' is not a valid int (line 2)"},
+      {head + "<Mensagem>\xC0\xAF</Mensagem></R>", "invalid UTF-8 (line 2)"},
+      {head + "\n\n<!DOCTYPE x></R>", "a DTD is not accepted (line 4)"},
+  };
+  for (auto& c : cases) {
+    fx::RetornoOfPaginacaoOfint2 r;
+    try {
+      soap::readObject(c.xml, r);
+      ADD_FAILURE() << c.message << ": accepted";
+    } catch (const soap::Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    fx::RetornoOfPaginacaoOfint2 ok;
+    soap::readObject(head + "<Mensagem>a&amp;b</Mensagem></R>", ok);
+    EXPECT_EQ(ok.Mensagem(), "a&b");
+  }
+}
+
+}  // namespace
