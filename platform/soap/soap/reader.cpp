@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <type_traits>
 
 #include "soap/message.h"
 #include "soap/xml_parser.h"
@@ -26,7 +27,8 @@ namespace {
 
 struct FlatMember {
   const MemberInfo* m;
-  const char* ns;  // namespace of the element ("" when unqualified)
+  std::string_view name;  // the element's name (the item name of an unbounded member)
+  std::string_view ns;    // namespace of the element ("" when unqualified)
 };
 
 const std::vector<FlatMember>& flattenShared(const ClassInfo* c);
@@ -54,8 +56,11 @@ const std::vector<FlatMember>& flattenShared(const ClassInfo* c) {
   for (auto* x = c; x; x = x->base) chain.insert(chain.begin(), x);
   std::vector<FlatMember> v;
   for (auto* x : chain)
-    for (std::uint16_t i = 0; i < x->memberCount; ++i)
-      v.push_back({&x->members[i], (x->members[i].flags & kUnqualified) ? "" : x->ns});
+    for (std::uint16_t i = 0; i < x->memberCount; ++i) {
+      const MemberInfo& m = x->members[i];
+      v.push_back({&m, (m.flags & kUnbounded) && m.itemName ? m.itemName : m.name,
+                   (m.flags & kUnqualified) ? "" : x->ns});
+    }
   return cache.emplace(c, std::move(v)).first->second;
 }
 
@@ -100,7 +105,7 @@ bool toBool(std::string_view text) {
 
 // Stores `text` as a value of kind `k` into `target`.
 void store(ValueKind k, const TypeInfo* type, void* target, std::string_view text,
-           const std::string& anyType) {
+           std::string_view anyType) {
   switch (k) {
     case ValueKind::String:
     case ValueKind::WideString: static_cast<std::string*>(target)->assign(text); break;
@@ -126,7 +131,7 @@ void store(ValueKind k, const TypeInfo* type, void* target, std::string_view tex
       break;
     }
     case ValueKind::AnyType:
-      *static_cast<AnyValue*>(target) = AnyValue(anyType.empty() ? "string" : anyType, std::string(text));
+      *static_cast<AnyValue*>(target) = AnyValue(anyType.empty() ? "string" : std::string(anyType), std::string(text));
       break;
     case ValueKind::Bytes: *static_cast<Bytes*>(target) = base64Decode(text); break;
     case ValueKind::Enum: {
@@ -156,6 +161,7 @@ enum class FrameKind : std::uint8_t {
   Fault,     // inside soap:Fault
 };
 
+// Trivially copied: pushing a frame is a plain copy.
 struct Frame {
   Frame() = default;
   explicit Frame(FrameKind k) : kind(k) {}
@@ -175,12 +181,13 @@ struct Frame {
   // Value
   ValueKind vkind = ValueKind::String;
   const TypeInfo* vtype = nullptr;
-  void* target = nullptr;
-  std::string anyType;
+  void* target = nullptr;  // (an AnyType value's xsi:type is on the reader's anyTypes_ stack)
   // Capture
   std::size_t captureDepth = 0;
   bool ref = false;  // the frame's own element is the document
 };
+
+static_assert(std::is_trivially_copyable_v<Frame>);
 
 struct Target {
   ValueKind kind;
@@ -350,8 +357,9 @@ class Reader final : XmlHandler {
         f.target = t.storage;
         if (t.kind == ValueKind::AnyType) {
           std::string uri;
-          xsiType(atts, uri, f.anyType);
-          if ((uri == ns::kSoapEncoding && f.anyType == "Array") || attr(atts, ns::kSoapEncoding, "arrayType")) {
+          std::string& type = anyTypes_.emplace_back();
+          xsiType(atts, uri, type);
+          if ((uri == ns::kSoapEncoding && type == "Array") || attr(atts, ns::kSoapEncoding, "arrayType")) {
             *static_cast<AnyValue*>(t.storage) = AnyValue::ofArray({});
             f.anyArray = true;
           }
@@ -359,7 +367,7 @@ class Reader final : XmlHandler {
         clearText();
         break;
     }
-    frames_.push_back(std::move(f));
+    frames_.push_back(f);
   }
 
   void appendItem(const ArrayInfo* a, void* vec, Atts atts, const char* what) {
@@ -367,7 +375,7 @@ class Reader final : XmlHandler {
     if (a->itemKind == ValueKind::Class) {
       if (isNil(atts)) {  // a nil item keeps its place as a null slot
         if (a->ops->clearLast) a->ops->clearLast(vec);
-        frames_.push_back(Frame(FrameKind::Skip));
+        frames_.emplace_back(FrameKind::Skip);
         return;
       }
       open({ValueKind::Class, a->itemType, item, nullptr, 0, what}, atts, true);
@@ -381,19 +389,18 @@ class Reader final : XmlHandler {
     const std::size_t n = flat.size();
     const FlatMember* hit = nullptr;
     std::size_t at = 0;
+    // from the member after the last one read: members mostly come in their order
     for (int pass = 0; pass < 2 && !hit; ++pass)
-      for (std::size_t k = 0; k < n; ++k) {
-        std::size_t i = (f.hint + k) % n;
-        const MemberInfo& m = *flat[i].m;
-        std::string_view name = (m.flags & kUnbounded) && m.itemName ? m.itemName : m.name;
-        if (name == local && (pass == 1 || uri == flat[i].ns)) {
+      for (std::size_t k = 0, i = f.hint < n ? f.hint : 0; k < n; ++k, ++i) {
+        if (i == n) i = 0;
+        if (flat[i].name == local && (pass == 1 || flat[i].ns == uri)) {
           hit = &flat[i];
           at = i;
           break;
         }
       }
     if (!hit) {
-      frames_.push_back(Frame(FrameKind::Skip));
+      frames_.emplace_back(FrameKind::Skip);
       return;
     }
     const MemberInfo& m = *hit->m;
@@ -507,7 +514,7 @@ class Reader final : XmlHandler {
     if (frames_.empty()) {
       sawRoot_ = true;
       if (mode_ == Mode::Object) {
-        frames_.push_back(Frame(FrameKind::Object));
+        frames_.emplace_back(FrameKind::Object);
         frames_.back().cls = &root_->soapClass();
         frames_.back().obj = reinterpret_cast<char*>(root_);
       } else if (mode_ == Mode::Document) {
@@ -517,7 +524,7 @@ class Reader final : XmlHandler {
         captureStart(name, atts);
       } else if (mode_ == Mode::Bare) {
         if (parts_.empty()) {
-          frames_.push_back(Frame(FrameKind::Skip));
+          frames_.emplace_back(FrameKind::Skip);
           return;
         }
         Part& p = parts_.front();
@@ -527,7 +534,7 @@ class Reader final : XmlHandler {
         if (uri != ns::kSoapEnvelope || local != "Envelope")
           return fail(std::string("the ") + (mode_ == Mode::Request ? "request" : "response") +
                       " is not a SOAP 1.1 envelope");
-        frames_.push_back(Frame(FrameKind::Envelope));
+        frames_.emplace_back(FrameKind::Envelope);
       }
       return;
     }
@@ -542,11 +549,11 @@ class Reader final : XmlHandler {
           open({ValueKind::AnyType, nullptr, &v.items.back(), nullptr, kNillable, "item"}, atts);
           break;
         }
-        frames_.push_back(Frame(FrameKind::Skip));
+        frames_.emplace_back(FrameKind::Skip);
         break;
       case FrameKind::Skip:
       case FrameKind::Document:
-        frames_.push_back(Frame(FrameKind::Skip));
+        frames_.emplace_back(FrameKind::Skip);
         break;
       case FrameKind::Capture:
         if (done_) return fail("an XML document holds one root element");
@@ -555,24 +562,24 @@ class Reader final : XmlHandler {
       case FrameKind::Object: memberStart(f, uri, local, atts); break;
       case FrameKind::Array:
         if (f.anyItem || local == f.itemName) appendItem(f.arr, f.vec, atts, f.itemName);
-        else frames_.push_back(Frame(FrameKind::Skip));
+        else frames_.emplace_back(FrameKind::Skip);
         break;
       case FrameKind::Envelope:
-        frames_.push_back(Frame(uri == ns::kSoapEnvelope && local == "Body" ? FrameKind::Body : FrameKind::Skip));
+        frames_.emplace_back(uri == ns::kSoapEnvelope && local == "Body" ? FrameKind::Body : FrameKind::Skip);
         break;
       case FrameKind::Body:
         if (sawWrapper_) {
-          frames_.push_back(Frame(FrameKind::Skip));
+          frames_.emplace_back(FrameKind::Skip);
         } else if (mode_ == Mode::Response && uri == ns::kSoapEnvelope && local == "Fault") {
           sawFault_ = true;
-          frames_.push_back(Frame(FrameKind::Fault));
+          frames_.emplace_back(FrameKind::Fault);
         } else if (mode_ == Mode::Request && local != wrapperName_) {
           fail("the request calls " + std::string(local.substr(0, 100)) + ", not " + wrapperName_);
         } else if (mode_ == Mode::Response && local != wrapperName_ && local != wrapperAlias_) {
           fail("the response answers " + std::string(local.substr(0, 100)) + ", not " + wrapperName_);
         } else {
           sawWrapper_ = true;
-          frames_.push_back(Frame(FrameKind::Wrapper));
+          frames_.emplace_back(FrameKind::Wrapper);
         }
         break;
       case FrameKind::Fault:
@@ -588,7 +595,7 @@ class Reader final : XmlHandler {
           capture_.clear();
           frames_.push_back(d);
         } else {
-          frames_.push_back(Frame(FrameKind::Skip));
+          frames_.emplace_back(FrameKind::Skip);
         }
         break;
       case FrameKind::Wrapper: {
@@ -604,7 +611,7 @@ class Reader final : XmlHandler {
             (rpc_ || local == "return"))
           hit = &parts_.front();
         if (!hit) {
-          frames_.push_back(Frame(FrameKind::Skip));
+          frames_.emplace_back(FrameKind::Skip);
           break;
         }
         hit->got = true;
@@ -647,14 +654,19 @@ class Reader final : XmlHandler {
       frames_.pop_back();
       return;
     }
-    if (f.kind == FrameKind::Value && !f.anyArray) {
-      try {
-        store(f.vkind, f.vtype, f.target, textView_.empty() ? std::string_view(text_) : textView_, f.anyType);
-      } catch (const Error& e) {
-        fail(f.what ? std::string(f.what) + ": " + e.what() : std::string(e.what()));
-        return;
+    if (f.kind == FrameKind::Value) {
+      const bool any = f.vkind == ValueKind::AnyType;
+      if (!f.anyArray) {
+        try {
+          store(f.vkind, f.vtype, f.target, textView_.empty() ? std::string_view(text_) : textView_,
+                any ? std::string_view(anyTypes_.back()) : std::string_view());
+        } catch (const Error& e) {
+          fail(f.what ? std::string(f.what) + ": " + e.what() : std::string(e.what()));
+          return;
+        }
+        clearText();
       }
-      clearText();
+      if (any) anyTypes_.pop_back();
     }
     frames_.pop_back();
   }
@@ -699,6 +711,7 @@ class Reader final : XmlHandler {
   ReadLimits limits_;
   XmlParser* parser_ = nullptr;
   std::vector<Frame> frames_;
+  std::vector<std::string> anyTypes_;  // xsi:type of the AnyType values open, innermost last
   std::vector<XmlBinding> rootDecls_;  // in scope at the captured root
   std::size_t rootDeclAt_ = 0;
   bool usesDefault_ = false;
