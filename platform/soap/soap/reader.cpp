@@ -1,5 +1,6 @@
 // Streaming reader over the SOAP layer's XML parser, driven by the descriptor tables.
 // No DTD is accepted and no entity is expanded; nesting is capped.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <type_traits>
+#include <unordered_set>
 
 #include "soap/message.h"
 #include "soap/xml_parser.h"
@@ -433,11 +435,9 @@ class Reader final : XmlHandler {
       rootDeclAt_ = capture_.size();
       rootDecls_.clear();
       usesDefault_ = false;
-      for (std::size_t i = 0; i < in.size(); ++i) {
-        bool shadowed = false;
-        for (std::size_t j = i + 1; j < in.size() && !shadowed; ++j) shadowed = in[j].prefix == in[i].prefix;
-        if (!shadowed && !(in[i].prefix.empty() && in[i].uri.empty())) rootDecls_.push_back(in[i]);
-      }
+      for (std::size_t i = 0; i < in.size(); ++i)  // the declarations in force, xmlns="" aside
+        if (parser_->innermost(in[i].prefix) == i && !(in[i].prefix.empty() && in[i].uri.empty()))
+          rootDecls_.push_back(in[i]);
     } else {
       for (auto& d : parser_->declaredHere()) declareInto(capture_, d.prefix, d.uri);
     }
@@ -473,23 +473,33 @@ class Reader final : XmlHandler {
   }
 
   // True when "prefix:" stands in the captured text from `from` on as a name or QName value.
-  static bool usesPrefix(const std::string& text, std::size_t from, std::string_view prefix) {
-    const std::string needle = std::string(prefix) + ":";
-    for (std::size_t at = text.find(needle, from); at != std::string::npos; at = text.find(needle, at + 1)) {
-      char before = at > 0 ? text[at - 1] : ' ';
-      if (before == '<' || before == '/' || before == ' ' || before == '"' || before == '>' ||
-          before == '\n' || before == '\t' || before == '(' || before == ',')
-        return true;
+  // The prefixes that stand in the captured text from `from` on as "prefix:" in a name or QName
+  // value: after one of < / space " > LF TAB ( , (one pass, however many namespaces are in scope).
+  static std::unordered_set<std::string_view> usedPrefixes(const std::string& text, std::size_t from) {
+    auto nameByte = [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+             c == '.' || static_cast<unsigned char>(c) >= 0x80;
+    };
+    std::unordered_set<std::string_view> used;
+    for (std::size_t at = text.find(':', from); at != std::string::npos; at = text.find(':', at + 1)) {
+      std::size_t k = at;
+      while (k > from && nameByte(text[k - 1])) --k;
+      const char before = k > 0 ? text[k - 1] : ' ';
+      if (k < at && (before == '<' || before == '/' || before == ' ' || before == '"' || before == '>' ||
+                     before == '\n' || before == '\t' || before == '(' || before == ','))
+        used.insert(std::string_view(text).substr(k, at - k));
     }
-    return false;
+    return used;
   }
 
   // The captured root element is complete: declares on it the namespaces it needs.
-  void finishRoot() {
+  [[gnu::cold]] void finishRoot() {
     std::string decls;
+    std::unordered_set<std::string_view> used;
+    if (std::any_of(rootDecls_.begin(), rootDecls_.end(), [](const XmlBinding& d) { return !d.prefix.empty(); }))
+      used = usedPrefixes(capture_, rootDeclAt_);
     for (auto& d : rootDecls_)
-      if (d.prefix.empty() ? usesDefault_ : usesPrefix(capture_, rootDeclAt_, d.prefix))
-        declareInto(decls, d.prefix, d.uri);
+      if (d.prefix.empty() ? usesDefault_ : used.count(d.prefix) > 0) declareInto(decls, d.prefix, d.uri);
     capture_.insert(rootDeclAt_, decls);
   }
 

@@ -194,18 +194,42 @@ void XmlParser::badChar(const char* at) const {
   fail(at, "invalid UTF-8");
 }
 
+std::size_t XmlParser::innermost(std::string_view prefix) const {
+  if (indexed_) {
+    auto it = index_.find(prefix);
+    return it == index_.end() ? kNone : it->second;
+  }
+  std::size_t i = bindings_.size();
+  while (i-- > 0 && bindings_[i].prefix != prefix) {
+  }
+  return i;
+}
+
 bool XmlParser::lookup(std::string_view prefix, std::string_view& uri) const {
   if (prefix == "xml") {
     uri = kXmlNs;
     return true;
   }
-  for (std::size_t i = bindings_.size(); i-- > 0;)
-    if (bindings_[i].prefix == prefix) {
-      uri = bindings_[i].uri;
-      return true;
+  const std::size_t i = innermost(prefix);
+  uri = i == kNone ? std::string_view() : bindings_[i].uri;
+  return i != kNone || prefix.empty();
+}
+
+void XmlParser::index(std::size_t i) {
+  auto [it, fresh] = index_.try_emplace(bindings_[i].prefix, i);
+  hides_.push_back(fresh ? kNone : it->second);
+  it->second = i;
+}
+
+void XmlParser::unbindTo(std::size_t n) {
+  if (indexed_)
+    for (std::size_t i = bindings_.size(); i-- > n;) {
+      if (hides_[i] == kNone) index_.erase(bindings_[i].prefix);
+      else index_[bindings_[i].prefix] = hides_[i];
     }
-  uri = {};
-  return prefix.empty();
+  if (indexed_) hides_.resize(n);
+  bindings_.resize(n);
+  cacheValid_ = false;
 }
 
 void XmlParser::parse(std::string_view xml, XmlHandler& h, std::size_t maxDepth) {
@@ -214,6 +238,9 @@ void XmlParser::parse(std::string_view xml, XmlHandler& h, std::size_t maxDepth)
   stopped_ = false;
   open_.clear();
   bindings_.clear();
+  index_.clear();
+  hides_.clear();
+  indexed_ = false;
   ownedUris_.clear();
   declaredFrom_ = 0;
   cacheValid_ = false;
@@ -688,6 +715,12 @@ void XmlParser::bind(const char* at, const Pending& a, bool isDefault) {
   if (uri == kXmlnsNs) fail(at, "the namespace of xmlns cannot be declared");
   if (a.bufAt != kNone) uri = ownedUris_.emplace_back(uri);
   bindings_.push_back({prefix, uri});
+  if (indexed_) {
+    index(bindings_.size() - 1);
+  } else if (bindings_.size() > 32) {
+    indexed_ = true;
+    for (std::size_t i = 0; i < bindings_.size(); ++i) index(i);
+  }
 }
 
 std::string_view XmlParser::resolve(const char* at, std::string_view prefix, bool element) {
@@ -698,9 +731,10 @@ std::string_view XmlParser::resolve(const char* at, std::string_view prefix, boo
     uri = kXmlNs;
   } else {
     std::size_t i = bindings_.size();
-    while (i-- > 0 && bindings_[i].prefix != prefix) {
-    }
-    if (i != std::size_t(-1)) {
+    if (indexed_) i = innermost(prefix);
+    else while (i-- > 0 && bindings_[i].prefix != prefix) {
+      }
+    if (i != kNone) {
       uri = bindings_[i].uri;
     } else if (!prefix.empty()) {
       if (prefix == "xmlns") fail(at, "the prefix xmlns is reserved for namespace declarations");
@@ -789,10 +823,7 @@ const char* XmlParser::startTag(const char* p) {
 void XmlParser::endElementAndPop() {
   const Open& o = open_.back();
   h_->endElement(o.name);
-  if (bindings_.size() != o.bindings) {
-    bindings_.resize(o.bindings);
-    cacheValid_ = false;
-  }
+  if (bindings_.size() != o.bindings) unbindTo(o.bindings);
   open_.pop_back();
 }
 

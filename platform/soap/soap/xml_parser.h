@@ -15,6 +15,7 @@
 // read. Line ends reach the handler as LF; attribute values come normalised (TAB, LF, CR as spaces).
 #include <cstddef>
 #include <deque>
+#include <unordered_map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,6 +78,8 @@ class XmlParser {
   }
   // The namespace bound to `prefix` ("" for the default namespace); false when it is unbound.
   bool lookup(std::string_view prefix, std::string_view& uri) const;
+  // Where in bindings() the declaration of `prefix` in force stands (npos when there is none).
+  std::size_t innermost(std::string_view prefix) const;
 
  private:
   struct Open {
@@ -107,6 +110,8 @@ class XmlParser {
   const char* reference(const char* p, std::string& out);
   const char* chars(const char* p, unsigned char stop, bool& sawCr);
   void bind(const char* at, const Pending& a, bool isDefault);
+  void index(std::size_t i);
+  void unbindTo(std::size_t n);
   void checkUnique(const char* at);
   std::string_view resolve(const char* at, std::string_view prefix, bool element);
   void endElementAndPop();
@@ -122,6 +127,12 @@ class XmlParser {
   bool stopped_ = false;
   std::vector<Open> open_;
   std::vector<XmlBinding> bindings_;
+  // Past a few dozen bindings in scope, prefixes are found through an index (so that a message
+  // declaring thousands costs no search through them all per name): the innermost binding of
+  // each prefix, and per binding the one of its prefix that it hides.
+  std::unordered_map<std::string_view, std::size_t> index_;
+  std::vector<std::size_t> hides_;
+  bool indexed_ = false;
   std::size_t declaredFrom_ = 0;
   std::vector<Pending> pending_;
   std::vector<XmlAttribute> atts_;

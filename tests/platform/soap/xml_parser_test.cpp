@@ -332,6 +332,28 @@ TEST(XmlParser, StopsWhenAskedAndReadsUpToTheCap) {
   EXPECT_THROW(events(p, "<a><b/></a>", 1), soap::Error);
 }
 
+// Past a few dozen declarations the prefixes are indexed: scopes, shadowing and undeclaring
+// must work the same there.
+TEST(XmlParser, ManyNamespacesInScope) {
+  std::string xml = "<r";
+  for (int i = 0; i < 40; ++i) xml += " xmlns:p" + std::to_string(i) + "='u" + std::to_string(i) + "'";
+  xml += "><p5:a xmlns:p5='inner' xmlns:p39='x' xmlns:p40='y'><p5:b/><p39:c/><p40:d/><p0:e/></p5:a>"
+         "<p5:f/><p39:g/><p40:h/></r>";
+  soap::XmlParser p;
+  try {
+    events(p, xml);
+    FAIL() << "p40 is out of scope at <p40:h/>";
+  } catch (const soap::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("unbound prefix p40"), std::string::npos) << e.what();
+  }
+  xml.replace(xml.find("<p40:h/>"), 8, "");
+  const std::string got = events(p, xml);
+  EXPECT_NE(got.find("<{inner}p5:a xmlns:p5=inner xmlns:p39=x xmlns:p40=y><{inner}p5:b></><{x}p39:c></><{y}p40:d></>"
+                     "<{u0}p0:e></></><{u5}p5:f></><{u39}p39:g></></>"),
+            std::string::npos)
+      << got;
+}
+
 class PeerStyles : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { fx::initialize(); }
@@ -415,6 +437,24 @@ TEST_F(PeerStyles, MessagesReadTheSame) {
       ADD_FAILURE() << c.name << ": " << e.what();
     }
   }
+}
+
+// A document member captured under many declarations takes along those it uses: in its names,
+// attribute names, QName values and text, and the default namespace where its names use it.
+TEST_F(PeerStyles, CapturedDocumentDeclaresWhatItUses) {
+  std::string xml = "<ComDocumento xmlns='http://partner.example/ws'";
+  for (int i = 0; i < 40; ++i) xml += " xmlns:p" + std::to_string(i) + "='u" + std::to_string(i) + "'";
+  xml += " xmlns:xs='http://www.w3.org/2001/XMLSchema'><titulo>T</titulo>"
+         "<xs:schema id='x' p3:a='1' xmlns:p9='inner'><xs:element type='p7:int'/>(p11:y, p12:z) a.p13:no"
+         "<other/></xs:schema></ComDocumento>";
+  fx::ComDocumento back;
+  soap::readObject(xml, back);
+  ASSERT_NE(back.schema(), nullptr);
+  EXPECT_EQ(back.schema()->xml(),
+            "<xs:schema xmlns=\"http://partner.example/ws\" xmlns:p3=\"u3\" xmlns:p7=\"u7\" xmlns:p11=\"u11\" "
+            "xmlns:p12=\"u12\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" id=\"x\" p3:a=\"1\">"
+            "<xs:element type=\"p7:int\"></xs:element>(p11:y, p12:z) a.p13:no<other></other></xs:schema>");
+  EXPECT_EQ(back.schema()->rootNamespace(), "http://www.w3.org/2001/XMLSchema");
 }
 
 // Refusals through the reader give their line, and the reader's thread reads the next message.
