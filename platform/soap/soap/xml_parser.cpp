@@ -252,6 +252,9 @@ void XmlParser::parse(std::string_view xml, XmlHandler& h, std::size_t maxDepth)
       if (p->pending_.capacity() > 4096) std::vector<Pending>().swap(p->pending_);
       if (p->atts_.capacity() > 4096) std::vector<XmlAttribute>().swap(p->atts_);
       if (p->order_.capacity() > 4096) std::vector<std::size_t>().swap(p->order_);
+      if (p->bindings_.capacity() > 4096) std::vector<XmlBinding>().swap(p->bindings_);
+      if (p->hides_.capacity() > 4096) std::vector<std::size_t>().swap(p->hides_);
+      if (p->index_.bucket_count() > 4096) std::unordered_map<std::string_view, std::size_t>().swap(p->index_);
       p->ownedUris_.clear();
     }
   } trim{this};
