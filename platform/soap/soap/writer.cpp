@@ -16,14 +16,23 @@ namespace {
 
 const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// Namespaces a type's messages can use (declared once on the root element), cached per type.
-void collect(const TypeInfo* t, std::set<std::string_view>& out, std::set<const TypeInfo*>& seen) {
+// What the writer needs to know of a type, found once per type: the namespaces its messages can
+// use (declared on the root element in the prefixed form) and whether an XML document can stand
+// in them (whose unprefixed names must not fall under a default namespace of ours).
+struct TypeFacts {
+  std::vector<std::string> namespaces;
+  bool document = false;
+};
+
+void collect(const TypeInfo* t, std::set<std::string_view>& out, bool& document,
+             std::set<const TypeInfo*>& seen) {
   if (!t || !seen.insert(t).second) return;
   if (t->kind == TypeKind::Array) {
     auto* a = static_cast<const ArrayInfo*>(t);
     out.insert(a->ns);
     if (a->itemKind == ValueKind::AnyType) out.insert(ns::kXsd);
-    collect(a->itemType, out, seen);
+    if (a->itemKind == ValueKind::XmlDocument) document = true;
+    collect(a->itemType, out, document, seen);
     return;
   }
   if (t->kind != TypeKind::Class) return;
@@ -32,29 +41,40 @@ void collect(const TypeInfo* t, std::set<std::string_view>& out, std::set<const 
     for (std::uint16_t i = 0; i < c->memberCount; ++i) {
       const MemberInfo& m = c->members[i];
       if (m.kind == ValueKind::AnyType) out.insert(ns::kXsd);
-      if (m.kind == ValueKind::Class || m.kind == ValueKind::Array) collect(m.type, out, seen);
+      if (m.kind == ValueKind::XmlDocument) document = true;
+      if (m.kind == ValueKind::Class || m.kind == ValueKind::Array) collect(m.type, out, document, seen);
     }
   }
 }
 
-const std::vector<std::string>& namespacesOf(const TypeInfo* t) {
+const TypeFacts& factsOf(const TypeInfo* t) {
   static std::mutex mu;
-  static std::map<const TypeInfo*, std::vector<std::string>> cache;
+  static std::map<const TypeInfo*, TypeFacts> cache;
   std::lock_guard lock(mu);
   auto it = cache.find(t);
   if (it != cache.end()) return it->second;
   std::set<std::string_view> found;
   std::set<const TypeInfo*> seen;
-  collect(t, found, seen);
-  std::vector<std::string> v;
+  TypeFacts f;
+  collect(t, found, f.document, seen);
   for (auto n : found)
-    if (!n.empty()) v.emplace_back(n);
-  return cache.emplace(t, std::move(v)).first->second;
+    if (!n.empty()) f.namespaces.emplace_back(n);
+  return cache.emplace(t, std::move(f)).first->second;
 }
 
+// True when a value of kind `k` and type `t` can carry an XML document.
+bool carriesDocument(ValueKind k, const TypeInfo* t) {
+  return k == ValueKind::XmlDocument || (t && factsOf(t).document);
+}
+
+// Writes elements either with a prefix per namespace (declared once, on the root or where first
+// used) or, in default-namespace form, unprefixed with xmlns="..." on each element whose
+// namespace differs from its parent's. Both are the same XML; the second is the smaller one.
+// Envelope elements keep their prefix in either form.
 class Writer {
  public:
-  explicit Writer(std::string& out) : out_(out) {}
+  explicit Writer(std::string& out, bool defaultNs = false) : out_(out), defaultNs_(defaultNs) {}
+  bool defaultNs() const { return defaultNs_; }
 
   // Declares namespaces (with generated prefixes) on the next element opened.
   void declare(std::string_view uri, std::string prefix = {}) {
@@ -66,29 +86,59 @@ class Writer {
     pending_.push_back({std::string(uri), std::move(prefix), depth_ + 1});
   }
 
-  // <prefix:local ...  (attributes may follow; close with endStart)
-  void start(std::string_view uri, std::string_view local) {
+  // <local ... or <prefix:local ...  (attributes may follow; close with endStart). `uri` and
+  // `content` must outlive the element (names of the descriptor tables and registrations do).
+  // In the default-namespace form the element is unprefixed, declaring xmlns="uri" where that
+  // is not the default in scope already, unless a prefix for `uri` is in scope. `content`, when
+  // given, is the namespace the element's children are in (their class's, the items', "" when
+  // unqualified): when it is not the element's own, the element takes a prefix and makes
+  // `content` the default inside it.
+  void start(std::string_view uri, std::string_view local, const std::string_view* content = nullptr) {
     ++depth_;
     out_ += '<';
-    const std::string* p = uri.empty() ? nullptr : prefixOf(uri);
-    bool localDecl = false;
-    if (!uri.empty() && !p) {
-      pending_.push_back({std::string(uri), "l" + std::to_string(counter_++), depth_});
-      localDecl = true;
-    }
-    if (localDecl) p = &pending_.back().prefix;
     // The open element's names go into a slot kept from element to element (no allocation
     // once the slots have grown to the names' sizes).
     if (open_.size() == openCount_) open_.emplace_back();
+    const std::string_view inherited = openCount_ ? open_[openCount_ - 1].dflt : std::string_view();
     auto& slot = open_[openCount_++];
-    if (p) slot.first.assign(*p);
-    else slot.first.clear();
-    slot.second.assign(local);
-    if (!slot.first.empty()) {
-      out_ += slot.first;
-      out_ += ':';
+    slot.local.assign(local);
+    std::string_view inside = inherited;  // the default namespace inside the element
+    const std::string* p = nullptr;
+    bool prefixed = !defaultNs_ || uri == ns::kSoapEnvelope;
+    if (!prefixed) {
+      if (content && *content != uri && !uri.empty()) {
+        prefixed = true;
+        inside = *content;
+      } else if (uri != inherited && !uri.empty() && (p = prefixOf(uri))) {
+        prefixed = true;
+      } else {
+        inside = uri;
+      }
+    }
+    if (prefixed) {
+      if (!p && !uri.empty()) p = prefixOf(uri);
+      if (!p && !uri.empty()) {
+        pending_.push_back({std::string(uri), "l" + std::to_string(counter_++), depth_});
+        p = &pending_.back().prefix;
+      }
+      if (p) {
+        slot.prefix.assign(*p);
+        out_ += slot.prefix;
+        out_ += ':';
+      } else {
+        slot.prefix.clear();
+        inside = {};  // an element in no namespace
+      }
+    } else {
+      slot.prefix.clear();
     }
     out_ += local;
+    if (inside != inherited) {
+      out_ += " xmlns=\"";
+      escape(inside, true);
+      out_ += '"';
+    }
+    slot.dflt = inside;
     for (auto& d : pending_) {
       out_ += " xmlns:";
       out_ += d.prefix;
@@ -156,11 +206,11 @@ class Writer {
   void end() {
     out_ += "</";
     auto& o = open_[openCount_ - 1];
-    if (!o.first.empty()) {
-      out_ += o.first;
+    if (!o.prefix.empty()) {
+      out_ += o.prefix;
       out_ += ':';
     }
-    out_ += o.second;
+    out_ += o.local;
     out_ += '>';
     pop();
   }
@@ -255,10 +305,15 @@ class Writer {
 
   std::string& out_;
   std::vector<Decl> decls_, pending_;
-  std::vector<std::pair<std::string, std::string>> open_;
+  struct Open {
+    std::string prefix, local;
+    std::string_view dflt;  // the default namespace in scope inside the element
+  };
+  std::vector<Open> open_;
   std::size_t openCount_ = 0;  // slots of open_ in use: the elements open now
   int depth_ = 0;
   int counter_ = 0;
+  bool defaultNs_ = false;
 };
 
 template <class T>
@@ -293,6 +348,8 @@ const char* xsdTypeOf(ValueKind k) {
 struct Emitter {
   Writer& w;
   bool rpc = false;  // simple values carry xsi:type
+  const ClassInfo* lastClass_ = nullptr;  // the class unqualifiedMembers last looked at
+  bool lastUnqualified_ = false;
 
   // True when the value is "nil": a null object, decimal, date-time or document, an empty any.
   static bool isNil(ValueKind k, const TypeInfo* type, const void* p) {
@@ -374,14 +431,14 @@ struct Emitter {
         for (std::size_t i = 0; i < n; ++i) arrayItem(uri, item, a, a->ops->at(p, i));
         return;
       }
-      w.start(uri, name);
+      // Items go in the array's namespace, or in none under an unqualified array element.
+      std::string_view itemUri = (flags & kUnqualified) ? std::string_view() : std::string_view(a->ns);
+      w.start(uri, name, n > 1 ? &itemUri : nullptr);  // one item declares its own
       if (n == 0) {
         w.endEmpty();
         return;
       }
       w.endStart();
-      // Items go in the array's namespace, or in none under an unqualified array element.
-      std::string_view itemUri = (flags & kUnqualified) ? std::string_view() : std::string_view(a->ns);
       for (std::size_t i = 0; i < n; ++i) arrayItem(itemUri, item, a, a->ops->at(p, i));
       w.end();
       return;
@@ -465,9 +522,10 @@ struct Emitter {
       w.endEmpty();
       return;
     }
-    w.start(uri, name);
     const ClassInfo* actual = &obj->soapClass();
     const ClassInfo* typeClass = actual->isElementClass && actual->base ? actual->base : actual;
+    const std::string_view content = unqualifiedMembers(typeClass) ? std::string_view() : std::string_view(typeClass->ns);
+    w.start(uri, name, &content);
     // rpc/encoded messages type every structure; literal ones only a derived class in the place
     // of its base.
     if (rpc || (declared && typeClass != declared && derivesFrom(typeClass, declared)))
@@ -476,6 +534,17 @@ struct Emitter {
     members(obj, typeClass, any);
     if (!any) w.endEmpty();
     else w.end();
+  }
+
+  // True when the members of `c` (or of its bases) are written unqualified.
+  bool unqualifiedMembers(const ClassInfo* c) {
+    if (c == lastClass_) return lastUnqualified_;
+    lastClass_ = c;
+    lastUnqualified_ = false;
+    for (auto* x = c; x && !lastUnqualified_; x = x->base)
+      for (std::uint16_t i = 0; i < x->memberCount && !lastUnqualified_; ++i)
+        lastUnqualified_ = (x->members[i].flags & kUnqualified) != 0;
+    return lastUnqualified_;
   }
 
   void members(const void* obj, const ClassInfo* c, bool& any) {
@@ -498,9 +567,10 @@ struct Emitter {
   }
 };
 
+// In the prefixed form, declares on the root the namespaces a value of `t` can use.
 void declareFor(Writer& w, const TypeInfo* t) {
-  if (t)
-    for (auto& n : namespacesOf(t)) w.declare(n);
+  if (t && !w.defaultNs())
+    for (auto& n : factsOf(t).namespaces) w.declare(n);
 }
 
 }  // namespace
@@ -521,7 +591,7 @@ void writeObject(std::string& out, const Remotable& obj, std::string_view name,
       if (out.size() > before) hint = out.size() - before;
     }
   } remember{out, before, hint};
-  Writer w(out);
+  Writer w(out, !carriesDocument(ValueKind::Class, &obj.soapClass()));
   w.declare(ns::kXsi, "i");
   w.declare(ns::kXsd, "xs");
   declareFor(w, &obj.soapClass());
@@ -538,7 +608,7 @@ std::string writeObject(const Remotable& obj, std::string_view name, std::string
 namespace {
 
 void envelopeStart(Writer& w, const InterfaceRegistration& reg, bool rpc) {
-  if (!reg.ns.empty()) w.declare(reg.ns, "t");
+  if (!reg.ns.empty() && !w.defaultNs()) w.declare(reg.ns, "t");
   w.start(ns::kSoapEnvelope, "Envelope");
   if (rpc) w.attr("s:encodingStyle", ns::kSoapEncoding);
   w.endStart();
@@ -659,6 +729,20 @@ std::string_view paramNs(const InterfaceRegistration& reg, bool rpc, std::uint32
   return rpc || (flags & kUnqualified) ? std::string_view() : std::string_view(reg.ns);
 }
 
+// Document/literal messages are written in the default-namespace form, unless an XML document
+// can stand in them; rpc/encoded ones keep prefixes (their parts are unqualified).
+bool defaultForm(bool rpc, const OperationInfo& op, bool result, bool (*wanted)(ParamMode)) {
+  if (rpc) return false;
+  if (result && op.hasResult && carriesDocument(op.resultKind, op.resultType)) return false;
+  for (std::uint16_t i = 0; i < op.paramCount; ++i)
+    if (wanted && wanted(op.params[i].mode) && carriesDocument(op.params[i].kind, op.params[i].type))
+      return false;
+  return true;
+}
+
+bool inRequest(ParamMode mode) { return mode != ParamMode::Out; }
+bool inResponse(ParamMode mode) { return mode == ParamMode::Var || mode == ParamMode::Out; }
+
 // Writes the parameters of `op` whose mode `wanted` accepts, each under its registered name.
 void params(Emitter& e, const InterfaceRegistration& reg, bool rpc, const OperationInfo& op,
             std::span<const void* const> args, bool (*wanted)(ParamMode)) {
@@ -688,7 +772,7 @@ Request writeRequest(const InterfaceInfo& intf, const OperationInfo& op,
   r.body.reserve(1024);
   xmlDeclaration(r.body, enc);
   const std::size_t markup = r.body.size();
-  Writer w(r.body);
+  Writer w(r.body, defaultForm(rpc, op, false, inRequest));
   declareEnvelope(w, rpc);
   for (std::uint16_t i = 0; i < op.paramCount; ++i) declareFor(w, op.params[i].type);
   envelopeStart(w, reg, rpc);
@@ -697,7 +781,7 @@ Request writeRequest(const InterfaceInfo& intf, const OperationInfo& op,
   w.start(reg.ns, opName);
   w.endStart();
   Emitter e{w, rpc};
-  params(e, reg, rpc, op, args, [](ParamMode mode) { return mode != ParamMode::Out; });
+  params(e, reg, rpc, op, args, inRequest);
   w.end();
   envelopeEnd(w);
   if (toL1) toLatin1(r.body, markup);
@@ -714,7 +798,7 @@ std::string writeResponse(const InterfaceInfo& intf, const OperationInfo& op, co
   const bool toL1 = latin1(enc);
   xmlDeclaration(out, enc);
   const std::size_t markup = out.size();
-  Writer w(out);
+  Writer w(out, defaultForm(rpc, op, true, args.empty() ? nullptr : inResponse));
   declareEnvelope(w, rpc);
   declareFor(w, op.resultType);
   if (!args.empty())
@@ -735,8 +819,7 @@ std::string writeResponse(const InterfaceInfo& intf, const OperationInfo& op, co
           pr ? pr->info : std::string(), rpc ? 0 : flags);
   }
   if (!args.empty())
-    params(e, reg, rpc, op, args,
-           [](ParamMode mode) { return mode == ParamMode::Var || mode == ParamMode::Out; });
+    params(e, reg, rpc, op, args, inResponse);
   w.end();
   envelopeEnd(w);
   if (toL1) toLatin1(out, markup);

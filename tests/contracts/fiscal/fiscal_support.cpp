@@ -72,7 +72,7 @@ std::vector<int> procedureSizes(const soap::ModuleInfo& module) {
 std::string standaloneElement(const std::string& xml, const std::string& name) {
   std::smatch root, open, close;
   if (!std::regex_search(xml, root, std::regex("<[\\w:]+((\\s+xmlns(:\\w+)?=\"[^\"]*\")*)"))) return {};
-  std::regex openRe("<(\\w+:)?" + name + "([ >/])");
+  std::regex openRe("<(\\w+:|)" + name + "([ >/])");
   if (!std::regex_search(xml, open, openRe)) return {};
   std::size_t start = std::size_t(open.position(0));
   std::string tag = "<" + open[1].str() + name;

@@ -278,14 +278,14 @@ TEST_F(WSCTe, CTeFaturaRoundTrip) {
   cv::fill(fatura, 3);
   fatura.setSituacaoFatura(wt::SituacaoFatura::EmAntamento);
   std::string xml = write(fatura, "CTeFatura", "Dominio.ObjetosDeValor.WebService.CTe");
-  EXPECT_TRUE(std::regex_search(xml, std::regex("<(\\w+):SituacaoFatura>EmAntamento</\\1:SituacaoFatura>"))) << xml;
+  EXPECT_TRUE(std::regex_search(xml, std::regex("<(\\w+:|)SituacaoFatura>EmAntamento</\\1SituacaoFatura>"))) << xml;
   wt::CTeFatura2 back;
   soap::readObject(xml, back);
   EXPECT_THAT(cv::differences(fatura, back), IsEmpty());
   EXPECT_EQ(write(back, "CTeFatura", "Dominio.ObjetosDeValor.WebService.CTe"), xml);
   // Members in table order: DataEmissao, DataEmissaoFatura, DataEmissaoFaturaFormatado, DataEmissaoFormatado.
-  std::size_t a = xml.find(":DataEmissao>"), b = xml.find(":DataEmissaoFatura>"),
-              c = xml.find(":DataEmissaoFaturaFormatado>"), d = xml.find(":DataEmissaoFormatado>");
+  std::size_t a = xml.find("<DataEmissao>"), b = xml.find("<DataEmissaoFatura>"),
+              c = xml.find("<DataEmissaoFaturaFormatado>"), d = xml.find("<DataEmissaoFormatado>");
   EXPECT_TRUE(a < b && b < c && c < d) << xml;
 }
 
@@ -312,10 +312,10 @@ TEST_F(WSCTe, DadosAverbacaoEnvelopeRoundTrip) {
   ASSERT_EQ(back.Objeto().size(), 2u);
   EXPECT_EQ(back.Objeto()[0]->NummeroBooking(), "BK-1");
   // Items named DadosAverbacao; the member SeguradoraAverbacao with the values of its own enumeration.
-  for (const char* wire : {"<(\\w+):DadosAverbacao>", "<(\\w+):SeguradoraAverbacao>Quorum</\\1:SeguradoraAverbacao>",
-                           "<(\\w+):SeguradoraAverbacao>Bradesco</\\1:SeguradoraAverbacao>",
-                           "<(\\w+):NummeroBooking>BK-1</\\1:NummeroBooking>",
-                           "<(\\w+):tentativasIntegracao>0</\\1:tentativasIntegracao>"})
+  for (const char* wire : {"<(\\w+:|)DadosAverbacao>", "<(\\w+:|)SeguradoraAverbacao>Quorum</\\1SeguradoraAverbacao>",
+                           "<(\\w+:|)SeguradoraAverbacao>Bradesco</\\1SeguradoraAverbacao>",
+                           "<(\\w+:|)NummeroBooking>BK-1</\\1NummeroBooking>",
+                           "<(\\w+:|)tentativasIntegracao>0</\\1tentativasIntegracao>"})
     EXPECT_TRUE(std::regex_search(xml, std::regex(wire))) << wire;
 }
 
@@ -365,12 +365,12 @@ TEST_F(WSCTe, WireSpellingsOfTheService) {
     std::string xml;
     const char* wire;
   } cases[] = {
-      {write(pagamento, "X", "Dominio.ObjetosDeValor.Embarcador.Escrituracao"), ":ProtolocoIntegracao>12<"},
-      {write(titulo, "X", "Dominio.ObjetosDeValor.WebService.CTe"), ":StatusPagamento>Atrazada<"},
-      {write(dados, "X", "Dominio.ObjetosDeValor.WebService.CTe"), ":ProtocoloDaCarga>0<"},
+      {write(pagamento, "X", "Dominio.ObjetosDeValor.Embarcador.Escrituracao"), "<ProtolocoIntegracao>12<"},
+      {write(titulo, "X", "Dominio.ObjetosDeValor.WebService.CTe"), "<StatusPagamento>Atrazada<"},
+      {write(dados, "X", "Dominio.ObjetosDeValor.WebService.CTe"), "<ProtocoloDaCarga>0<"},
   };
   for (const Case& c : cases) EXPECT_NE(c.xml.find(c.wire), std::string::npos) << c.xml;
-  EXPECT_NE(cases[2].xml.find(":ListaCte"), std::string::npos);
+  EXPECT_NE(cases[2].xml.find("<ListaCte"), std::string::npos);
 }
 
 }  // namespace

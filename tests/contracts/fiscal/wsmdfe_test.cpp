@@ -394,11 +394,11 @@ TEST_F(WSMDFe, MDFeAquaviarioRoundTrip) {
   soap::readObject(xml, back);
   EXPECT_THAT(cv::differences(sent, back), IsEmpty());
   EXPECT_EQ(write(back, "mdfeAquaviario"), xml);
-  EXPECT_TRUE(std::regex_search(xml, std::regex("<(\\w+):TipoModalMDFe>Todos</\\1:TipoModalMDFe>")));
-  EXPECT_TRUE(std::regex_search(xml, std::regex("<(\\w+):UsarSeguroCTe>false</\\1:UsarSeguroCTe>")));
+  EXPECT_TRUE(std::regex_search(xml, std::regex("<(\\w+:|)TipoModalMDFe>Todos</\\1TipoModalMDFe>")));
+  EXPECT_TRUE(std::regex_search(xml, std::regex("<(\\w+:|)UsarSeguroCTe>false</\\1UsarSeguroCTe>")));
   // Terminals as TerminalPorto items; the embedded MDF-e's keys as string items.
-  EXPECT_TRUE(std::regex_search(xml, std::regex("<\\w+:TerminaisDestino><\\w+:TerminalPorto>")));
-  EXPECT_TRUE(std::regex_search(xml, std::regex("<\\w+:ChavesDeCTe><\\w+:string>")));
+  EXPECT_TRUE(std::regex_search(xml, std::regex("<(?:\\w+:)?TerminaisDestino[^>]*><(?:\\w+:)?TerminalPorto>")));
+  EXPECT_TRUE(std::regex_search(xml, std::regex("<(?:\\w+:)?ChavesDeCTe[^>]*><(?:\\w+:)?string>")));
 }
 
 TEST_F(WSMDFe, MDFeEnvelopeRoundTrip) {
@@ -410,8 +410,8 @@ TEST_F(WSMDFe, MDFeEnvelopeRoundTrip) {
   wm::RetornoOfPaginacaoOfMDFeUBGeyIFJ51p1vPsU2 back;
   soap::readObject(xml, back);
   EXPECT_THAT(cv::differences(sent, back), IsEmpty());
-  EXPECT_TRUE(std::regex_search(xml, std::regex("<\\w+:Itens><\\w+:MDFe>")));
-  EXPECT_TRUE(std::regex_search(xml, std::regex("<\\w+:ProtocolosDeCTe><\\w+:int>")));
+  EXPECT_TRUE(std::regex_search(xml, std::regex("<(?:\\w+:)?Itens[^>]*><(?:\\w+:)?MDFe>")));
+  EXPECT_TRUE(std::regex_search(xml, std::regex("<(?:\\w+:)?ProtocolosDeCTe[^>]*><(?:\\w+:)?int>")));
 
   // The status envelope holds an enumeration: optional, not nillable.
   wm::RetornoOfStatusMDFeCgwIm_SdB2 status;
@@ -496,7 +496,7 @@ TEST_F(WSMDFe, InvoiceCareServicesRegistersFiveCalls) {
   const void* args[] = {&user, &password, &tipo, &periodo};
   soap::Request r = soap::writeRequest(intf, *intf.find("ObterListagemNFe"), args);
   EXPECT_EQ(r.action, "http://tempuri.org/ObterListagemNFe");
-  for (const char* wire : {":userName>u<", ":Password>p<", ":tipoNfe>2<", ":PeriodoMesAno>12/2026<"})
+  for (const char* wire : {"<userName>u<", "<Password>p<", "<tipoNfe>2<", "<PeriodoMesAno>12/2026<"})
     EXPECT_NE(r.body.find(wire), std::string::npos) << wire << r.body;
   std::string text = "<nfe/>";
   std::string response = soap::writeResponse(intf, *intf.find("ObterDadosNFe"), &text);

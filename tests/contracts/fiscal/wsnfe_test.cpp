@@ -521,7 +521,7 @@ TEST_F(WSNFe, NewObjectsHaveNoMemberSet) {
   EXPECT_EQ(token.AverbacaoNF(), nullptr);
   // Nothing set, nothing written.
   wn::ValePedagio2 vale;
-  EXPECT_FALSE(std::regex_search(write(vale, "ValePedagio"), std::regex("<\\w+:(CNPJ|Tipo|Valor|Quantidade)")));
+  EXPECT_FALSE(std::regex_search(write(vale, "ValePedagio"), std::regex("<(?:\\w+:)?(CNPJ|Tipo|Valor|Quantidade)")));
 }
 
 // False, zero, the first enumeration value and an empty array are values: setting them marks the
@@ -552,8 +552,8 @@ TEST_F(WSNFe, FalseZeroAndEmptyValuesAreSetAndWritten) {
   for (const Case& c : cases) {
     EXPECT_TRUE(c.specified) << c.element;
     std::string xml = write(*c.obj, "X");
-    EXPECT_TRUE(std::regex_search(xml, std::regex(std::string("<(\\w+):") + c.element + "(>" + c.written +
-                                                  "</\\1:" + c.element + ">|/>)")))
+    EXPECT_TRUE(std::regex_search(xml, std::regex(std::string("<(\\w+:|)") + c.element + "(>" + c.written +
+                                                  "</\\1" + c.element + ">|/>)")))
         << c.element << ": " << xml;
   }
   EXPECT_FALSE(envelope.Mensagem_Specified());
@@ -645,7 +645,7 @@ const void* object(const std::unique_ptr<T>& p) {
 // The text of element `name` in `xml` (any prefix); "<absent>" when there is none.
 std::string text(const std::string& xml, const std::string& name) {
   std::smatch m;
-  if (!std::regex_search(xml, m, std::regex("<(\\w+:)?" + name + "(\\s[^>]*)?>([^<]*)</"))) return "<absent>";
+  if (!std::regex_search(xml, m, std::regex("<(\\w+:|)" + name + "(\\s[^>]*)?>([^<]*)</"))) return "<absent>";
   return m[3].str();
 }
 
@@ -670,7 +670,7 @@ TEST_F(WSNFe, RequestOfScalarParametersReadsBack) {
   std::size_t at = 0;
   for (auto& [name, value] : expected) {
     EXPECT_EQ(text(r.body, name), value) << name;
-    std::size_t pos = r.body.find(std::string(":") + name + ">");
+    std::size_t pos = r.body.find(std::string("<") + name + ">");
     EXPECT_GT(pos, at) << name << " out of order";
     at = pos;
   }
@@ -715,10 +715,12 @@ TEST_F(WSNFe, RequestOfContractParametersReadsBack) {
   EXPECT_THAT(cv::differences(*vale, *valeBack), IsEmpty());
   ASSERT_EQ(tokensBack.size(), 2u);
   for (std::size_t i = 0; i < 2; ++i) EXPECT_THAT(cv::differences(*tokens[i], *tokensBack[i]), IsEmpty());
-  // The array's items are written as TokenNF elements of the NF-e namespace.
+  // The array's items are written as TokenNF elements of the NF-e namespace (the default one
+  // inside the array element).
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(r.body, m, std::regex("xmlns:(\\w+)=\"" + ft::ns("Dominio.ObjetosDeValor.Embarcador.NFe") + "\"")));
-  std::regex item("<" + m[1].str() + ":TokenNF>");
+  ASSERT_TRUE(std::regex_search(r.body, m, std::regex("<(\\w+:)?\\w+ xmlns=\"" + ft::ns("Dominio.ObjetosDeValor.Embarcador.NFe") +
+                                                     "\"[^>]*><TokenNF>"))) << r.body;
+  std::regex item("<TokenNF>");
   EXPECT_EQ(std::distance(std::sregex_iterator(r.body.begin(), r.body.end(), item), std::sregex_iterator()), 2);
 }
 
@@ -741,7 +743,7 @@ TEST_F(WSNFe, RequestOfUploadBodyAndDecimalReadsBack) {
   std::string lista = ft::standaloneElement(r.body, "listaLacres");
   EXPECT_THAT(lista, ::testing::HasSubstr(">L1</"));
   EXPECT_THAT(lista, ::testing::HasSubstr(">L2</"));
-  EXPECT_TRUE(std::regex_search(lista, std::regex("<\\w+:string>L1</\\w+:string>"))) << lista;
+  EXPECT_TRUE(std::regex_search(lista, std::regex("<(\\w+:|)string>L1</\\1string>"))) << lista;
 }
 
 }  // namespace

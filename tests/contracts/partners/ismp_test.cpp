@@ -261,9 +261,9 @@ TEST_F(Ismp, InheritedMembersGoFirstUnderTheirItemNames) {
     for (auto& i : items) EXPECT_EQ(i, "RetornoMensagem") << list;
   }
   // Inherited members lie in the namespace of the contract that declares them.
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(xml, m, std::regex(R"(<(\w+):TransacaoOk)")));
-  EXPECT_NE(xml.find("xmlns:" + m[1].str() + "=\"" + kRoot + "ApisulLog.Modelo.Retorno\""), std::string::npos);
+  EXPECT_NE(xml.find("<TransacaoOk xmlns=\"" + kRoot + "ApisulLog.Modelo.Retorno\">true</TransacaoOk>"),
+            std::string::npos)
+      << xml;
   prod::RetornoInsereSMP2 back;
   soap::readObject(xml, back);
   EXPECT_THAT(cv::differences(r, back), IsEmpty());

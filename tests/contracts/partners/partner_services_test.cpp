@@ -176,7 +176,7 @@ TEST_F(PartnerServices, TransactionWritesUnqualifiedFields) {
   const void* args[] = {static_cast<const soap::Remotable*>(&req)};
   auto r = soap::writeRequest(pam::interfaces::WSTransacional, pam::interfaces::WSTransacional.ops[0], args);
   // The operation element is qualified, its parameter is registered unqualified.
-  EXPECT_THAT(r.body, HasSubstr(":execute><arg0><context>frete</context><fields><key>a</key><value>a1</value></fields>"
+  EXPECT_THAT(r.body, HasSubstr("<execute xmlns=\"http://transacional.ws\"><arg0 xmlns=\"\"><context>frete</context><fields><key>a</key><value>a1</value></fields>"
                                 "<fields><key>b</key><value>b1</value></fields>"
                                 "<fields><key>c</key><value>c1</value></fields></"));
 
@@ -189,7 +189,7 @@ TEST_F(PartnerServices, TransactionWritesUnqualifiedFields) {
   const auto& op = pam::interfaces::WSTransacional.ops[0];
   std::string response = soap::writeResponse(pam::interfaces::WSTransacional, op, &answer);
   EXPECT_THAT(childNames(response, "return"), ElementsAreArray({"fields"}));
-  EXPECT_THAT(response, HasSubstr(":executeResponse><return><fields><key>"));
+  EXPECT_THAT(response, HasSubstr("<executeResponse xmlns=\"http://transacional.ws\"><return xmlns=\"\"><fields><key>"));
   EXPECT_THAT(response, HasSubstr("fields><key>status</key><value>0</value></"));
   pam::responseTO back;
   soap::readResponse(response, pam::interfaces::WSTransacional, op, &back);

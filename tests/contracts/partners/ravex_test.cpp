@@ -254,7 +254,10 @@ TEST_F(Ravex, FilledContractsRoundTripWithTheirWireSpellings) {
   for (Case& c : cases) {
     cv::fill(*c.obj, 3);
     std::string xml = soap::writeObject(*c.obj, c.element, ns());
-    for (const char* s : c.spellings) EXPECT_THAT(xml, HasSubstr(s)) << c.element;
+    // each spelling names an element, with or without a prefix
+    for (std::string s : c.spellings)
+      EXPECT_TRUE(std::regex_search(xml, std::regex("<(\\w+:)?" + s.substr(1, s.size() - 2) + "[ >/]")))
+          << c.element << ": " << s;
     soap::readObject(xml, *c.back);
     EXPECT_THAT(cv::differences(*c.obj, *c.back), IsEmpty()) << c.element;
   }

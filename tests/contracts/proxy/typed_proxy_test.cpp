@@ -89,8 +89,8 @@ TEST_F(TypedProxy, DocumentLiteralFreightService) {
   Script s;
   s.steps.push_back(
       {"POST", "http://tempuri.org/ICargas/AverbarCarga", "text/xml; charset=utf-8", "https://cargas.example/ws",
-       {"<?xml version=\"1.0\" encoding=\"utf-8\"?>", "<t:AverbarCarga><t:protocoloIntegracaoCarga>17</t:protocoloIntegracaoCarga>",
-        "<t:numeroBooking>BK-1</t:numeroBooking>", "Definitiva", "<t:novoValorMercadoria>1234.50</t:novoValorMercadoria>"},
+       {"<?xml version=\"1.0\" encoding=\"utf-8\"?>", "<AverbarCarga xmlns=\"http://tempuri.org/\"><protocoloIntegracaoCarga>17</protocoloIntegracaoCarga>",
+        "<numeroBooking>BK-1</numeroBooking>", "Definitiva", "<novoValorMercadoria>1234.50</novoValorMercadoria>"},
        dotnet("<AverbarCargaResponse xmlns=\"http://tempuri.org/\"><AverbarCargaResult "
               "xmlns:a=\"http://schemas.datacontract.org/2004/07/VAV.WebService\" "
               "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\"><a:CodigoMensagem>200</a:CodigoMensagem>"
@@ -221,12 +221,12 @@ TEST_F(TypedProxy, TrackingServiceInItsThreeBindings) {
 
   Script soapCalls;
   soapCalls.steps.push_back({"POST", kRavex + "/Autenticar", "text/xml; charset=utf-8", endpoint,
-                             {"<t:Login>jo&amp;ão</t:Login><t:Senha>s</t:Senha>"},
+                             {"<Autenticar xmlns=\"http://tempuri.org/sivirafull/Service.asmx\"><Login>jo&amp;ão</Login><Senha>s</Senha>"},
                              asmx + "<AutenticarResponse xmlns=\"" + kRavex + "\"><AutenticarResult>" + retorno +
                                  "</AutenticarResult></AutenticarResponse></soap:Body></soap:Envelope>"});
   soapCalls.steps.push_back({"POST", kRavex + "/RetornarAnomalias", "text/xml; charset=utf-8", endpoint,
-                             {"<t:viagemFechadas>true</t:viagemFechadas><t:viagensCanceladas>false</t:viagensCanceladas>"
-                              "<t:periodoHoras>24</t:periodoHoras>"},
+                             {"<viagemFechadas>true</viagemFechadas><viagensCanceladas>false</viagensCanceladas>"
+                              "<periodoHoras>24</periodoHoras>"},
                              asmx + "<RetornarAnomaliasResponse xmlns=\"" + kRavex + "\"><RetornarAnomaliasResult>" +
                                  anomalias + "</RetornarAnomaliasResult></RetornarAnomaliasResponse></soap:Body></soap:Envelope>"});
   ravex::SiviraFullWebServiceSoapProxy soapProxy(soapCalls.transport(), endpoint);
@@ -267,7 +267,7 @@ TEST_F(TypedProxy, TrackingServiceInItsThreeBindings) {
 TEST_F(TypedProxy, JavaDocumentStyleServicesAnswerWithReturn) {
   Script s;
   s.steps.push_back(
-      {"POST", "", "text/xml; charset=utf-8", "", {"<arg0><context>FindCard</context><fields><key>cartao.numero</key><value>42</value></fields></arg0>"},
+      {"POST", "", "text/xml; charset=utf-8", "", {"<execute xmlns=\"http://transacional.ws\"><arg0 xmlns=\"\"><context>FindCard</context><fields><key>cartao.numero</key><value>42</value></fields></arg0>"},
        "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><ns2:executeResponse "
        "xmlns:ns2=\"http://transacional.ws\"><return><fields><key>viagem.id</key><value>123</value></fields>"
        "<fields><key>mensagem.codigo</key><value>0</value></fields></return></ns2:executeResponse></soap:Body></soap:Envelope>"});
@@ -287,7 +287,7 @@ TEST_F(TypedProxy, JavaDocumentStyleServicesAnswerWithReturn) {
   EXPECT_EQ(answer[1]->value(), "0");
 
   Script t;
-  t.steps.push_back({"POST", "", "text/xml; charset=UTF-8", "", {"<t:xml><t:xml>&lt;carcaca/&gt;</t:xml>"},
+  t.steps.push_back({"POST", "", "text/xml; charset=UTF-8", "", {"<xml xmlns=\"http://leitorcarnes.ws/\"><xml>&lt;carcaca/&gt;</xml>"},
                      "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body><ns2:xmlResponse "
                      "xmlns:ns2=\"http://leitorcarnes.ws/\"><return>Recebido</return></ns2:xmlResponse></S:Body></S:Envelope>"});
   st::LeitorCarnesWSProxy leitor(t.transport());

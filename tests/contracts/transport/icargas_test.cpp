@@ -273,7 +273,7 @@ TEST_F(ICargas, EveryRequestReadsBackEqual) {
     soap::Request request = soap::writeRequest(itf, op, args);
     EXPECT_EQ(request.action, kTempuri + "ICargas/" + op.name);
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(request.body, m, std::regex(std::string("<s:Body><t:") + op.name + ">")))
+    ASSERT_TRUE(std::regex_search(request.body, m, std::regex(std::string("<s:Body><") + op.name + " xmlns=\"" + kTempuri + "\">")))
         << request.body.substr(0, 600);
     // Each parameter element stands in parameter order, and the server side reads each back equal.
     std::size_t at = std::size_t(m.position(0));
@@ -282,7 +282,7 @@ TEST_F(ICargas, EveryRequestReadsBackEqual) {
     for (std::uint16_t p = 0; p < op.paramCount; ++p) {
       const soap::ParamInfo& param = op.params[p];
       std::string rest = request.body.substr(at);
-      ASSERT_TRUE(std::regex_search(rest, m, std::regex(std::string("<t:") + param.name + "[ >/]"))) << param.name;
+      ASSERT_TRUE(std::regex_search(rest, m, std::regex(std::string("<(\\w+:|)") + param.name + "[ >/]"))) << param.name;
       at += std::size_t(m.position(0)) + 1;
       read.push_back(makeSlot(param.kind, param.type));
       into.push_back(read.back()->storage());

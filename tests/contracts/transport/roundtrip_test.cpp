@@ -25,12 +25,12 @@ class RoundTrip : public ::testing::Test {
 
 // Element `name` (any prefix) opening right after element `parent` opened.
 bool nestedElement(const std::string& xml, const std::string& parent, const std::string& child) {
-  return std::regex_search(xml, std::regex("<\\w+:" + parent + "[^>]*><\\w+:" + child + "[ >/]"));
+  return std::regex_search(xml, std::regex("<(\\w+:|)" + parent + "[^>]*><(\\w+:|)" + child + "[ >/]"));
 }
 
 std::size_t elementAt(const std::string& xml, const std::string& name) {
   std::smatch m;
-  if (!std::regex_search(xml, m, std::regex("<\\w+:" + name + "[ >/]"))) return std::string::npos;
+  if (!std::regex_search(xml, m, std::regex("<(\\w+:|)" + name + "[ >/]"))) return std::string::npos;
   return std::size_t(m.position(0));
 }
 

@@ -79,18 +79,20 @@ TEST_F(Message, EnvelopeWithPageRoundTrips) {
 TEST_F(Message, WireFormOfPresenceNilEnumerationsAndArrays) {
   std::string xml = soap::writeObject(*sampleEnvelope(), "RetornoOfPaginacaoOfint", kWeb);
   auto has = [&](const std::string& s) { return xml.find(s) != std::string::npos; };
-  EXPECT_TRUE(has("<a1:Itens><a2:int>1</a2:int><a2:int>-2</a2:int>"));  // page of int, arrays ns
-  EXPECT_TRUE(has("<a0:Codigo>0</a0:Codigo><a0:Nome/>"));               // set to 0 and empty: written
-  EXPECT_TRUE(has("<a0:Cor>LançamentoDeLinhas</a0:Cor>"));              // by value name, UTF-8 as is
-  EXPECT_TRUE(has("<a0:Extra i:type=\"xs:int\">42</a0:Extra>"));
-  EXPECT_TRUE(has("<a0:Sub i:nil=\"true\"/>"));
+  // A default namespace is declared where it changes; an element whose children stand in
+  // another namespace than its own takes a prefix and makes theirs the default inside it.
+  const std::string arrays = "http://schemas.microsoft.com/2003/10/Serialization/Arrays";
+  EXPECT_TRUE(has("<Objeto><l0:Itens xmlns=\"" + arrays + "\" xmlns:l0=\"" + kWeb + "\">"
+                  "<int>1</int><int>-2</int>"));                              // page of int, arrays ns
+  EXPECT_TRUE(has("<l1:Itens xmlns=\"" + kCarga + "\" xmlns:l1=\"" + kWeb + "\"><Item><Codigo>0</Codigo><Nome/>"));
+  EXPECT_TRUE(has("<Cor>LançamentoDeLinhas</Cor>"));                     // by value name, UTF-8 as is
+  EXPECT_TRUE(has("<Extra i:type=\"xs:int\">42</Extra>"));
+  EXPECT_TRUE(has("<Sub i:nil=\"true\"/>"));
   EXPECT_FALSE(has("Rotulo"));                                            // nil, not nillable: left out
-  EXPECT_TRUE(has("<a0:Item/>"));                                        // nothing set: empty element
-  EXPECT_TRUE(has("<a1:Outros/>"));                                      // empty array
+  EXPECT_TRUE(has("<Item/></l1:Itens>"));                                // nothing set: empty element
+  EXPECT_TRUE(has("<Outros/>"));                                         // empty array
   EXPECT_FALSE(has("Textos"));                                           // never set: not written
   EXPECT_TRUE(has("Ação &amp; &lt;ok&gt;"));
-  // every namespace is declared once, on the root element
-  EXPECT_EQ(xml.find("xmlns:", xml.find('>')), std::string::npos);
 }
 
 TEST_F(Message, RequestAndResponseEnvelopes) {
@@ -100,13 +102,16 @@ TEST_F(Message, RequestAndResponseEnvelopes) {
   const soap::OperationInfo& op = *fx::interfaces::IFixture.find("Buscar");
   soap::Request req = soap::writeRequest(fx::interfaces::IFixture, op, args);
   EXPECT_EQ(req.action, "http://tempuri.org/IFixture/Buscar");
-  EXPECT_NE(req.body.find("<s:Body><t:Buscar><t:inicio>5</t:inicio><t:filtro>x</t:filtro></t:Buscar></s:Body>"),
+  EXPECT_NE(req.body.find("<s:Body><Buscar xmlns=\"http://tempuri.org/\"><inicio>5</inicio><filtro>x</filtro></Buscar></s:Body>"),
             std::string::npos)
       << req.body;
 
   std::unique_ptr<fx::RetornoOfPaginacaoOfint2> result = sampleEnvelope(), back;
   std::string resp = soap::writeResponse(fx::interfaces::IFixture, op, &result);
-  EXPECT_NE(resp.find("<t:BuscarResponse><t:BuscarResult>"), std::string::npos);
+  EXPECT_NE(resp.find("<BuscarResponse xmlns=\"http://tempuri.org/\"><l0:BuscarResult xmlns=\"" + kWeb +
+                      "\" xmlns:l0=\"http://tempuri.org/\"><CodigoMensagem>"),
+            std::string::npos)
+      << resp;
   soap::readResponse(resp, fx::interfaces::IFixture, op, &back);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(soap::writeObject(*back, "R", kWeb), soap::writeObject(*result, "R", kWeb));
@@ -128,7 +133,7 @@ TEST_F(Message, ArrayParameterUsesItsRegisteredItemName) {
   items.back()->setCodigo(7);
   const void* args[] = {&items};
   auto req = soap::writeRequest(fx::interfaces::IFixture, *fx::interfaces::IFixture.find("Enviar"), args);
-  EXPECT_NE(req.body.find("<t:itens><a0:Item><a0:Codigo>7</a0:Codigo></a0:Item></t:itens>"), std::string::npos)
+  EXPECT_NE(req.body.find("<itens><Item xmlns=\"" + kCarga + "\"><Codigo>7</Codigo></Item></itens>"), std::string::npos)
       << req.body;
 }
 
@@ -155,7 +160,7 @@ TEST_F(Message, ARequestReadsBackOnTheServerSide) {
   const void* enviarArgs[] = {&items};
   const soap::OperationInfo& enviar = *itf.find("Enviar");
   std::string sent = soap::writeRequest(itf, enviar, enviarArgs).body;
-  EXPECT_NE(sent.find("<a0:Item i:nil=\"true\"/>"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("<Item><Codigo>7</Codigo></Item><Item i:nil=\"true\"/><Item/></l0:itens>"), std::string::npos) << sent;
   fx::ArrayOfItem back;
   void* enviarInto[] = {&back};
   soap::readRequest(sent, itf, enviar, enviarInto);

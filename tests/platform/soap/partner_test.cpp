@@ -25,14 +25,16 @@ TEST_F(Partner, InheritedMembersComeFirstInTheirOwnNamespace) {
   d.setMensagens({"um", "dois"});
   std::string xml = soap::writeObject(d, "Derivado", fx::Derivado2::soapInfo.ns);
   std::string base = std::string(soap::ns::kDataContractRoot) + "Fixture.Modelo";
-  auto posId = xml.find(":Id>"), posAno = xml.find(":Ano>");
-  ASSERT_NE(posId, std::string::npos);
-  ASSERT_NE(posAno, std::string::npos);
+  // the inherited members come first, qualified in the base contract's namespace; their
+  // items are named by the parent's item name
+  auto posId = xml.find("<Id xmlns=\"" + base + "\">1234567890123</Id>"), posAno = xml.find("<Ano>-7</Ano>");
+  ASSERT_NE(posId, std::string::npos) << xml;
+  ASSERT_NE(posAno, std::string::npos) << xml;
   EXPECT_LT(posId, posAno);
-  // the inherited member is qualified in the base contract's namespace, its items by the parent's item name
-  std::string prefix = xml.substr(xml.rfind('<', posId) + 1, posId - xml.rfind('<', posId) - 1);
-  EXPECT_NE(xml.find("xmlns:" + prefix + "=\"" + base + "\""), std::string::npos) << xml;
-  EXPECT_NE(xml.find(":string>um<"), std::string::npos);
+  EXPECT_NE(xml.find("<l0:Mensagens xmlns=\"http://schemas.microsoft.com/2003/10/Serialization/Arrays\" xmlns:l0=\"" +
+                     base + "\"><string>um</string>"),
+            std::string::npos)
+      << xml;
   fx::Derivado2 back;
   soap::readObject(xml, back);
   EXPECT_EQ(back.Id(), 1234567890123);
@@ -50,9 +52,13 @@ TEST_F(Partner, AnObjectOfADerivedClassInABaseMemberCarriesItsType) {
   c.setlista({4, 5});
   std::string xml = soap::writeObject(c, "Contem", kPartner);
   // no item name registered for `lista`: its items take the item type's name
-  EXPECT_NE(xml.find(":lista><a2:int>4</a2:int><a2:int>5</a2:int></"), std::string::npos) << xml;
-  EXPECT_NE(xml.find(":type=\""), std::string::npos) << xml;
-  EXPECT_NE(xml.find(":Derivado\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<l2:lista xmlns=\"http://schemas.microsoft.com/2003/10/Serialization/Arrays\" xmlns:l2=\"" +
+                     kPartner + "\"><int>4</int><int>5</int></l2:lista>"),
+            std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find(" xmlns:l1=\"" + std::string(fx::Derivado2::soapInfo.ns) + "\" i:type=\"l1:Derivado\">"),
+            std::string::npos)
+      << xml;
   fx::Contem back;
   soap::readObject(xml, back);
   auto* derived = dynamic_cast<const fx::Derivado2*>(back.modelo());
@@ -87,7 +93,7 @@ TEST_F(Partner, Flags15WriteUnqualifiedRepeatedElements) {
 TEST_F(Partner, MembersWithoutPresenceFlagAreAlwaysWritten) {
   fx::Sempre s;  // nothing set
   std::string xml = soap::writeObject(s, "Sempre", kPartner);
-  EXPECT_NE(xml.find("<a0:Nome/><a0:Numero>0</a0:Numero></a0:Sempre>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<Nome/><Numero>0</Numero></Sempre>"), std::string::npos) << xml;
   EXPECT_EQ(xml.find("Quando"), std::string::npos);  // a nil date-time that cannot be nil: left out
   EXPECT_EQ(xml.find("Opcional"), std::string::npos);
 }
@@ -108,6 +114,15 @@ TEST_F(Partner, ByteArrayAliasAndXmlDocumentRoundTrip) {
   EXPECT_EQ(back.schema()->rootName(), "schema");
   EXPECT_EQ(back.schema()->rootNamespace(), "http://www.w3.org/2001/XMLSchema");
   EXPECT_EQ(back.schema()->xml(), c.schema()->xml());
+  // A document in no namespace keeps none: a message that can carry a document is written with
+  // prefixes, so no default namespace of ours falls on the document's names.
+  c.setschema(soap::XmlDocument::parse("<schema versao='4'><ide><cUF>35</cUF></ide><p:x xmlns:p='urn:p'><y/></p:x></schema>"));
+  xml = soap::writeObject(c, "ComDocumento", kPartner);
+  fx::ComDocumento plain;
+  soap::readObject(xml, plain);
+  ASSERT_NE(plain.schema(), nullptr);
+  EXPECT_EQ(plain.schema()->rootNamespace(), "");
+  EXPECT_EQ(plain.schema()->xml(), c.schema()->xml()) << xml;
   // a document member is parsed safely: no DTD, no entity
   EXPECT_THROW(soap::XmlDocument::parse("<!DOCTYPE a [<!ENTITY e SYSTEM 'file:///etc/passwd'>]><a>&e;</a>"),
                soap::Error);
