@@ -324,7 +324,9 @@ const char* XmlParser::prepare(std::string_view in) {
     return p;
   }
   if (enc.empty() || iequals(enc, "utf-8") || iequals(enc, "utf8")) return p;
-  if (bom8) fail(begin_, "the XML declaration names the encoding " + shown(enc) + ", but the text starts with a UTF-8 byte order mark");
+  if (bom8)
+    fail(begin_, "the XML declaration names the encoding " + shown(enc) +
+                     ", but the text starts with a UTF-8 byte order mark");
   if (iequals(enc, "us-ascii") || iequals(enc, "ascii")) {
     for (const char* q = begin_; q < end_; ++q)
       if (uchar(*q) >= 0x80) fail(q, "a byte outside US-ASCII in a text declared US-ASCII");
@@ -803,15 +805,19 @@ const char* XmlParser::startTag(const char* p) {
     if (plain) {
       for (auto& a : pending_) {
         if (a.prefix == "xmlns" || (a.prefix.empty() && a.local == "xmlns")) continue;
-        atts_.push_back({a.prefix.empty() ? std::string_view() : resolve(lt, a.prefix, false), a.local, a.prefix, a.value});
+        const std::string_view uri = a.prefix.empty() ? std::string_view() : resolve(lt, a.prefix, false);
+        atts_.push_back({uri, a.local, a.prefix, a.value});
       }
-      // the same name in one namespace under two prefixes
+      // the same name in one namespace under two prefixes (names in no namespace all share one
+      // key here: the check by qualified name above took them)
+      auto key = [&](std::size_t i) {
+        return std::pair(atts_[i].uri.empty() ? std::string_view() : atts_[i].local, atts_[i].uri);
+      };
       if (plain > 1)
-        unique(atts_.size(), order_,
-               [&](std::size_t i) { return std::pair(atts_[i].uri.empty() ? std::string_view() : atts_[i].local, atts_[i].uri); },
-               [&](std::size_t i) {
-                 if (!atts_[i].uri.empty()) fail(lt, "duplicate attribute " + shown(atts_[i].local) + " in namespace " + shown(atts_[i].uri));
-               });
+        unique(atts_.size(), order_, key, [&](std::size_t i) {
+          if (!atts_[i].uri.empty())
+            fail(lt, "duplicate attribute " + shown(atts_[i].local) + " in namespace " + shown(atts_[i].uri));
+        });
     }
   }
   declaredFrom_ = before;
