@@ -224,46 +224,14 @@ TEST(XmlParser, RefusesWhatIsNotWellFormedOrNotAccepted) {
   }
 }
 
-// Every input the table calls malformed is refused by xmllint too (errors, namespace errors).
-TEST(XmlParser, XmllintRefusesTheMalformedInputsToo) {
-#ifndef KEVRA_XMLLINT
-  GTEST_SKIP() << "xmllint not found";
-#else
-  const char* base = std::getenv("KEVRA_TEST_OUTPUT");
-  const std::filesystem::path dir = (base ? std::filesystem::path(base) : std::filesystem::temp_directory_path()) / "xml_parser";
-  std::filesystem::create_directories(dir);
-  std::vector<std::pair<std::string, std::string>> files;  // case, file
-  std::string cmd = KEVRA_XMLLINT " --noout";
-  for (const Refused& c : refusedCases()) {
-    if (!c.notXml) continue;
-    const std::string f = (dir / ("case" + std::to_string(files.size()) + ".xml")).string();
-    std::ofstream(f, std::ios::binary) << c.xml;
-    files.emplace_back(c.name, f);
-    cmd += " '" + f + "'";
-  }
-  // one run for all: each file must have an error line of its own ("file:line: ... error : ...")
-  FILE* pipe = popen((cmd + " 2>&1").c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string said;
-  char buf[4096];
-  while (std::size_t got = std::fread(buf, 1, sizeof buf, pipe)) said.append(buf, got);
-  pclose(pipe);
-  for (auto& [name, f] : files) {
-    bool refused = false;
-    for (std::size_t at = said.find(f + ":"); at != std::string::npos && !refused; at = said.find(f + ":", at + 1)) {
-      const std::string line = said.substr(at, said.find('\n', at) - at);
-      refused = line.find(" error : ") != std::string::npos;
-    }
-    EXPECT_TRUE(refused) << name << ": xmllint accepts it";
-  }
-#endif
-}
+struct WellFormed {
+  std::string name, xml, events;
+};
 
-TEST(XmlParser, ReadsWellFormedInputAsPeersWriteIt) {
+// Well-formed input as peers write it, with the events it must give.
+std::vector<WellFormed> wellFormedCases() {
   const std::string xmlNs = "http://www.w3.org/XML/1998/namespace";
-  struct Case {
-    std::string name, xml, events;
-  } cases[] = {
+  return {
       {"default namespace per element, undeclared by xmlns=''",
        "<a xmlns='u1' xmlns:i=\"u2\"><b i:x='1' y=\"2\"/><c xmlns='u3'><d/></c><e xmlns=''><f/></e><g/></a>",
        "<{u1}a xmlns=u1 xmlns:i=u2><{u1}b {u2}i:x=1 {}y=2></><{u3}c xmlns=u3><{u3}d></></><{}e xmlns=><{}f></></>"
@@ -299,6 +267,54 @@ TEST(XmlParser, ReadsWellFormedInputAsPeersWriteIt) {
       {"UTF-16BE", utf16("<a xmlns='u'>ç</a>", true), "<{u}a xmlns=u>ç</>"},
       {"UTF-16BE without a mark", utf16("<?xml version='1.0' encoding='UTF-16'?><a/>", true, false), "<{}a></>"},
   };
+}
+
+// xmllint as a check of the two tables: it refuses every input called malformed (an error or a
+// namespace error) and reads every well-formed one without an error.
+TEST(XmlParser, XmllintAgreesWithTheTables) {
+#ifndef KEVRA_XMLLINT
+  GTEST_SKIP() << "xmllint not found";
+#else
+  const char* base = std::getenv("KEVRA_TEST_OUTPUT");
+  const std::filesystem::path dir =
+      (base ? std::filesystem::path(base) : std::filesystem::temp_directory_path()) / "xml_parser";
+  std::filesystem::create_directories(dir);
+  struct File {
+    std::string name, path;
+    bool malformed;
+  };
+  std::vector<File> files;
+  std::string cmd = KEVRA_XMLLINT " --noout";
+  auto add = [&](const std::string& name, const std::string& xml, bool malformed) {
+    const std::string f = (dir / ("case" + std::to_string(files.size()) + ".xml")).string();
+    std::ofstream(f, std::ios::binary) << xml;
+    files.push_back({name, f, malformed});
+    cmd += " '" + f + "'";
+  };
+  for (const Refused& c : refusedCases())
+    if (c.notXml) add(c.name, c.xml, true);
+  for (const WellFormed& c : wellFormedCases()) add(c.name, c.xml, false);
+  // one run for all: each file must have an error line of its own ("file:line: ... error : ...")
+  FILE* pipe = popen((cmd + " 2>&1").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string said;
+  char buf[4096];
+  while (std::size_t got = std::fread(buf, 1, sizeof buf, pipe)) said.append(buf, got);
+  pclose(pipe);
+  for (const File& f : files) {
+    bool refused = false;
+    for (std::size_t at = said.find(f.path + ":"); at != std::string::npos && !refused;
+         at = said.find(f.path + ":", at + 1)) {
+      const std::string line = said.substr(at, said.find('\n', at) - at);
+      refused = line.find(" error : ") != std::string::npos;
+    }
+    EXPECT_EQ(refused, f.malformed) << f.name << (f.malformed ? ": xmllint accepts it" : ": xmllint refuses it");
+  }
+#endif
+}
+
+TEST(XmlParser, ReadsWellFormedInputAsPeersWriteIt) {
+  const std::vector<WellFormed> cases = wellFormedCases();
   soap::XmlParser p;
   for (auto& c : cases) {
     try {
