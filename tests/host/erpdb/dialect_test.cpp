@@ -280,6 +280,41 @@ TEST(ErpDatabase, QueriesRunThroughTheDatabaseComponent) {
   EXPECT_EQ(q.fieldByName("SELECIONADO").dataType(), kevra::db::FieldType::Unknown);
 }
 
+// A query's statement is kept prepared for the query's next run: runs of one text that
+// overlap, and a run after one left half read, each read their own rows with their own values.
+TEST(ErpDatabase, QueriesRunAgainReadTheirOwnRows) {
+  ErpFixture erp;
+  for (int c : {9001, 9002, 9003})
+    erp.exec("INSERT INTO KEVRA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL) VALUES (:c, 'R')", {{"c", c}});
+  const QString sql = "SELECT CODIGO_REPRESENTANTE FROM KEVRA_FIN.REPRESENTANTE WHERE CODIGO_REPRESENTANTE >= :c "
+                      "AND CODIGO_REPRESENTANTE <= 9003 ORDER BY 1";
+  auto open = [&](const QVariant& from) {
+    kevra::db::ExecResult r = erp.session().dialect()->execute(erp.session().database(), sql, {{"c", from}});
+    EXPECT_TRUE(r.ok()) << r.error.toStdString();
+    return r;
+  };
+  auto rest = [](kevra::db::Cursor& c) {
+    QList<int> codes;
+    while (c.next()) codes << c.value(0).toInt();
+    return codes;
+  };
+  auto first = open(9001);
+  ASSERT_TRUE(first.cursor->next());
+  EXPECT_EQ(first.cursor->value(0).toInt(), 9001);
+  {
+    auto second = open(9002);  // while the first is still open
+    EXPECT_EQ(rest(*second.cursor), QList<int>({9002, 9003}));
+  }
+  EXPECT_EQ(rest(*first.cursor), QList<int>({9002, 9003}));
+  {
+    auto half = open(9001);
+    ASSERT_TRUE(half.cursor->next());  // closed with rows left
+  }
+  EXPECT_EQ(rest(*open(9003).cursor), QList<int>({9003}));
+  EXPECT_EQ(rest(*open(QVariant()).cursor), QList<int>());  // a NULL bound: no row, not the last value
+  EXPECT_EQ(rest(*open(9002).cursor), QList<int>({9002, 9003}));
+}
+
 }  // namespace
 
 namespace {
