@@ -853,7 +853,18 @@ bool isCanonicalDate(QStringView t) {
 }
 
 QDateTime parseCanonicalDate(QStringView t) {
-  return QDateTime::fromString(t.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  // The fields read in place (a report reads a date or two in every row; the format parser
+  // costs many times more): "yyyy-MM-dd HH:mm:ss", as isCanonicalDate checks it.
+  if (!isCanonicalDate(t)) return {};
+  auto number = [&](qsizetype from, qsizetype count) {
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) n = n * 10 + t[i].digitValue();
+    return n;
+  };
+  const QDate date(number(0, 4), number(5, 2), number(8, 2));
+  const QTime time(number(11, 2), number(14, 2), number(17, 2));
+  if (!date.isValid() || !time.isValid()) return {};
+  return QDateTime(date, time);
 }
 
 QString oracleNumberText(double value, QChar decimal) {
