@@ -700,6 +700,9 @@ namespace {
 struct SaldoTab {
   sqlite3_vtab base{};
   sqlite3* db = nullptr;
+  // The balance query, prepared at the first call and kept (reset) for the next: a report
+  // calls the function once per row.
+  sqlite3_stmt* query = nullptr;
 };
 
 int saldoConnect2(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** out, char**) {
@@ -715,7 +718,9 @@ int saldoConnect2(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** ou
 }
 
 int saldoDisconnect2(sqlite3_vtab* v) {
-  delete reinterpret_cast<SaldoTab*>(v);
+  auto* t = reinterpret_cast<SaldoTab*>(v);
+  sqlite3_finalize(t->query);  // SQLite disconnects before it checks that a closing connection is idle
+  delete t;
   return SQLITE_OK;
 }
 
@@ -767,13 +772,14 @@ int saldoFilter2(sqlite3_vtab_cursor* cur, int, const char*, int argc, sqlite3_v
   for (int i = 0; i < 3; ++i) c->args[i] = sqlite3_value_int64(argv[i]);
   const auto* d = reinterpret_cast<const char*>(sqlite3_value_text(argv[3]));
   c->date = d ? QByteArray(d) : QByteArray("9999-12-31 23:59:59");
-  sqlite3_stmt* st = nullptr;
+  sqlite3_stmt*& st = reinterpret_cast<SaldoTab*>(cur->pVtab)->query;
   const char* sql =
       "SELECT CODIGO_MATERIAL, SUM(NVL(PESO_PRODUCAO,0) - NVL(PESO_RESERVADO,0)) "
       "FROM KEVRA_MAT.SALDO_ESTOQUE WHERE CODIGO_EMPRESA = ?1 "
       "AND (?2 = 0 OR CODIGO_DEPOSITO = ?2) AND (?3 = 0 OR CODIGO_MATERIAL = ?3) "
       "AND DATA <= ?4 GROUP BY CODIGO_MATERIAL ORDER BY CODIGO_MATERIAL";
-  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+  if (!st && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+    st = nullptr;
     sqlite3_free(cur->pVtab->zErrMsg);
     cur->pVtab->zErrMsg = sqlite3_mprintf("%s", sqlite3_errmsg(db));
     return SQLITE_ERROR;
@@ -782,7 +788,7 @@ int saldoFilter2(sqlite3_vtab_cursor* cur, int, const char*, int argc, sqlite3_v
   sqlite3_bind_text(st, 4, c->date.constData(), static_cast<int>(c->date.size()), SQLITE_TRANSIENT);
   while (sqlite3_step(st) == SQLITE_ROW)
     c->rows.push_back({sqlite3_column_int64(st, 0), sqlite3_column_double(st, 1)});
-  sqlite3_finalize(st);
+  sqlite3_reset(st);
   return SQLITE_OK;
 }
 

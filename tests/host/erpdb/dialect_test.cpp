@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <sqlite3.h>
 #include <string>
 
 #include "erp_fixture.h"
@@ -421,6 +422,34 @@ TEST(PluginStatements, PriceTableSelection) {
   EXPECT_EQ(erp.count("KEVRA_VEN.TABELA_PRECO_CONDICAO TC, KEVRA_VEN.V_TABELA_PRECO_VARIACAO V",
                       "TC.SEQUENCIAL_TABELA_PRECO(+) = V.SEQUENCIAL_TABELA_PRECO AND V.NUMERO_TABELA = '101'"),
             12);  // six items, each with the table's two surcharge rows
+}
+
+// The stock function keeps its query prepared between calls: calls with other arguments get
+// their own rows, and a session that called it still closes (it leaves no statement behind
+// that would keep its connection open: the log mode of the file can then change).
+TEST(PluginStatements, StockFunctionCalledAgainAndItsSessionCloses) {
+  ErpFixture erp;
+  {
+    auto other = kevra::erpdb::ErpSession::open(erp.path(), erp.user());
+    auto stock = [&](int material) {
+      kevra::db::ExecResult r = other->dialect()->execute(
+          other->database(),
+          "SELECT S.PESO_DISPONIVEL_PRODUCAO FROM TABLE(KEVRA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(1, 0, :m, "
+          "TRUNC(SYSDATE))) S",
+          {{"m", material}});
+      EXPECT_TRUE(r.ok()) << r.error.toStdString();
+      return r.cursor->next() ? r.cursor->value(0) : QVariant();
+    };
+    EXPECT_NEAR(stock(1002).toDouble(), 3200 - 1150.25 + 800, 1e-9);
+    EXPECT_FALSE(stock(999999).isValid());
+    EXPECT_NEAR(stock(1002).toDouble(), 3200 - 1150.25 + 800, 1e-9);
+  }
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(erp.session().handle(), "PRAGMA KEVRA_MAT.journal_mode = DELETE", -1, &st, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "delete");
+  sqlite3_finalize(st);
 }
 
 TEST(PluginStatements, SavepointsAndOwnLogin) {
