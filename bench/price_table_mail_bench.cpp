@@ -1,9 +1,14 @@
 // Sending the price table to 100 agents: per agent the report query, the PDF and the queued
 // e-mail with its attachment, on a demo database with 100 agents linked to the price tables.
+// Three runs, each on a fresh database; the "best" row gives the fastest wall time of the three
+// and, beside it, the least CPU time (the whole process's, every thread counted).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QPlainTextEdit>
+
+#include <algorithm>
+#include <vector>
 
 #include "platform/db/database.h"
 #include "platform/ui/modal_test.h"
@@ -39,9 +44,14 @@ void BM_SendTo100Agents(benchmark::State& state) {
   if (queued != 100 * static_cast<int>(state.iterations()))
     state.SkipWithError(QString("%1 e-mails queued").arg(queued).toStdString().c_str());
   state.counters["agents"] = 100;
-  state.SetItemsProcessed(state.iterations() * 100);
 }
-BENCHMARK(BM_SendTo100Agents)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SendTo100Agents)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->ComputeStatistics("best", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 }  // namespace
 

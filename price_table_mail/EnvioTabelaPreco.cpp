@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <chrono>
+#include <deque>
+#include <future>
 #include <memory>
 
 #include "core/notify/TF_Notify.h"
@@ -113,29 +116,35 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
     }
   } fim{this};
 
+  // An agent's turn. Its PDF is written on a writer thread while the next agents' data is read;
+  // turns end in the agents' order: the turn's row in the warning list, its e-mail, its PDF
+  // removed, the progress bar one step on.
+  struct Turno {
+    QString representante;  // the warning row's first column
+    bool aviso = false;     // ended before its e-mail: the row says why
+    QString msgUsuario, msgSistema;
+    QString P;
+    std::future<void> pdf;
+    QString chave;
+    QVariant destinatario;
+    QString erroAnexo;  // reading the agent for the e-mail failed
+    ~Turno() {
+      if (pdf.valid()) pdf.wait();
+      if (!P.isEmpty()) QFile::remove(P);
+    }
+    void avisa(const QString& quem, const QString& usuario, const QString& sistema) {
+      representante = quem;
+      aviso = true;
+      msgUsuario = usuario;
+      msgSistema = sistema;
+    }
+  };
+  kevra::report::PdfWriterThreads escritores;
+  std::deque<std::unique_ptr<Turno>> emCurso;
   // One hidden notification form queues every agent's e-mail: building one per agent costs more
   // than the e-mail itself.
   std::unique_ptr<TF_Notify> notify;
-  for (const QString& linha : linhas) {
-    const QString codigo = linha.trimmed();
-    if (codigo.isEmpty()) continue;
-    QString P;
-    struct ApagaPdf {
-      QString* p;
-      ~ApagaPdf() {
-        if (!p->isEmpty()) QFile::remove(*p);
-      }
-    } apaga{&P};
-    kevra::core::LimpaClausulaIn(0);
-    kevra::core::InsereClausulaIn(0, inteiroDaLinha(codigo));
-    qAgente_->close();
-    qAgente_->open();
-    const QString razao = qAgente_->isEmpty() ? QString() : qAgente_->fieldByName(QStringLiteral("razao_social")).asString();
-    ui_->lblEnvio->setText(QStringLiteral("Enviando a tabela de preço ao agente %1 (%2 de %3)")
-                               .arg(razao.isEmpty() ? codigo : razao)
-                               .arg(ui_->pbEnvio->value() + 1)
-                               .arg(total));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  auto conclui = [&](Turno& t) {
     struct Passo {
       QProgressBar* b;
       ~Passo() {
@@ -143,69 +152,46 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
       }
     } passo{ui_->pbEnvio};
-
-    // An unknown code is told first: a row with no report data would not say which line it was.
-    if (qAgente_->isEmpty() || qAgente_->fieldByName(QStringLiteral("codigo_representante")).isNull()) {
-      const QString m = QStringLiteral(
-                            "O Agente: %1 não foi encontrado. Por favor verifique se o Código do Agente está correto e "
-                            "tente novamente.")
-                            .arg(codigo);
-      InserirAviso(linha, m, m);
-      continue;
+    const QString& razao = t.representante;
+    if (t.aviso) {
+      InserirAviso(razao, t.msgUsuario, t.msgSistema);
+      return;
     }
-    // Each agent's PDF carries that agent in its header and the dialog's price type and layout.
-    if (!abreRelatorio(QStringLiteral("%1 - %2").arg(codigo, razao.trimmed()))) {
-      InserirAviso(razao, kSemDados, kSemDados);
-      continue;
-    }
-    if (!pastaValida) {
-      const QString m = QStringLiteral("Atenção, o diretório %1 não está acessível. Por favor, procure o setor responsável.").arg(D);
-      InserirAviso(razao, m, m);
-      continue;
-    }
-    if (qAgente_->fieldByName(QStringLiteral("EMAIL")).isNull()) {
-      const QString m =
-          QStringLiteral("O email do Agente: %1 não está preenchido. Por favor verifique e tente novamente.").arg(razao.trimmed());
-      InserirAviso(razao, m, m);
-      continue;
-    }
-    if (!semModelo.isEmpty()) {
-      InserirAviso(razao, semModelo, semModelo);
-      continue;
-    }
-    P = QStringLiteral("%1/agente-%2.pdf").arg(D).arg(++contador);
     try {
-      if (escreverPdf) escreverPdf(relatorio_.report(), P);
-      else kevra::report::writePdf(relatorio_.report(), P, kevra::report::PdfFile::Scratch);
+      t.pdf.get();
     } catch (const std::exception& e) {
       InserirAviso(razao,
                    QStringLiteral("Não foi possível criar o anexo do email no diretório: %1. Por favor verifique as "
                                   "permissões do mesmo e tente novamente.")
                        .arg(D),
                    mensagemErro(e));
-      continue;
+      return;
+    }
+    if (!t.erroAnexo.isEmpty()) {
+      InserirAviso(razao, kAnexar, t.erroAnexo);
+      return;
     }
     if (!notify) notify = std::make_unique<TF_Notify>(this);
     auto pedido = std::make_shared<TNotificacoes>();
     ListaNotificacoes lista;
     const QString nome = nomeAnexo(razao);
     try {
-      pedido->chave = qAgente_->fieldByName(QStringLiteral("codigo_representante")).asString();
+      pedido->chave = t.chave;
       pedido->tabela = QStringLiteral("KEVRA_VEN.TABELA_PRECO");
       pedido->remetente = qNotificacao_->fieldByName(QStringLiteral("EMAIL_REMETENTE")).value();
-      pedido->destinatario = qAgente_->fieldByName(QStringLiteral("EMAIL")).value();
+      pedido->destinatario = t.destinatario;
       pedido->assunto = qNotificacao_->fieldByName(QStringLiteral("assunto")).value();
       pedido->mensagem = qNotificacao_->fieldByName(QStringLiteral("mensagem")).value();
       pedido->idProcesso = qNotificacao_->fieldByName(QStringLiteral("ID_PROCESSO_NOTIFICACAO")).asFloat();
       pedido->codigoEmpresa = empresa;
       auto anexo = std::make_shared<TAnexo>();
       anexo->nomeArquivo = nome;
-      anexo->caminhoArquivo = P;
+      anexo->caminhoArquivo = t.P;
       pedido->ListaAnexos.add(nome, anexo);
       pedido->Entidade->adicionarTag(QStringLiteral("<LISTA_ANEXO>"), nome);
     } catch (const std::exception& e) {
       InserirAviso(razao, kAnexar, mensagemErro(e));
-      continue;
+      return;
     }
     bool enviado = false;
     try {
@@ -217,10 +203,98 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
       }
     } catch (const std::exception& e) {
       InserirAviso(razao, kAnexar, mensagemErro(e));
-      continue;
+      return;
     }
     if (enviado) InserirAviso(razao, kSucesso, kSucesso);
+  };
+  // Ends the turns at the front whose PDF is there, and waits for the oldest while more are
+  // under way than the writer threads have work for.
+  // A turn that fails while it ends stops the run there, as it stopped before the turns after it
+  // began: they go without their e-mails.
+  auto concluiProntos = [&](size_t maximo) {
+    while (!emCurso.empty()) {
+      Turno& frente = *emCurso.front();
+      const bool pronto = frente.aviso || frente.pdf.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+      if (!pronto && emCurso.size() <= maximo) break;
+      const std::unique_ptr<Turno> t = std::move(emCurso.front());
+      emCurso.pop_front();
+      conclui(*t);
+    }
+  };
+  const size_t emVoo = static_cast<size_t>(escritores.threads()) + 1;
+
+  int ordem = 0;
+  for (const QString& linha : linhas) {
+    const QString codigo = linha.trimmed();
+    if (codigo.isEmpty()) continue;
+    auto turno = std::make_unique<Turno>();
+    Turno& t = *turno;
+    try {
+      kevra::core::LimpaClausulaIn(0);
+      kevra::core::InsereClausulaIn(0, inteiroDaLinha(codigo));
+      qAgente_->close();
+      qAgente_->open();
+      const QString razao = qAgente_->isEmpty() ? QString() : qAgente_->fieldByName(QStringLiteral("razao_social")).asString();
+      t.representante = razao;
+      ui_->lblEnvio->setText(QStringLiteral("Enviando a tabela de preço ao agente %1 (%2 de %3)")
+                                 .arg(razao.isEmpty() ? codigo : razao)
+                                 .arg(++ordem)
+                                 .arg(total));
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+      // An unknown code is told first: a row with no report data would not say which line it was.
+      if (qAgente_->isEmpty() || qAgente_->fieldByName(QStringLiteral("codigo_representante")).isNull()) {
+        const QString m = QStringLiteral(
+                              "O Agente: %1 não foi encontrado. Por favor verifique se o Código do Agente está correto e "
+                              "tente novamente.")
+                              .arg(codigo);
+        t.avisa(linha, m, m);
+      } else if (!abreRelatorio(QStringLiteral("%1 - %2").arg(codigo, razao.trimmed()))) {
+        // Each agent's PDF carries that agent in its header and the dialog's price type and layout.
+        t.avisa(razao, kSemDados, kSemDados);
+      } else if (!pastaValida) {
+        const QString m = QStringLiteral("Atenção, o diretório %1 não está acessível. Por favor, procure o setor responsável.").arg(D);
+        t.avisa(razao, m, m);
+      } else if (qAgente_->fieldByName(QStringLiteral("EMAIL")).isNull()) {
+        const QString m =
+            QStringLiteral("O email do Agente: %1 não está preenchido. Por favor verifique e tente novamente.").arg(razao.trimmed());
+        t.avisa(razao, m, m);
+      } else if (!semModelo.isEmpty()) {
+        t.avisa(razao, semModelo, semModelo);
+      } else {
+        t.P = QStringLiteral("%1/agente-%2.pdf").arg(D).arg(++contador);
+        // The report is laid out here, before the next agent's data replaces its rows.
+        try {
+          if (escreverPdf) {
+            std::promise<void> feito;
+            t.pdf = feito.get_future();
+            escreverPdf(relatorio_.report(), t.P);
+            feito.set_value();
+          } else {
+            t.pdf = escritores.write(kevra::report::layout(relatorio_.report()), t.P, kevra::report::PdfFile::Scratch);
+          }
+        } catch (...) {
+          std::promise<void> falhou;
+          falhou.set_exception(std::current_exception());
+          t.pdf = falhou.get_future();
+        }
+        try {
+          t.chave = qAgente_->fieldByName(QStringLiteral("codigo_representante")).asString();
+          t.destinatario = qAgente_->fieldByName(QStringLiteral("EMAIL")).value();
+        } catch (const std::exception& e) {
+          t.erroAnexo = mensagemErro(e);
+        }
+      }
+    } catch (...) {
+      // A line that stops the run (not a number, the database failing): the agents before it
+      // still get their e-mails and rows.
+      concluiProntos(0);
+      throw;
+    }
+    emCurso.push_back(std::move(turno));
+    concluiProntos(emVoo);
   }
+  concluiProntos(0);
   if (cdsAviso_->recordCount() > 0) {
     TF_CheckTabelaPrecoEmail resultado(*cdsAviso_, this);
     resultado.exec();

@@ -63,6 +63,19 @@ QString oracleMessage(sqlite3* h) {
   return m;
 }
 
+// Before the first connection of the process: SQLite hands every new page cache a block of
+// twenty pages at once, filled in when it is made. A query here opens a dozen short-lived
+// in-memory tables (its IN lists, DISTINCT and sorts), each with a cache of its own that uses
+// a page or two, so each page is allocated when it is first needed instead. Too late (another
+// part of the process started SQLite first), the call is refused and nothing changes.
+void configureSqlite() {
+  static const bool done = [] {
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    return true;
+  }();
+  (void)done;
+}
+
 void exec(sqlite3* h, const QString& sql) {
   char* err = nullptr;
   if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
@@ -222,10 +235,38 @@ db::FieldType declaredType(sqlite3_stmt* st, int i) {
   return db::FieldType::Unknown;
 }
 
+}  // namespace
+
+struct StatementCache {
+  QHash<QString, sqlite3_stmt*> ready;
+  bool closed = false;  // the connection goes: what comes back now is finalized
+  // Takes the statement back, reset and unbound (no blob of its last run stays held, no read
+  // lock stays open), or finalizes it when the cache is full, closed or has one already.
+  void giveBack(const QString& sql, sqlite3_stmt* st) {
+    if (closed || ready.size() >= 64 || ready.contains(sql)) {
+      sqlite3_finalize(st);
+      return;
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    ready.insert(sql, st);
+  }
+  void release() {
+    for (sqlite3_stmt* st : std::as_const(ready)) sqlite3_finalize(st);
+    ready.clear();
+    closed = true;
+  }
+};
+
+namespace {
+
 class SqliteCursor : public db::Cursor {
 public:
-  // Takes the statement after its first step (rc is that step's result).
-  SqliteCursor(sqlite3* h, sqlite3_stmt* st, int rc, int changes) : h_(h), st_(st), changes_(changes) {
+  // Takes the statement after its first step (rc is that step's result); gives it back to
+  // `cache` under `sql` when done.
+  SqliteCursor(sqlite3* h, sqlite3_stmt* st, int rc, int changes, std::weak_ptr<StatementCache> cache = {},
+               QString sql = {})
+      : h_(h), st_(st), changes_(changes), cache_(std::move(cache)), sql_(std::move(sql)) {
     for (int i = 0; st_ && i < sqlite3_column_count(st_); ++i)
       columns_.push_back({QString::fromUtf8(sqlite3_column_name(st_, i)), declaredType(st_, i)});
     primed_ = rc == SQLITE_ROW;
@@ -257,7 +298,9 @@ public:
 
 private:
   void finish() {
-    if (st_) sqlite3_finalize(st_);
+    if (!st_) return;
+    if (const auto cache = cache_.lock()) cache->giveBack(sql_, st_);
+    else sqlite3_finalize(st_);
     st_ = nullptr;
   }
   sqlite3* h_;
@@ -267,12 +310,14 @@ private:
   QString error_;
   int changes_ = -1;
   bool primed_ = false;
+  std::weak_ptr<StatementCache> cache_;
+  QString sql_;
 };
 
-// The rows of a statement read whole at once (the statement is finalized).
+// The rows of a statement read whole at once (the statement is done with afterwards).
 class BufferedCursor : public db::Cursor {
 public:
-  // Takes the statement after its first step (rc is that step's result).
+  // Reads the statement's rows after its first step (rc is that step's result).
   BufferedCursor(sqlite3* h, sqlite3_stmt* st, int rc) {
     for (int i = 0; i < sqlite3_column_count(st); ++i)
       columns_.push_back({QString::fromUtf8(sqlite3_column_name(st, i)), declaredType(st, i)});
@@ -283,7 +328,6 @@ public:
       rc = sqlite3_step(st);
     }
     if (rc != SQLITE_DONE) error_ = oracleMessage(h);
-    sqlite3_finalize(st);
   }
   const std::vector<db::ColumnInfo>& columns() const override { return columns_; }
   bool next() override {
@@ -388,7 +432,7 @@ Catalog buildCatalog(sqlite3* h) {
 // ---- the dialect --------------------------------------------------------------------------
 
 OracleDialect::OracleDialect(ConnectionState* state, Catalog catalog)
-    : state_(state), catalog_(std::move(catalog)) {}
+    : state_(state), catalog_(std::move(catalog)), statements_(std::make_shared<StatementCache>()) {}
 
 QString OracleDialect::name() const { return QStringLiteral("oracle-on-sqlite"); }
 
@@ -520,9 +564,9 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
     QString error;
     const bool last = i + 1 == t.steps.size();
     const bool rows = step.query && last && !t.block;
-    // Statements that return no rows are kept prepared for their next run (the queue's
-    // inserts, with their triggers, run once per e-mail and attachment).
-    sqlite3_stmt* kept = rows ? nullptr : statements_.take(step.sql);
+    // Statements are kept prepared for their next run (the queue's inserts, with their
+    // triggers, run once per e-mail and attachment; a report's query once per agent).
+    sqlite3_stmt* kept = statements_->ready.take(step.sql);
     sqlite3_stmt* st = prepare(h, step, params, error, kept);
     if (!st) return fail(error);
     if (rows) {
@@ -533,12 +577,13 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
         return fail(m);
       }
       if (!own) {
-        r.cursor = std::make_unique<SqliteCursor>(h, st, rc, -1);
+        r.cursor = std::make_unique<SqliteCursor>(h, st, rc, -1, statements_, step.sql);
         return r;
       }
       // A query that writes (NEXTVAL) in a transaction of its own: its rows are read whole,
       // then the transaction commits.
       auto rows = std::make_unique<BufferedCursor>(h, st, rc);
+      statements_->giveBack(step.sql, st);
       if (!rows->error().isEmpty()) return fail(rows->error());
       if ((rc = run("COMMIT")) != SQLITE_OK) return fail(errorOf(rc));
       r.cursor = std::move(rows);
@@ -552,10 +597,7 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
       return fail(m);
     }
     changes = sqlite3_changes(h);
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);  // no blob of the last run stays held
-    if (statements_.size() < 64) statements_.insert(step.sql, st);
-    else sqlite3_finalize(st);
+    statements_->giveBack(step.sql, st);
   }
   if (t.block && (rc = run("RELEASE kv_block")) != SQLITE_OK) return fail(errorOf(rc));
   if (own && !sqlite3_get_autocommit(h) && (rc = run("COMMIT")) != SQLITE_OK) return fail(errorOf(rc));
@@ -583,10 +625,7 @@ ErpSession::ErpSession(QString connectionName, std::unique_ptr<ConnectionState> 
       state_(std::move(state)),
       dialect_(std::move(dialect)) {}
 
-void OracleDialect::releaseStatements() {
-  for (sqlite3_stmt* st : std::as_const(statements_)) sqlite3_finalize(st);
-  statements_.clear();
-}
+void OracleDialect::releaseStatements() { statements_->release(); }
 
 OracleDialect::~OracleDialect() { releaseStatements(); }
 
@@ -613,6 +652,7 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
   const QString name = connectionName.isEmpty()
                            ? QStringLiteral("kevra_erpdb_") + QUuid::createUuid().toString(QUuid::Id128)
                            : connectionName;
+  configureSqlite();
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(mainPath);
@@ -752,6 +792,7 @@ void addConversionTriggers(sqlite3* h, const QString& schema, const QString& ora
 struct RawDb {
   sqlite3* h = nullptr;
   explicit RawDb(const QString& path) {
+    configureSqlite();
     if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {
       const QString msg = h ? lastError(h) : QStringLiteral("out of memory");

@@ -25,6 +25,8 @@ QString schemaFile(const QString& mainPath, const QString& schema);
 // The file beside the main one whose lock the sessions that write take in turn.
 QString writeLockFile(const QString& mainPath);
 
+struct StatementCache;
+
 // The dialect adapter: translates Oracle SQL (oracle_sql.h) and runs it on the connection.
 class OracleDialect : public db::Dialect {
 public:
@@ -47,8 +49,9 @@ private:
   // Texts already translated on this connection: the plug-in runs the same few statements
   // again and again (a queue insert per e-mail, a lookup per key).
   mutable QHash<QString, Translation> translated_;
-  // Prepared statements that return no rows, by their SQLite text, ready to run again.
-  mutable QHash<QString, sqlite3_stmt*> statements_;
+  // Prepared statements by their SQLite text, ready to run again; a query's statement comes
+  // back when its cursor has read its rows or closes.
+  std::shared_ptr<StatementCache> statements_;
 };
 
 // A session on the embedded database: owns its Qt connection, the dialect and the state.

@@ -700,6 +700,9 @@ namespace {
 struct SaldoTab {
   sqlite3_vtab base{};
   sqlite3* db = nullptr;
+  // The balance query, prepared at the first call and kept (reset) for the next: a report
+  // calls the function once per row.
+  sqlite3_stmt* query = nullptr;
 };
 
 int saldoConnect2(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** out, char**) {
@@ -715,7 +718,9 @@ int saldoConnect2(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** ou
 }
 
 int saldoDisconnect2(sqlite3_vtab* v) {
-  delete reinterpret_cast<SaldoTab*>(v);
+  auto* t = reinterpret_cast<SaldoTab*>(v);
+  sqlite3_finalize(t->query);  // SQLite disconnects before it checks that a closing connection is idle
+  delete t;
   return SQLITE_OK;
 }
 
@@ -767,13 +772,14 @@ int saldoFilter2(sqlite3_vtab_cursor* cur, int, const char*, int argc, sqlite3_v
   for (int i = 0; i < 3; ++i) c->args[i] = sqlite3_value_int64(argv[i]);
   const auto* d = reinterpret_cast<const char*>(sqlite3_value_text(argv[3]));
   c->date = d ? QByteArray(d) : QByteArray("9999-12-31 23:59:59");
-  sqlite3_stmt* st = nullptr;
+  sqlite3_stmt*& st = reinterpret_cast<SaldoTab*>(cur->pVtab)->query;
   const char* sql =
       "SELECT CODIGO_MATERIAL, SUM(NVL(PESO_PRODUCAO,0) - NVL(PESO_RESERVADO,0)) "
       "FROM KEVRA_MAT.SALDO_ESTOQUE WHERE CODIGO_EMPRESA = ?1 "
       "AND (?2 = 0 OR CODIGO_DEPOSITO = ?2) AND (?3 = 0 OR CODIGO_MATERIAL = ?3) "
       "AND DATA <= ?4 GROUP BY CODIGO_MATERIAL ORDER BY CODIGO_MATERIAL";
-  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+  if (!st && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+    st = nullptr;
     sqlite3_free(cur->pVtab->zErrMsg);
     cur->pVtab->zErrMsg = sqlite3_mprintf("%s", sqlite3_errmsg(db));
     return SQLITE_ERROR;
@@ -782,7 +788,7 @@ int saldoFilter2(sqlite3_vtab_cursor* cur, int, const char*, int argc, sqlite3_v
   sqlite3_bind_text(st, 4, c->date.constData(), static_cast<int>(c->date.size()), SQLITE_TRANSIENT);
   while (sqlite3_step(st) == SQLITE_ROW)
     c->rows.push_back({sqlite3_column_int64(st, 0), sqlite3_column_double(st, 1)});
-  sqlite3_finalize(st);
+  sqlite3_reset(st);
   return SQLITE_OK;
 }
 
@@ -853,7 +859,18 @@ bool isCanonicalDate(QStringView t) {
 }
 
 QDateTime parseCanonicalDate(QStringView t) {
-  return QDateTime::fromString(t.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  // The fields read in place (a report reads a date or two in every row; the format parser
+  // costs many times more): "yyyy-MM-dd HH:mm:ss", as isCanonicalDate checks it.
+  if (!isCanonicalDate(t)) return {};
+  auto number = [&](qsizetype from, qsizetype count) {
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) n = n * 10 + t[i].digitValue();
+    return n;
+  };
+  const QDate date(number(0, 4), number(5, 2), number(8, 2));
+  const QTime time(number(11, 2), number(14, 2), number(17, 2));
+  if (!date.isValid() || !time.isValid()) return {};
+  return QDateTime(date, time);
 }
 
 QString oracleNumberText(double value, QChar decimal) {

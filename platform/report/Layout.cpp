@@ -340,8 +340,7 @@ Document layout(Report& report) {
   doc.documentName = report.documentName();
   doc.pdfTitle = report.pdfTitle();
 
-  TextMetrics metrics;
-  BandMaker maker(report, metrics);
+  BandMaker maker(report, report.textMetrics());
   if (report.beforePrint()) report.beforePrint()(report);
 
   // Pass 1: the bands that print, in order.

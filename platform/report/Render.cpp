@@ -11,6 +11,8 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QStorageInfo>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <memory>
@@ -134,6 +136,30 @@ void writePdf(const Document& document, const QString& fileName, PdfFile kind) {
 }
 
 void writePdf(Report& report, const QString& fileName, PdfFile kind) { writePdf(layout(report), fileName, kind); }
+
+PdfWriterThreads::PdfWriterThreads(int threads) : pool_(std::make_unique<QThreadPool>()) {
+  if (threads <= 0) threads = std::clamp(QThread::idealThreadCount() - 1, 1, 4);
+  pool_->setMaxThreadCount(threads);
+  pool_->setExpiryTimeout(-1);  // a thread lives as long as the writer: its fonts stay loaded
+}
+
+PdfWriterThreads::~PdfWriterThreads() { pool_->waitForDone(); }
+
+int PdfWriterThreads::threads() const { return pool_->maxThreadCount(); }
+
+std::future<void> PdfWriterThreads::write(Document document, const QString& fileName, PdfFile kind) {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> result = done->get_future();
+  pool_->start([done, document = std::move(document), fileName, kind] {
+    try {
+      writePdf(document, fileName, kind);
+      done->set_value();
+    } catch (...) {
+      done->set_exception(std::current_exception());
+    }
+  });
+  return result;
+}
 
 bool print(const Document& document, const PrintOptions& options) {
   std::unique_ptr<QPrinter> own;

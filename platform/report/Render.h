@@ -3,10 +3,14 @@
 // Every output takes its settings with the call: nothing is left on the report for the next.
 #include <QString>
 
+#include <future>
+#include <memory>
+
 #include "platform/report/Document.h"
 
 class QPainter;
 class QPrinter;
+class QThreadPool;
 class QWidget;
 
 namespace kevra::report {
@@ -25,6 +29,25 @@ enum class PdfFile { Kept, Scratch };
 void writePdf(const Document& document, const QString& fileName, PdfFile kind = PdfFile::Kept);
 // Lays the report out and writes it.
 void writePdf(Report& report, const QString& fileName, PdfFile kind = PdfFile::Kept);
+
+// Writes laid-out documents as PDF files on threads of its own, several at once, while the
+// caller goes on (with the next document's data, say). Each call's future is ready when its
+// file is written; get() throws the ReportError that writePdf would have thrown. Each thread
+// keeps its fonts from one file to the next. Destroying it waits for the files still being
+// written.
+class PdfWriterThreads {
+ public:
+  // `threads` 0: one per processor core beyond the caller's, at least one and at most four.
+  explicit PdfWriterThreads(int threads = 0);
+  ~PdfWriterThreads();
+  PdfWriterThreads(const PdfWriterThreads&) = delete;
+  PdfWriterThreads& operator=(const PdfWriterThreads&) = delete;
+  int threads() const;
+  std::future<void> write(Document document, const QString& fileName, PdfFile kind);
+
+ private:
+  std::unique_ptr<QThreadPool> pool_;
+};
 
 struct PrintOptions {
   bool showDialog = true;       // ask for printer, pages and copies first

@@ -1,5 +1,7 @@
 #include "platform/report/Report.h"
 
+#include "platform/report/TextMetrics.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -73,6 +75,12 @@ Element* Band::find(const QString& name) const {
 }
 
 Report::Report() = default;
+Report::~Report() = default;
+
+TextMetrics& Report::textMetrics() {
+  if (!metrics_) metrics_ = std::make_unique<TextMetrics>();
+  return *metrics_;
+}
 
 QSizeF Report::printableSize() const {
   return {pageSize_.width() - margins_.left() - margins_.right(),

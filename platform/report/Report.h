@@ -251,9 +251,12 @@ class Group {
   bool keepTogether_ = false;
 };
 
+class TextMetrics;
+
 class Report {
  public:
   Report();
+  ~Report();
   Report(const Report&) = delete;
   Report& operator=(const Report&) = delete;
 
@@ -301,6 +304,10 @@ class Report {
   void setPrintDateTime(QDateTime t) { printDateTime_ = std::move(t); }
   QDateTime printDateTime() const { return printDateTime_; }
 
+  // The text measurements of this report's layouts, kept from one layout to the next (a report
+  // laid out again, for the next agent say, measures mostly the same texts).
+  TextMetrics& textMetrics();
+
   // The element of that name in any band; find() gives nullptr, element<T>() throws.
   Element* find(const QString& name) const;
   template <class T>
@@ -322,6 +329,7 @@ class Report {
   std::function<void(Report&)> beforePrint_;
   QChar decimalSeparator_;
   QDateTime printDateTime_;
+  std::unique_ptr<TextMetrics> metrics_;
 };
 
 // Text of a value under a display mask, as the report prints it, with that decimal separator.

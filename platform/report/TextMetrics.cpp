@@ -31,29 +31,34 @@ const QPaintDevice& referenceDevice() {
 
 }  // namespace
 
-const QFontMetricsF& TextMetrics::metrics(const Font& font) {
+TextMetrics::Entry& TextMetrics::entry(const Font& font) {
   auto same = [&](const Font& f) {
     return f.size == font.size && f.bold == font.bold && f.italic == font.italic && f.family == font.family;
   };
-  if (last_ < cache_.size() && same(cache_[last_].font)) return *cache_[last_].metrics;
+  if (last_ < cache_.size() && same(cache_[last_].font)) return cache_[last_];
   for (size_t i = 0; i < cache_.size(); ++i)
     if (same(cache_[i].font)) {
       last_ = i;
-      return *cache_[i].metrics;
+      return cache_[i];
     }
   QFont q = baseFont(font);
   q.setPointSizeF(font.size * kReferenceScale);
-  cache_.push_back({font, std::make_unique<QFontMetricsF>(q, &referenceDevice())});
+  cache_.push_back({font, std::make_unique<QFontMetricsF>(q, &referenceDevice()), {}});
   last_ = cache_.size() - 1;
-  return *cache_.back().metrics;
+  return cache_.back();
 }
 
 double TextMetrics::width(const Font& font, const QString& text) {
-  return metrics(font).horizontalAdvance(text) / kReferenceScale * kMmPerPoint;
+  Entry& e = entry(font);
+  if (const auto known = e.widths.constFind(text); known != e.widths.constEnd()) return *known;
+  if (e.widths.size() >= 8192) e.widths.clear();  // a long-lived report keeps no unbounded list
+  const double w = e.metrics->horizontalAdvance(text) / kReferenceScale * kMmPerPoint;
+  e.widths.insert(text, w);
+  return w;
 }
 
 double TextMetrics::lineHeight(const Font& font) {
-  return metrics(font).height() / kReferenceScale * kMmPerPoint;
+  return entry(font).metrics->height() / kReferenceScale * kMmPerPoint;
 }
 
 QStringList TextMetrics::wrap(const Font& font, const QString& text, double width) {

@@ -25,11 +25,12 @@ class TextMetrics {
   QStringList wrap(const Font& font, const QString& text, double width);
 
  private:
-  const QFontMetricsF& metrics(const Font& font);
   struct Entry {
     Font font;
     std::unique_ptr<QFontMetricsF> metrics;
+    QHash<QString, double> widths;  // texts measured before, in mm
   };
+  Entry& entry(const Font& font);
   std::vector<Entry> cache_;  // a report uses a handful of fonts
   size_t last_ = 0;
 };

@@ -164,6 +164,29 @@ TEST(PriceTableSending, FromTheExportOneEmailPerAgentWithItsOwnPdf) {
   qunsetenv("TMPDIR");
 }
 
+// The database failing in an agent's turn stops the run there: the agents before it (their
+// PDFs possibly still being written when it fails) get their e-mails; nothing is left on disk.
+TEST(PriceTableSending, AFailingTurnStopsTheRunAfterTheAgentsBeforeIt) {
+  kevra::test::ErpFixture erp;
+  kevra::db::Database db("Data_Base");
+  erp.adopt(db);
+  // Agent 103 alone in the agents' filter (its own turn, not the filters of the whole memo).
+  erp.script("CREATE TEMP TRIGGER RECUSA_103 BEFORE INSERT ON KEVRA__CLAUSULA_IN "
+             "WHEN NEW.CHAVE = 0 AND NEW.NUMERO = 103 AND NOT EXISTS (SELECT 1 FROM KEVRA__CLAUSULA_IN WHERE CHAVE = 0) "
+             "BEGIN SELECT RAISE(ABORT, 'recusado'); END;");
+  QTemporaryDir tmp;
+  qputenv("TMPDIR", tmp.path().toUtf8());
+  TF_RTabelaPrecoEmail f;
+  f.show();
+  f.ui()->MemoAgente->setPlainText("102\n104\n103\n102");
+  EXPECT_ANY_THROW(f.B_EnviaClick(f.B_Envia()));
+  qunsetenv("TMPDIR");
+  EXPECT_EQ(erp.count("KEVRA.NOTIFICACAO"), 2);
+  EXPECT_EQ(erp.count("KEVRA.NOTIFICACAO", "CHAVE IN ('102', '104')"), 2);
+  EXPECT_TRUE(pdfFiles(tmp.path()).isEmpty());
+  EXPECT_TRUE(f.B_Envia()->isEnabled());
+}
+
 TEST(PriceTableSending, WithoutTheTemplateNothingIsQueuedAndTheRowSaysWhy) {
   struct Case {
     const char* remove;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <sqlite3.h>
 #include <string>
 
 #include "erp_fixture.h"
@@ -280,6 +281,41 @@ TEST(ErpDatabase, QueriesRunThroughTheDatabaseComponent) {
   EXPECT_EQ(q.fieldByName("SELECIONADO").dataType(), kevra::db::FieldType::Unknown);
 }
 
+// A query's statement is kept prepared for the query's next run: runs of one text that
+// overlap, and a run after one left half read, each read their own rows with their own values.
+TEST(ErpDatabase, QueriesRunAgainReadTheirOwnRows) {
+  ErpFixture erp;
+  for (int c : {9001, 9002, 9003})
+    erp.exec("INSERT INTO KEVRA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL) VALUES (:c, 'R')", {{"c", c}});
+  const QString sql = "SELECT CODIGO_REPRESENTANTE FROM KEVRA_FIN.REPRESENTANTE WHERE CODIGO_REPRESENTANTE >= :c "
+                      "AND CODIGO_REPRESENTANTE <= 9003 ORDER BY 1";
+  auto open = [&](const QVariant& from) {
+    kevra::db::ExecResult r = erp.session().dialect()->execute(erp.session().database(), sql, {{"c", from}});
+    EXPECT_TRUE(r.ok()) << r.error.toStdString();
+    return r;
+  };
+  auto rest = [](kevra::db::Cursor& c) {
+    QList<int> codes;
+    while (c.next()) codes << c.value(0).toInt();
+    return codes;
+  };
+  auto first = open(9001);
+  ASSERT_TRUE(first.cursor->next());
+  EXPECT_EQ(first.cursor->value(0).toInt(), 9001);
+  {
+    auto second = open(9002);  // while the first is still open
+    EXPECT_EQ(rest(*second.cursor), QList<int>({9002, 9003}));
+  }
+  EXPECT_EQ(rest(*first.cursor), QList<int>({9002, 9003}));
+  {
+    auto half = open(9001);
+    ASSERT_TRUE(half.cursor->next());  // closed with rows left
+  }
+  EXPECT_EQ(rest(*open(9003).cursor), QList<int>({9003}));
+  EXPECT_EQ(rest(*open(QVariant()).cursor), QList<int>());  // a NULL bound: no row, not the last value
+  EXPECT_EQ(rest(*open(9002).cursor), QList<int>({9002, 9003}));
+}
+
 }  // namespace
 
 namespace {
@@ -386,6 +422,34 @@ TEST(PluginStatements, PriceTableSelection) {
   EXPECT_EQ(erp.count("KEVRA_VEN.TABELA_PRECO_CONDICAO TC, KEVRA_VEN.V_TABELA_PRECO_VARIACAO V",
                       "TC.SEQUENCIAL_TABELA_PRECO(+) = V.SEQUENCIAL_TABELA_PRECO AND V.NUMERO_TABELA = '101'"),
             12);  // six items, each with the table's two surcharge rows
+}
+
+// The stock function keeps its query prepared between calls: calls with other arguments get
+// their own rows, and a session that called it still closes (it leaves no statement behind
+// that would keep its connection open: the log mode of the file can then change).
+TEST(PluginStatements, StockFunctionCalledAgainAndItsSessionCloses) {
+  ErpFixture erp;
+  {
+    auto other = kevra::erpdb::ErpSession::open(erp.path(), erp.user());
+    auto stock = [&](int material) {
+      kevra::db::ExecResult r = other->dialect()->execute(
+          other->database(),
+          "SELECT S.PESO_DISPONIVEL_PRODUCAO FROM TABLE(KEVRA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(1, 0, :m, "
+          "TRUNC(SYSDATE))) S",
+          {{"m", material}});
+      EXPECT_TRUE(r.ok()) << r.error.toStdString();
+      return r.cursor->next() ? r.cursor->value(0) : QVariant();
+    };
+    EXPECT_NEAR(stock(1002).toDouble(), 3200 - 1150.25 + 800, 1e-9);
+    EXPECT_FALSE(stock(999999).isValid());
+    EXPECT_NEAR(stock(1002).toDouble(), 3200 - 1150.25 + 800, 1e-9);
+  }
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(erp.session().handle(), "PRAGMA KEVRA_MAT.journal_mode = DELETE", -1, &st, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "delete");
+  sqlite3_finalize(st);
 }
 
 TEST(PluginStatements, SavepointsAndOwnLogin) {

@@ -312,6 +312,38 @@ TEST(ReportLayout, GroupEventsChangeTheBandsThatFollowAndMemosGrow) {
   for (const DrawOp* line : memoLines) EXPECT_LE(line->rect.width(), 40 + 1e-6);
 }
 
+// A report laid out again keeps its text measurements: each layout breaks its lines as a fresh
+// report would, also after a font changed in between.
+TEST(ReportLayout, ALayoutAgainBreaksLinesAsAFreshReportWould) {
+  MemoryDataSource s({"ITEM", "MEMO"});
+  s.addRow({"a1", QString("palavra larga ").repeated(12).trimmed()});
+  auto build = [&](Report& r, Font memo) {
+    basicReport(r, s);
+    r.detail().add<Text>("memo", QRectF(30, 0, 40, 5)).setField("MEMO").setStretch(true).setFont(memo);
+  };
+  auto lines = [](const Document& d) {
+    QStringList out;
+    for (const DrawOp& op : d.pages[0].ops)
+      if (op.kind == DrawOp::Kind::Text && (op.text.contains("palavra") || op.text.contains("larga"))) out << op.text;
+    return out;
+  };
+  auto fresh = [&](Font memo) {
+    Report r;
+    build(r, memo);
+    return lines(layout(r));
+  };
+  Report again;
+  build(again, Font{8});
+  const QStringList small = lines(layout(again));
+  EXPECT_EQ(small, fresh(Font{8}));
+  again.element<Text>("memo").setFont(Font{12});
+  const QStringList large = lines(layout(again));
+  EXPECT_EQ(large, fresh(Font{12}));
+  EXPECT_GT(large.size(), small.size());
+  again.element<Text>("memo").setFont(Font{8});
+  EXPECT_EQ(lines(layout(again)), small);
+}
+
 TEST(ReportLayout, AMemoTallerThanAPageGoesOnOverTheNextPages) {
   // 247 mm of body per page; the memo's 300 numbered lines need about four pages.
   QStringList words;

@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <future>
+#include <vector>
+
 #include "platform/report/Render.h"
 
 using namespace kevra::report;
@@ -112,4 +115,35 @@ TEST(ReportPdf, AnExistingFileIsReplacedWhole) {
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+}
+
+// Files written on the writer threads, several at once, read back as the caller's thread writes
+// them; one that cannot be written gives its error through its own future and leaves no file.
+TEST(ReportPdf, WriterThreadsWriteWhatTheCallerWouldAndSayWhyOneFailed) {
+  QTemporaryDir dir;
+  MemoryDataSource s;
+  Report r;
+  priceLikeReport(r, s);
+  const Document d = layout(r);
+  const QString here = dir.filePath("aqui.pdf");
+  writePdf(d, here, PdfFile::Scratch);
+  const QString missing = dir.filePath("nao-existe/tabela.pdf");
+  PdfWriterThreads writers(3);
+  EXPECT_EQ(writers.threads(), 3);
+  std::vector<std::future<void>> done;
+  for (int i = 0; i < 6; ++i) done.push_back(writers.write(d, dir.filePath(QString("f%1.pdf").arg(i)), PdfFile::Scratch));
+  std::future<void> failed = writers.write(d, missing, PdfFile::Scratch);
+  const QString expected = run("pdftotext", {"-layout", here, "-"});
+  ASSERT_TRUE(expected.contains("Tabela: 101 - Varejo"));
+  for (int i = 0; i < 6; ++i) {
+    done[size_t(i)].get();
+    EXPECT_EQ(run("pdftotext", {"-layout", dir.filePath(QString("f%1.pdf").arg(i)), "-"}), expected) << i;
+  }
+  try {
+    failed.get();
+    FAIL() << "no error";
+  } catch (const ReportError& e) {
+    EXPECT_TRUE(e.message().contains(missing)) << e.what();
+  }
+  EXPECT_FALSE(QFile::exists(missing));
 }
