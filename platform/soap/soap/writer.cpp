@@ -68,9 +68,9 @@ bool carriesDocument(ValueKind k, const TypeInfo* t) {
 }
 
 // Writes elements either with a prefix per namespace (declared once, on the root or where first
-// used) or, in default-namespace form, unprefixed with xmlns="..." on each element whose
-// namespace differs from its parent's. Both are the same XML; the second is the smaller one.
-// Envelope elements keep their prefix in either form.
+// used) or, in default-namespace form, mostly unprefixed with xmlns="..." where the namespace
+// changes (see start). Both are the same XML; the second is the smaller one. Envelope elements
+// keep their prefix in either form.
 class Writer {
  public:
   explicit Writer(std::string& out, bool defaultNs = false) : out_(out), defaultNs_(defaultNs) {}
@@ -524,8 +524,10 @@ struct Emitter {
     }
     const ClassInfo* actual = &obj->soapClass();
     const ClassInfo* typeClass = actual->isElementClass && actual->base ? actual->base : actual;
-    const std::string_view content = unqualifiedMembers(typeClass) ? std::string_view() : std::string_view(typeClass->ns);
-    w.start(uri, name, &content);
+    // the namespace of the members, which only the default-namespace form looks at
+    std::string_view content;
+    if (w.defaultNs() && !unqualifiedMembers(typeClass)) content = typeClass->ns;
+    w.start(uri, name, w.defaultNs() ? &content : nullptr);
     // rpc/encoded messages type every structure; literal ones only a derived class in the place
     // of its base.
     if (rpc || (declared && typeClass != declared && derivesFrom(typeClass, declared)))
