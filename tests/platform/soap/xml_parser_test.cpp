@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "contracts/SoapFixture.h"
 #include "soap/message.h"
@@ -368,6 +370,43 @@ TEST(XmlParser, ManyNamespacesInScope) {
                      "<{u0}p0:e></></><{u5}p5:f></><{u39}p39:g></></>"),
             std::string::npos)
       << got;
+}
+
+// The W3C XML conformance suite's cases that need no DTD (chosen by xmlconf/select.py, listed
+// in xmlconf/cases.txt): well-formed documents read, malformed ones are refused as malformed
+// XML, and malformed ones holding a DTD are refused.
+TEST(XmlParser, W3cConformanceSuite) {
+  const std::filesystem::path dir = KEVRA_XMLCONF_DIR;
+  std::ifstream list(dir / "cases.txt");
+  ASSERT_TRUE(list) << (dir / "cases.txt");
+  struct Quiet final : soap::XmlHandler {
+    void startElement(const soap::XmlName&, std::span<const soap::XmlAttribute>) override {}
+    void endElement(const soap::XmlName&) override {}
+    void characters(std::string_view, bool) override {}
+  } quiet;
+  soap::XmlParser p;
+  std::size_t count = 0;
+  for (std::string line; std::getline(list, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string kind, file, id;
+    fields >> kind >> file >> id;
+    std::ifstream in(dir / file, std::ios::binary);
+    ASSERT_TRUE(in) << file;
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ++count;
+    try {
+      p.parse(xml, quiet, 128);
+      EXPECT_EQ(kind, "wf") << id << " (" << file << "): read, but the suite calls it not well-formed";
+    } catch (const soap::Error& e) {
+      if (kind == "wf") {
+        ADD_FAILURE() << id << " (" << file << "): well-formed, refused: " << e.what();
+      } else if (kind == "not-wf") {
+        EXPECT_EQ(std::string(e.what()).rfind("malformed XML: ", 0), 0u) << id << " (" << file << "): " << e.what();
+      }
+    }
+  }
+  EXPECT_GT(count, 1000u);
 }
 
 class PeerStyles : public ::testing::Test {
