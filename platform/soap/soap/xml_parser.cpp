@@ -776,6 +776,9 @@ const char* XmlParser::startTag(const char* p) {
       break;
     }
     if (ws == p) fail(p, "not well-formed (invalid token)");
+    if (pending_.size() == kMaxAttributes)
+      refuse(lt, "<" + shown(qn) + "> has more than " + std::to_string(kMaxAttributes) +
+                     " attributes and namespace declarations");
     if (pending_.empty()) attrBuf_.clear();
     Pending& a = pending_.emplace_back();
     const char* as = p;

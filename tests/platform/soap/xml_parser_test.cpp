@@ -100,6 +100,14 @@ std::vector<Refused> refusedCases() {
   std::string many = "<a";
   for (int i = 0; i < 20; ++i) many += " a" + std::to_string(i) + "='1'";
   many += " a7='2'/>";
+  // one past the cap on attributes and namespace declarations, each counting alike
+  const std::size_t cap = soap::XmlParser::kMaxAttributes;
+  std::string crowded = "<a", declaring = "<p:a";
+  for (std::size_t i = 0; i <= cap; ++i) crowded += " a" + std::to_string(i) + "=''";
+  for (std::size_t i = 0; i <= cap; ++i)
+    declaring += i % 2 ? " xmlns:p" + std::to_string(i) + "='u'" : " p:a" + std::to_string(i) + "=''";
+  crowded += "/>";
+  declaring += " xmlns:p='u'/>";
   const std::string xmlNs = "http://www.w3.org/XML/1998/namespace";
   using namespace std::string_literals;
   return {
@@ -207,8 +215,12 @@ std::vector<Refused> refusedCases() {
       {"xml bound elsewhere", "<a xmlns:xml='u'/>", "the prefix xml cannot be bound to another namespace", true},
       {"XML namespace under another prefix", "<a xmlns:p='" + xmlNs + "'/>", "can only be bound to the prefix xml", true},
       {"xmlns namespace as default", "<a xmlns='http://www.w3.org/2000/xmlns/'/>", "cannot be declared", true},
-      // the depth cap
+      // the caps
       {"nesting past the cap", deep, "XML nested deeper than 128 levels (line 1)", false},
+      {"attributes past the cap", crowded, "<a> has more than 10000 attributes and namespace declarations (line 1)",
+       false},
+      {"attributes and declarations past the cap", "<r>\n" + declaring + "</r>",
+       "<p:a> has more than 10000 attributes and namespace declarations (line 2)", false},
   };
 }
 
@@ -348,6 +360,14 @@ TEST(XmlParser, StopsWhenAskedAndReadsUpToTheCap) {
   for (int i = 0; i < 128; ++i) deep += "<x>", close += "</x>";
   EXPECT_EQ(events(p, deep + close).size(), 128 * std::string("<{}x></>").size());
   EXPECT_THROW(events(p, "<a><b/></a>", 1), soap::Error);
+
+  // as many attributes and declarations as the cap allows
+  std::string full = "<p:a xmlns:p='u'";
+  for (std::size_t i = 1; i < soap::XmlParser::kMaxAttributes; ++i)
+    full += i % 2 ? " p:a" + std::to_string(i) + "='1'" : " xmlns:q" + std::to_string(i) + "='v'";
+  const std::string got = events(p, full + "/>");
+  EXPECT_EQ(got.substr(0, 23), "<{u}p:a xmlns:p=u xmlns") << got.substr(0, 200);
+  EXPECT_EQ(got.substr(got.size() - 17), " {u}p:a9999=1></>");
 }
 
 // Past a few dozen declarations the prefixes are indexed: scopes, shadowing and undeclaring
