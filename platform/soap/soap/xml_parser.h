@@ -123,6 +123,7 @@ class XmlParser {
   [[noreturn]] void fail(const char* at, const std::string& what) const;
   [[noreturn]] void refuse(const char* at, const std::string& message) const;
   [[noreturn]] void badChar(const char* at) const;
+  [[noreturn, gnu::cold, gnu::noinline]] void tooManyAttributes(const char* at, std::string_view qname) const;
 
   const char* begin_ = nullptr;
   const char* end_ = nullptr;
