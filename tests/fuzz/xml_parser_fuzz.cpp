@@ -12,8 +12,8 @@
 //   UTF-16 form of the text, which libxml2 settles by the mark alone, and UTF-16 text of an odd
 //   number of bytes, whose last byte libxml2 drops.
 // libxml2 is lenient in two places, and strict in one where XML asks nothing:
-// - it takes a NUL byte after the document element for the end of the input, where XML allows
-//   no NUL character anywhere: our parser's reading of the text up to the NUL is compared;
+// - it takes a NUL character after the document element for the end of the input, where XML
+//   allows none anywhere: our parser's reading of the text up to the NUL is compared;
 // - it reads version="1." (no digit after the point) in the XML declaration: not compared;
 // - it refuses a namespace name that does not parse as a URI reference, which Namespaces in XML
 //   asks no processor to check: that error of libxml2's is not counted.
@@ -181,6 +181,17 @@ bool otherEncoding(std::string_view xml) {
          head == 0x4C6FA794 || head == 0x0000FEFF || head == 0xFFFE0000;
 }
 
+// Where the first NUL character stands: a zero byte, or in UTF-16 text (by its byte order mark
+// or its first character '<') a zero unit; npos when there is none.
+std::size_t firstNul(std::string_view xml) {
+  const bool utf16 = xml.size() >= 2 && ((xml[0] == '\xFE' && xml[1] == '\xFF') || (xml[0] == '\xFF' && xml[1] == '\xFE') ||
+                                         (xml[0] == 0 && xml[1] == '<') || (xml[0] == '<' && xml[1] == 0));
+  if (!utf16) return xml.find('\0');
+  for (std::size_t i = 0; i + 1 < xml.size(); i += 2)
+    if (xml[i] == 0 && xml[i + 1] == 0) return i;
+  return std::string_view::npos;
+}
+
 [[noreturn]] void disagree(const char* what, const std::string& xml, const std::string& ours,
                            const std::string& theirs) {
   auto show = [](const std::string& s) {
@@ -231,11 +242,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Theirs lx;
   const bool theirOk = libxml2(xml, lx);
   if (theirOk && !ourOk && contains(refusal, "XML version 1. is not supported")) return 0;
-  if (theirOk && !ourOk && xml.find('\0') != std::string::npos) {
+  if (const std::size_t cut = firstNul(xml); theirOk && !ourOk && cut != std::string::npos) {
     // what libxml2 read: the text up to the NUL
     Ours upToNul(parser);
     try {
-      parser.parse(std::string_view(xml).substr(0, xml.find('\0')), upToNul, kDepth);
+      parser.parse(std::string_view(xml).substr(0, cut), upToNul, kDepth);
       ourOk = true;
       ours.ev = upToNul.ev;
     } catch (const soap::Error&) {
