@@ -1,6 +1,6 @@
 #include "host/app/HostDatabase.h"
 
-#include "host/erpdb/erp_database.h"
+#include "platform/erpdb/erp_database.h"
 #include "platform/db/dialect.h"
 
 #include <QDir>
