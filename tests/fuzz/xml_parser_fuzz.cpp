@@ -184,8 +184,9 @@ bool otherEncoding(std::string_view xml) {
 // Where the first NUL character stands: a zero byte, or in UTF-16 text (by its byte order mark
 // or its first character '<') a zero unit; npos when there is none.
 std::size_t firstNul(std::string_view xml) {
-  const bool utf16 = xml.size() >= 2 && ((xml[0] == '\xFE' && xml[1] == '\xFF') || (xml[0] == '\xFF' && xml[1] == '\xFE') ||
-                                         (xml[0] == 0 && xml[1] == '<') || (xml[0] == '<' && xml[1] == 0));
+  const std::string_view head = xml.substr(0, 2);
+  const bool utf16 = head == "\xFE\xFF" || head == "\xFF\xFE" || head == std::string_view("\0<", 2) ||
+                     head == std::string_view("<\0", 2);
   if (!utf16) return xml.find('\0');
   for (std::size_t i = 0; i + 1 < xml.size(); i += 2)
     if (xml[i] == 0 && xml[i + 1] == 0) return i;
@@ -197,12 +198,15 @@ std::size_t firstNul(std::string_view xml) {
   auto show = [](const std::string& s) {
     std::string r;
     for (unsigned char c : s) {
-      if (c == 0) r += '|';
-      else if (c < 0x20 || c == 0x7F) {
+      if (c == 0) {
+        r += '|';
+      } else if (c < 0x20 || c == 0x7F) {
         char hex[8];
         std::snprintf(hex, sizeof hex, "\\x%02X", c);
         r += hex;
-      } else r += char(c);
+      } else {
+        r += char(c);
+      }
     }
     return r;
   };
