@@ -11,9 +11,12 @@
 // - our parser refuses an encoding declaration that contradicts the byte order mark or the
 //   UTF-16 form of the text, which libxml2 settles by the mark alone, and UTF-16 text of an odd
 //   number of bytes, whose last byte libxml2 drops.
-// libxml2 is lenient in two places, and strict in one where XML asks nothing:
+// libxml2 is lenient in three places, and strict in one where XML asks nothing:
 // - it takes a NUL character after the document element for the end of the input, where XML
 //   allows none anywhere: our parser's reading of the text up to the NUL is compared;
+// - in a text declared US-ASCII it takes a byte outside US-ASCII after the document element
+//   for the end of the input too, where our parser refuses the text: our parser's reading of
+//   the text up to that byte is compared;
 // - it reads version="1." (no digit after the point) in the XML declaration: not compared;
 // - it refuses a namespace name that does not parse as a URI reference, which Namespaces in XML
 //   asks no processor to check: that error of libxml2's is not counted.
@@ -22,6 +25,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -246,8 +250,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Theirs lx;
   const bool theirOk = libxml2(xml, lx);
   if (theirOk && !ourOk && contains(refusal, "XML version 1. is not supported")) return 0;
-  if (const std::size_t cut = firstNul(xml); theirOk && !ourOk && cut != std::string::npos) {
-    // what libxml2 read: the text up to the NUL
+  std::size_t cut = firstNul(xml);
+  if (contains(refusal, "a byte outside US-ASCII"))
+    cut = std::min(cut, std::size_t(std::find_if(xml.begin(), xml.end(), [](char c) { return (c & 0x80) != 0; }) -
+                                    xml.begin()));
+  if (theirOk && !ourOk && cut != std::string::npos && cut < xml.size()) {
+    // what libxml2 read: the text up to the NUL or the byte outside US-ASCII
     Ours upToNul(parser);
     try {
       parser.parse(std::string_view(xml).substr(0, cut), upToNul, kDepth);
