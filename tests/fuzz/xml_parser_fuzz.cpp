@@ -7,17 +7,20 @@
 // Where the two differ by design, the input is not compared:
 // - our parser refuses every document type declaration, the depth and the number of attributes
 //   past its caps, and encodings beyond UTF-8, UTF-16, ISO-8859-1 and US-ASCII (libxml2 reads
-//   EBCDIC, UCS-4 and whatever iconv knows);
+//   EBCDIC, UCS-4 and whatever iconv knows, from the encoding's name on, so a declaration
+//   naming such an encoding is not compared when our parser refuses it);
 // - our parser refuses an encoding declaration that contradicts the byte order mark or the
 //   UTF-16 form of the text, which libxml2 settles by the mark alone, and UTF-16 text of an odd
 //   number of bytes, whose last byte libxml2 drops.
-// libxml2 is lenient in three places, and strict in one where XML asks nothing:
+// libxml2 is lenient in these places, and strict in one where XML asks nothing:
 // - it takes a NUL character after the document element for the end of the input, where XML
 //   allows none anywhere: our parser's reading of the text up to the NUL is compared;
 // - in a text declared US-ASCII it takes a byte outside US-ASCII after the document element
 //   for the end of the input too, where our parser refuses the text: our parser's reading of
 //   the text up to that byte is compared;
-// - it reads version="1." (no digit after the point) in the XML declaration: not compared;
+// - it reads version="1." (no digit after the point) in the XML declaration, and recovers from
+//   other faults of the declaration (no space between its pseudo-attributes): where our parser
+//   refuses the declaration and libxml2 reads the text, it is not compared;
 // - it refuses a namespace name that does not parse as a URI reference, which Namespaces in XML
 //   asks no processor to check: that error of libxml2's is not counted.
 // A disagreement aborts with both sides' verdicts and events, so libFuzzer keeps the input.
@@ -26,6 +29,7 @@
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -185,6 +189,31 @@ bool otherEncoding(std::string_view xml) {
          head == 0x4C6FA794 || head == 0x0000FEFF || head == 0xFFFE0000;
 }
 
+// An XML declaration that names an encoding our parser does not read (libxml2 switches to it
+// through iconv at the encoding name and reads the rest of the declaration in it, so even a
+// declaration our parser finds malformed after the name may be read).
+bool otherDeclaredEncoding(std::string_view xml) {
+  if (xml.substr(0, 5) != "<?xml") return false;
+  const std::string_view head = xml.substr(0, std::min<std::size_t>(xml.size(), 256));
+  std::size_t at = head.find("encoding");
+  if (at == std::string_view::npos) return false;
+  at += 8;
+  while (at < head.size() && (head[at] == ' ' || head[at] == '\t' || head[at] == '\r' || head[at] == '\n')) ++at;
+  if (at >= head.size() || head[at] != '=') return false;
+  ++at;
+  while (at < head.size() && (head[at] == ' ' || head[at] == '\t' || head[at] == '\r' || head[at] == '\n')) ++at;
+  if (at >= head.size() || (head[at] != '"' && head[at] != '\'')) return false;
+  const std::size_t end = head.find(head[at], at + 1);
+  if (end == std::string_view::npos) return false;
+  std::string name(head.substr(at + 1, end - at - 1));
+  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (std::string_view ours : {"utf-8", "utf8", "utf-16", "utf-16le", "utf-16be", "us-ascii", "ascii", "iso-8859-1",
+                                "iso_8859-1", "iso8859-1", "latin1", "latin-1", "l1", "iso-ir-100", "cp819", "ibm819",
+                                "csisolatin1", "iso_8859-1:1987"})
+    if (name == ours) return false;
+  return true;
+}
+
 // Where the first NUL character stands: a zero byte, or in UTF-16 text (by its byte order mark
 // or its first character '<') a zero unit; npos when there is none.
 std::size_t firstNul(std::string_view xml) {
@@ -246,10 +275,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     refusal = e.what();
     if (byDesign(refusal)) return 0;
   }
-  if (!ourOk && otherEncoding(xml)) return 0;
+  if (!ourOk && (otherEncoding(xml) || otherDeclaredEncoding(xml))) return 0;
   Theirs lx;
   const bool theirOk = libxml2(xml, lx);
-  if (theirOk && !ourOk && contains(refusal, "XML version 1. is not supported")) return 0;
+  if (theirOk && !ourOk &&
+      (contains(refusal, "XML version 1. is not supported") || contains(refusal, "XML declaration not well-formed")))
+    return 0;
   std::size_t cut = firstNul(xml);
   if (contains(refusal, "a byte outside US-ASCII"))
     cut = std::min(cut, std::size_t(std::find_if(xml.begin(), xml.end(), [](char c) { return (c & 0x80) != 0; }) -
