@@ -5,18 +5,13 @@
 #include "host/app/HostOptions.h"
 #include "host/app/HostProgram.h"
 #include "host/app/RegionalSettings.h"
-#include "host/app/RegistryListing.h"
 #include "platform/ui/window_placement.h"
 
 #include <QApplication>
 
 #include <cstdio>
-#include <cstring>
 
 int main(int argc, char** argv) {
-  // The registry listing is a console tool: it needs neither a display nor the database.
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--list-registry") == 0) return kevra::host::printRegistryListing(stdout);
   // Brazilian regional settings unless the environment names a locale: set before Qt reads
   // the locale, in the process the plug-in is loaded into.
   kevra::host::handOverBrazilianSettings();
