@@ -10,7 +10,7 @@
     </message>
     <message>
         <source>&lt; &amp;Anterior</source>
-        <translation>&lt; &amp;Previous</translation>
+        <translation>&lt; P&amp;revious</translation>
     </message>
     <message>
         <source>&amp;Próxima &gt;</source>
@@ -37,7 +37,7 @@
         <translation>&amp;Zoom:</translation>
     </message>
     <message>
-        <source>Impre&amp;ssora:</source>
+        <source>I&amp;mpressora:</source>
         <translation>Print&amp;er:</translation>
     </message>
     <message>

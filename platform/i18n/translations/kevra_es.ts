@@ -37,8 +37,8 @@
         <translation>&amp;Zoom:</translation>
     </message>
     <message>
-        <source>Impre&amp;ssora:</source>
-        <translation>Impre&amp;sora:</translation>
+        <source>I&amp;mpressora:</source>
+        <translation>Im&amp;presora:</translation>
     </message>
     <message>
         <source>&amp;Imprimir</source>
