@@ -182,10 +182,12 @@ void TF_Print_Form5::FormKeyPress(QObject*, QChar& key) {
     auto* view = qobject_cast<QAbstractItemView*>(p);
     if (!view || !view->model()) continue;
     if (view->property(kSelfHandlesEnter).toBool()) {
-      if (active != view && view->isAncestorOf(active)) {  // a cell editor: its text goes into the cell
+      QWidget* editor = active;  // a cell editor (or a part of one): its text goes into the cell
+      while (editor && editor->parentWidget() != view->viewport()) editor = editor->parentWidget();
+      if (editor) {
         if (QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex())) {
-          emit delegate->commitData(active);
-          emit delegate->closeEditor(active, QAbstractItemDelegate::NoHint);
+          emit delegate->commitData(editor);
+          emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
         }
       }
       break;
