@@ -13,6 +13,7 @@
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 #include "platform/ui/application.h"
+#include "platform/ui/file_dialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -58,6 +59,7 @@ void InicializaBiblioteca() {
     qAddPostRoutine(&freeApplicationObjects);
     postRoutineInstalled = true;
   }
+  kevra::ui::installFileDialogGuard();
   F_PesquisaGlobal = app.create<TF_PesquisaGlobal>();
   F_PesquisaGlobal2 = app.create<TF_PesquisaGlobal2>();
   F_PesquisaGlobal5 = app.create<TF_PesquisaGlobal5>();

@@ -2,10 +2,10 @@
 
 #include "platform/textprint/escp.h"
 #include "platform/textprint/print_output.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -274,8 +274,8 @@ void PreviewDialog::printPages() {
 }
 
 void PreviewDialog::savePages() {
-  const QString path = QFileDialog::getSaveFileName(this, tr("Salvar impressão"), QString(),
-                                                    tr("Impressão ESC/P (*.prn);;Todos (*)"));
+  const QString path = kevra::ui::saveFileName(this, tr("Salvar impressão"), QString(),
+                                               tr("Impressão ESC/P (*.prn);;Todos (*)"));
   if (path.isEmpty()) return;
   try {
     sendToTarget(escpStream(pages_, settings_), PrintTarget{path, {}}, title_, copies_);

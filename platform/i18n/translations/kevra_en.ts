@@ -175,4 +175,23 @@
         <translation>Close the window</translation>
     </message>
 </context>
+<context>
+    <name>kevra::ui</name>
+    <message>
+        <source>Unidade</source>
+        <translation>Drive</translation>
+    </message>
+    <message>
+        <source>Pasta</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>Arquivo</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Arquivo %1</source>
+        <translation>%1 file</translation>
+    </message>
+</context>
 </TS>

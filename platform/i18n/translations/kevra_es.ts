@@ -175,4 +175,23 @@
         <translation>Cierre la ventana</translation>
     </message>
 </context>
+<context>
+    <name>kevra::ui</name>
+    <message>
+        <source>Unidade</source>
+        <translation>Unidad</translation>
+    </message>
+    <message>
+        <source>Pasta</source>
+        <translation>Carpeta</translation>
+    </message>
+    <message>
+        <source>Arquivo</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Arquivo %1</source>
+        <translation>Archivo %1</translation>
+    </message>
+</context>
 </TS>
