@@ -10,6 +10,9 @@
 #include <QImage>
 #include <QLocale>
 #include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <vector>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -89,6 +92,27 @@ sqlite3* handleOf(const QSqlDatabase& db) {
   const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
   if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
   return *static_cast<sqlite3* const*>(v.constData());
+}
+
+// ---- the connections of the process ------------------------------------------------------
+
+// Every connection the sessions of this process opened, for the idle check.
+std::mutex& connectionsMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<sqlite3*>& connections() {
+  static std::vector<sqlite3*> list;
+  return list;
+}
+void registerConnection(sqlite3* h) {
+  std::lock_guard lock(connectionsMutex());
+  connections().push_back(h);
+}
+void unregisterConnection(sqlite3* h) {
+  std::lock_guard lock(connectionsMutex());
+  auto& list = connections();
+  list.erase(std::remove(list.begin(), list.end(), h), list.end());
 }
 
 // ---- locks and sequences ------------------------------------------------------------------
@@ -199,28 +223,6 @@ QString bindError(sqlite3_stmt* st, int index, const QVariant& v) {
   return rc == SQLITE_OK ? QString() : QStringLiteral("ORA-01008: cannot bind variable %1").arg(index);
 }
 
-QVariant columnValue(sqlite3_stmt* st, int i) {
-  switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER:
-      return QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, i)));
-    case SQLITE_FLOAT:
-      return QVariant(sqlite3_column_double(st, i));
-    case SQLITE_BLOB: {
-      const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
-      return QVariant(QByteArray(p, sqlite3_column_bytes(st, i)));
-    }
-    case SQLITE_TEXT: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-      const QString s = QString::fromUtf8(p, sqlite3_column_bytes(st, i));
-      // DATE values are stored as "YYYY-MM-DD HH24:MI:SS" and come back as dates.
-      if (isCanonicalDate(s)) return QVariant(parseCanonicalDate(s));
-      return QVariant(s);
-    }
-    default:
-      return QVariant();
-  }
-}
-
 // The field type of a column read straight from a table: NUMBER as floating point (as the ERP's
 // engine reads NUMBER without integer mapping), text, DATE and large objects.
 db::FieldType declaredType(sqlite3_stmt* st, int i) {
@@ -260,94 +262,132 @@ struct StatementCache {
 
 namespace {
 
-class SqliteCursor : public db::Cursor {
-public:
-  // Takes the statement after its first step (rc is that step's result); gives it back to
-  // `cache` under `sql` when done.
-  SqliteCursor(sqlite3* h, sqlite3_stmt* st, int rc, int changes, std::weak_ptr<StatementCache> cache = {},
-               QString sql = {})
-      : h_(h), st_(st), changes_(changes), cache_(std::move(cache)), sql_(std::move(sql)) {
-    for (int i = 0; st_ && i < sqlite3_column_count(st_); ++i)
-      columns_.push_back({QString::fromUtf8(sqlite3_column_name(st_, i)), declaredType(st_, i)});
-    primed_ = rc == SQLITE_ROW;
-    if (!primed_) finish();
-  }
-  ~SqliteCursor() override { finish(); }
-  const std::vector<db::ColumnInfo>& columns() const override { return columns_; }
-  bool next() override {
-    if (!st_) return false;
-    if (primed_) {
-      primed_ = false;
-    } else {
-      const int rc = sqlite3_step(st_);
-      if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) error_ = oracleMessage(h_);
-        finish();
-        return false;
-      }
-    }
-    row_.clear();
-    for (int i = 0; i < static_cast<int>(columns_.size()); ++i) row_.push_back(columnValue(st_, i));
-    return true;
-  }
-  QVariant value(int column) const override {
-    return column >= 0 && column < static_cast<int>(row_.size()) ? row_[column] : QVariant();
-  }
-  QString error() const override { return error_; }
-  int rowsAffected() const override { return changes_; }
-
-private:
-  void finish() {
-    if (!st_) return;
-    if (const auto cache = cache_.lock()) cache->giveBack(sql_, st_);
-    else sqlite3_finalize(st_);
-    st_ = nullptr;
-  }
-  sqlite3* h_;
-  sqlite3_stmt* st_;
-  std::vector<db::ColumnInfo> columns_;
-  std::vector<QVariant> row_;
-  QString error_;
-  int changes_ = -1;
-  bool primed_ = false;
-  std::weak_ptr<StatementCache> cache_;
-  QString sql_;
-};
-
-// The rows of a statement read whole at once (the statement is done with afterwards).
+// The rows of a statement, read whole when it runs, so that no statement stays in the middle
+// of its rows once the code that ran it returns: a statement in progress keeps its read
+// transaction, and with it a snapshot of every file it read; a later write of this session to
+// one of those files could not wait for the others (SQLite answers "busy" at once on a stale
+// snapshot), and the rollback could not end the read. The rows are kept as SQLite gave them
+// (numbers, and the bytes of texts and blobs in one buffer) and become values only as they are
+// read, so a 100,000-row lookup costs one pass of the statement and a copy of its bytes.
 class BufferedCursor : public db::Cursor {
 public:
-  // Reads the statement's rows after its first step (rc is that step's result).
-  BufferedCursor(sqlite3* h, sqlite3_stmt* st, int rc) {
-    for (int i = 0; i < sqlite3_column_count(st); ++i)
+  // Reads the statement's rows after its first step (rc is that step's result); the statement
+  // is done with afterwards (reset it or finalize it).
+  BufferedCursor(sqlite3* h, sqlite3_stmt* st, int rc, int changes = -1) : changes_(changes) {
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i)
       columns_.push_back({QString::fromUtf8(sqlite3_column_name(st, i)), declaredType(st, i)});
+    size_t cell = 0;
     while (rc == SQLITE_ROW) {
-      std::vector<QVariant> row;
-      for (int i = 0; i < static_cast<int>(columns_.size()); ++i) row.push_back(columnValue(st, i));
-      rows_.push_back(std::move(row));
+      for (int i = 0; i < n; ++i, ++cell) {
+        if (cell % kCellsPerBlock == 0) blocks_.emplace_back(new CellBlock);
+        CellBlock& block = *blocks_.back();
+        const size_t at = cell % kCellsPerBlock;
+        const int type = sqlite3_column_type(st, i);
+        block.type[at] = static_cast<unsigned char>(type);
+        switch (type) {
+          case SQLITE_INTEGER:
+            block.payload[at].i = sqlite3_column_int64(st, i);
+            break;
+          case SQLITE_FLOAT:
+            block.payload[at].d = sqlite3_column_double(st, i);
+            break;
+          case SQLITE_TEXT:
+          case SQLITE_BLOB: {
+            const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, i))
+                                                : sqlite3_column_blob(st, i);
+            const int len = sqlite3_column_bytes(st, i);
+            char* copy = store(len);
+            if (len > 0) std::memcpy(copy, p, static_cast<size_t>(len));
+            block.payload[at].bytes = {copy, len};
+            break;
+          }
+          default:
+            break;
+        }
+      }
       rc = sqlite3_step(st);
     }
     if (rc != SQLITE_DONE) error_ = oracleMessage(h);
+    rows_ = n > 0 ? cell / static_cast<size_t>(n) : 0;
   }
   const std::vector<db::ColumnInfo>& columns() const override { return columns_; }
   bool next() override {
-    if (next_ >= rows_.size()) return false;
+    if (next_ >= rows_) return false;
     at_ = next_++;
     return true;
   }
   QVariant value(int column) const override {
-    if (at_ >= rows_.size() || column < 0 || column >= static_cast<int>(columns_.size())) return {};
-    return rows_[at_][column];
+    if (at_ >= rows_ || column < 0 || column >= static_cast<int>(columns_.size())) return {};
+    const size_t cell = at_ * columns_.size() + static_cast<size_t>(column);
+    const CellBlock& block = *blocks_[cell / kCellsPerBlock];
+    const Payload& v = block.payload[cell % kCellsPerBlock];
+    switch (block.type[cell % kCellsPerBlock]) {
+      case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(v.i));
+      case SQLITE_FLOAT:
+        return QVariant(v.d);
+      case SQLITE_BLOB:
+        return QVariant(QByteArray(v.bytes.data, v.bytes.length));
+      case SQLITE_TEXT: {
+        const QString s = QString::fromUtf8(v.bytes.data, v.bytes.length);
+        // DATE values are stored as "YYYY-MM-DD HH24:MI:SS" and come back as dates.
+        if (isCanonicalDate(s)) return QVariant(parseCanonicalDate(s));
+        return QVariant(s);
+      }
+      default:
+        return QVariant();
+    }
   }
-  QString error() const override { return error_; }
-  int rowsAffected() const override { return -1; }
+  QString error() const override { return next_ >= rows_ ? error_ : QString(); }
+  int rowsAffected() const override { return changes_; }
 
 private:
+  // Values are kept row by row, column by column, in blocks that never move once filled (no
+  // copy as a large result grows), and the bytes of texts and blobs in blocks of their own.
+  static constexpr size_t kCellsPerBlock = 4096;
+  static constexpr size_t kBytesPerBlock = 64 * 1024;
+  union Payload {
+    qint64 i;
+    double d;
+    struct {
+      const char* data;
+      int length;
+    } bytes;
+  };
+  struct CellBlock {
+    Payload payload[kCellsPerBlock];
+    unsigned char type[kCellsPerBlock];
+  };
+  // Room for `len` bytes that stays where it is: in the current block, a new one, or (a large
+  // blob) an allocation of its own.
+  char* store(int len) {
+    const size_t need = static_cast<size_t>(std::max(len, 0));
+    if (need > kBytesPerBlock / 4) {
+      bytes_.emplace_back(new char[need]);
+      return bytes_.back().get();
+    }
+    if (bytes_.empty() || free_ < need) {
+
+      bytes_.emplace_back(new char[kBytesPerBlock]);
+      used_ = bytes_.back().get();
+      free_ = kBytesPerBlock;
+    }
+    char* at = used_;
+    used_ += need;
+    free_ -= need;
+    return at;
+  }
   std::vector<db::ColumnInfo> columns_;
-  std::vector<std::vector<QVariant>> rows_;
+  std::vector<std::unique_ptr<CellBlock>> blocks_;
+  std::vector<std::unique_ptr<char[]>> bytes_;
+  char* used_ = nullptr;
+  size_t free_ = 0;
+  size_t rows_ = 0;
   size_t next_ = 0;
   size_t at_ = static_cast<size_t>(-1);
   QString error_;
+  int changes_ = -1;
 };
 
 // Prepares and binds one step; returns the statement or sets error.
@@ -576,14 +616,15 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
         sqlite3_finalize(st);
         return fail(m);
       }
-      if (!own) {
-        r.cursor = std::make_unique<SqliteCursor>(h, st, rc, -1, statements_, step.sql);
-        return r;
-      }
-      // A query that writes (NEXTVAL) in a transaction of its own: its rows are read whole,
-      // then the transaction commits.
+      // Its rows are read whole now and the statement goes back reset: nothing stays in
+      // progress once this call returns.
       auto rows = std::make_unique<BufferedCursor>(h, st, rc);
       statements_->giveBack(step.sql, st);
+      if (!own) {
+        r.cursor = std::move(rows);
+        return r;
+      }
+      // A query that writes (NEXTVAL) in a transaction of its own commits once it is read.
       if (!rows->error().isEmpty()) return fail(rows->error());
       if ((rc = run("COMMIT")) != SQLITE_OK) return fail(errorOf(rc));
       r.cursor = std::move(rows);
@@ -631,6 +672,7 @@ OracleDialect::~OracleDialect() { releaseStatements(); }
 
 ErpSession::~ErpSession() {
   dialect_->releaseStatements();  // before the connection closes
+  if (handle_) unregisterConnection(handle_);
   const QString name = connectionName();
   {
     QSqlDatabase db = QSqlDatabase::database(name, false);
@@ -673,6 +715,7 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
   sqlite3* h = handleOf(session->database());
   if (!h) throw DatabaseError(QStringLiteral("O driver QSQLITE não expõe o handle do SQLite."));
   session->handle_ = h;
+  registerConnection(h);
   if (sqlite3_open_v2(writeLockFile(mainPath).toUtf8().constData(), &raw->writeLock,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
     throw DatabaseError(QStringLiteral("Não foi possível abrir %1: %2")
@@ -915,6 +958,15 @@ void createDemoDatabase(const QString& mainPath, const QString& user) {
     removeDatabase(mainPath);
     throw;
   }
+}
+
+QStringList statementsInProgress() {
+  std::lock_guard lock(connectionsMutex());
+  QStringList running;
+  for (sqlite3* h : connections())
+    for (sqlite3_stmt* st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+      if (sqlite3_stmt_busy(st)) running << QString::fromUtf8(sqlite3_sql(st));
+  return running;
 }
 
 QString writeLockFile(const QString& mainPath) { return mainPath + QStringLiteral("-lock"); }

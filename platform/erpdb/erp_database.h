@@ -83,6 +83,11 @@ private:
   QString path_;
 };
 
+// The SQL of every statement in progress (stepped and not yet done or reset) on any connection
+// that the sessions of this process opened: empty whenever the program is idle, since a running
+// statement holds a read transaction and pins an old snapshot of the files it read.
+QStringList statementsInProgress();
+
 // The connector of db::Database's own login: opens the embedded database that the parameter
 // "SERVER NAME" names (else the server setting) as the user of "USER NAME" (else the
 // administrative login setting); a password ("PASSWORD", else its setting) must be present.
