@@ -71,12 +71,12 @@ QString kevraFile(const QString& mainPath) {
 }
 
 // Runs the sqlite3 command on `file` in a process of its own; its output, trimmed.
-QString sqlite3(const QString& file, const QStringList& commands, int* exitCode = nullptr) {
+std::string sqlite3(const QString& file, const QStringList& commands, int* exitCode = nullptr) {
   QProcess p;
   p.start("sqlite3", QStringList{file} + commands);
   p.waitForFinished(60000);
   if (exitCode) *exitCode = p.exitCode();
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+  return p.readAllStandardOutput().trimmed().toStdString();
 }
 
 // Another process holding a write transaction on `file` until it is killed.
@@ -145,6 +145,7 @@ TEST(PriceTableSending, FromTheExportOneEmailPerAgentWithItsOwnPdf) {
       check->reject();
     });
     f->B_Envia()->click();
+    EXPECT_EQ(kevra::erpdb::statementsInProgress(), QStringList());  // idle, the dialog still shows
     f->reject();
   });
   kevra::price::abrirTabelaPrecoEmailExport(true);
@@ -482,6 +483,7 @@ TEST(PriceTableSending, PrintDialogOverTheDatabaseFolderAndOtherSessionsBetweenS
                               "SELECT changes()", "COMMIT"}),
               "1");
     send();
+    EXPECT_EQ(kevra::erpdb::statementsInProgress(), QStringList());  // idle, the dialog still shows
     f.close();
   }
   qputenv("HOME", home);
