@@ -44,6 +44,9 @@ public:
   void releaseStatements();
 
 private:
+  // Runs a translated statement once; `failure` is the SQLite result it failed on.
+  db::ExecResult runTranslated(sqlite3* h, const Translation& t, const QString& sql,
+                               const std::vector<db::BoundValue>& params, int& failure) const;
   ConnectionState* state_;
   Catalog catalog_;
   // Texts already translated on this connection: the plug-in runs the same few statements
@@ -79,6 +82,7 @@ private:
              std::unique_ptr<OracleDialect> dialect);
   std::unique_ptr<ConnectionState> state_;
   std::unique_ptr<OracleDialect> dialect_;
+  std::unique_ptr<WriteLock> writeLock_;
   sqlite3* handle_ = nullptr;
   QString path_;
 };
