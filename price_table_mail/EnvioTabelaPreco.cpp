@@ -8,7 +8,6 @@
 #include <QRadioButton>
 #include <QCheckBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -17,6 +16,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <future>
