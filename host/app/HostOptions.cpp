@@ -14,8 +14,8 @@ ParsedOptions parseHostOptions(const QStringList& arguments) {
   const QCommandLineOption smoke(QStringLiteral("smoke"),
       QStringLiteral("Open the window, hand the session over, run the event loop once and exit."));
   const QCommandLineOption database(QStringLiteral("database"),
-      QStringLiteral("Demo database file (created and seeded when missing). Keep it in a folder of its own: the "
-                     "database's files must not be opened by other programs while the host runs."), QStringLiteral("PATH"));
+      QStringLiteral("Demo database file (created and seeded when missing), best in a folder of its own."),
+      QStringLiteral("PATH"));
   const QCommandLineOption plugin(QStringLiteral("library"),
       QStringLiteral("Plug-in library to load (default: libP52816_TK40377.so of this build)."),
       QStringLiteral("PATH"));
