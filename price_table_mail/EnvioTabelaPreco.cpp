@@ -8,20 +8,29 @@
 #include <QRadioButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <future>
 #include <memory>
+
+#include "price_table_mail/EnvioTabelaPreco.h"
 
 #include "core/notify/TF_Notify.h"
 #include "core/routines/Conversao.h"
 #include "core/routines/U_KEVRA.h"
 #include "platform/db/query.h"
 #include "platform/report/Render.h"
+#include "platform/report/Report.h"
 #include "platform/ui/message_box.h"
 #include "price_table_mail/TF_CheckTabelaPrecoEmail.h"
 #include "price_table_mail/TF_RTabelaPrecoEmail.h"
@@ -40,8 +49,96 @@ const QString kAnexar = QStringLiteral(
 const QString kNaoEnviado = QStringLiteral(
     "Não foi possível enviar o email para este representante. Por favor, informe o setor responsável.");
 
+const QString kOcupado = QStringLiteral(
+    "O banco de dados está ocupado por outra sessão e o email deste representante não foi enviado. Por favor, tente "
+    "enviar novamente.");
+
 QString mensagemErro(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// Another session held the lock past the wait: the database's busy error (Oracle's code).
+bool bancoOcupado(const QString& erro) { return erro.contains(QLatin1String("ORA-00054")); }
+
+QString pastaCheia(const QString& temporaria) {
+  return QStringLiteral("O diretório temporário %1 está cheio. Libere espaço nele e envie novamente.")
+      .arg(QDir::toNativeSeparators(temporaria));
+}
+
+bool semEspaco(const QString& pasta) {
+  const QStorageInfo disco(pasta);
+  return disco.isValid() && disco.bytesAvailable() == 0;
+}
+
+const QString kPrefixoPasta = QStringLiteral("kevra-tabela-preco-");
+const QString kMarca = QStringLiteral(".processo");
+
+// The start time of process `pid` in clock ticks since boot (field 22 of /proc/<pid>/stat), empty
+// when there is no such process or no /proc.
+QByteArray inicioDoProcesso(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return {};
+  const QByteArray linha = stat.readAll();
+  const qsizetype fim = linha.lastIndexOf(')');  // the command name may hold spaces
+  if (fim < 0) return {};
+  const QList<QByteArray> campos = linha.mid(fim + 2).split(' ');
+  return campos.size() > 19 ? campos[19] : QByteArray();  // fields 3.. follow the name
+}
+
+// Whether the run that made a folder marked "<pid> <start>" is still running.
+bool processoVivo(qint64 pid, const QByteArray& inicio) {
+  if (pid <= 0) return false;
+  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
+  const QByteArray atual = inicioDoProcesso(pid);
+  // Without /proc the id alone decides; with it, a different start time is another process.
+  return atual.isEmpty() || inicio.isEmpty() || atual == inicio;
+}
 }  // namespace
+
+namespace kevra::price {
+
+std::unique_ptr<QTemporaryDir> criaPastaDoEnvio(const QString& temporaria) {
+  const qint64 pid = QCoreApplication::applicationPid();
+  auto pasta = std::make_unique<QTemporaryDir>(
+      QDir(temporaria).filePath(QStringLiteral("%1%2-XXXXXX").arg(kPrefixoPasta).arg(pid)));
+  if (!pasta->isValid()) return nullptr;
+  QFile marca(pasta->filePath(kMarca));
+  if (!marca.open(QIODevice::WriteOnly) || marca.write(QByteArray::number(pid) + ' ' + inicioDoProcesso(pid) + '\n') < 0 ||
+      !marca.flush()) {
+    // Without its mark a folder would never be swept: no run without one.
+    marca.close();
+    return nullptr;
+  }
+  return pasta;
+}
+
+int removePastasDeEnviosMortos(const QString& temporaria) {
+  static const QRegularExpression nome(
+      QStringLiteral("^%1(\\d+)-[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(kPrefixoPasta)));
+  const qint64 proprio = QCoreApplication::applicationPid();
+  const uint dono = ::geteuid();
+  int removidas = 0;
+  QDir dir(temporaria);
+  const QFileInfoList pastas =
+      dir.entryInfoList({kPrefixoPasta + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+  for (const QFileInfo& fi : pastas) {
+    const QRegularExpressionMatch m = nome.match(fi.fileName());
+    if (!m.hasMatch() || fi.isSymLink() || fi.ownerId() != dono) continue;
+    const qint64 pid = m.captured(1).toLongLong();
+    if (pid == proprio) continue;
+    QFile marca(QDir(fi.filePath()).filePath(kMarca));
+    QByteArray inicio;
+    if (marca.open(QIODevice::ReadOnly)) {
+      const QList<QByteArray> partes = marca.readAll().trimmed().split(' ');
+      if (partes.value(0).toLongLong() != pid) continue;  // not a mark of ours
+      inicio = partes.value(1);
+    }
+    // A folder without its mark is one whose run was killed between making it and marking it.
+    if (processoVivo(pid, inicio)) continue;
+    if (QDir(fi.filePath()).removeRecursively()) ++removidas;
+  }
+  return removidas;
+}
+
+}  // namespace kevra::price
 
 QString TF_RTabelaPrecoEmail::nomeAnexo(const QString& razaoSocial) {
   QString nome = razaoSocial;
@@ -97,11 +194,15 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
   // the run: an agent's name never becomes a path.
   // When the folder cannot be made, the rows name the temporary folder it was tried in (Qt gives
   // no temporary path for a TMPDIR that does not exist: the variable names it then).
+  // What runs that died left there goes first.
   const QString temporaria = QDir::tempPath();
   std::unique_ptr<QTemporaryDir> pasta;
-  if (!temporaria.isEmpty())
-    pasta = std::make_unique<QTemporaryDir>(QDir(temporaria).filePath(QStringLiteral("kevra-tabela-preco-XXXXXX")));
+  if (!temporaria.isEmpty()) {
+    kevra::price::removePastasDeEnviosMortos(temporaria);
+    pasta = kevra::price::criaPastaDoEnvio(temporaria);
+  }
   const bool pastaValida = pasta && pasta->isValid();
+  const bool pastaCheiaAoCriar = !pastaValida && !temporaria.isEmpty() && semEspaco(temporaria);
   const QString D = pastaValida ? pasta->path()
                                 : QDir::toNativeSeparators(temporaria.isEmpty() ? qEnvironmentVariable("TMPDIR") : temporaria);
   int contador = 0;
@@ -165,11 +266,16 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
     try {
       t.pdf.get();
     } catch (const std::exception& e) {
-      InserirAviso(razao,
-                   QStringLiteral("Não foi possível criar o anexo do email no diretório: %1. Por favor verifique as "
-                                  "permissões do mesmo e tente novamente.")
-                       .arg(D),
-                   mensagemErro(e));
+      // A full temporary folder is no matter of permissions.
+      const auto* relatorio = dynamic_cast<const kevra::report::ReportError*>(&e);
+      if (relatorio && relatorio->cause() == kevra::report::ReportError::Cause::DiskFull)
+        InserirAviso(razao, pastaCheia(temporaria), mensagemErro(e));
+      else
+        InserirAviso(razao,
+                     QStringLiteral("Não foi possível criar o anexo do email no diretório: %1. Por favor verifique as "
+                                    "permissões do mesmo e tente novamente.")
+                         .arg(D),
+                     mensagemErro(e));
       return;
     }
     if (!t.erroAnexo.isEmpty()) {
@@ -207,7 +313,8 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
         kevra::ui::MessageBox::error(QStringLiteral("Erro ao enviar tabela de preço"));
       }
     } catch (const std::exception& e) {
-      InserirAviso(razao, kAnexar, mensagemErro(e));
+      const QString erro = mensagemErro(e);
+      InserirAviso(razao, bancoOcupado(erro) ? kOcupado : kAnexar, erro);
       return;
     }
     if (enviado) InserirAviso(razao, kSucesso, kSucesso);
@@ -257,6 +364,8 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
       } else if (!abreRelatorio(QStringLiteral("%1 - %2").arg(codigo, razao.trimmed()))) {
         // Each agent's PDF carries that agent in its header and the dialog's price type and layout.
         t.avisa(razao, kSemDados, kSemDados);
+      } else if (pastaCheiaAoCriar) {
+        t.avisa(razao, pastaCheia(temporaria), pastaCheia(temporaria));
       } else if (!pastaValida) {
         const QString m = QStringLiteral("Atenção, o diretório %1 não está acessível. Por favor, procure o setor responsável.").arg(D);
         t.avisa(razao, m, m);

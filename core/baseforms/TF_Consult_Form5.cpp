@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/db/query_model.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/file_dialogs.h"
 #include "ui_TF_Consult_Form5.h"
 
 using kevra::ui::guarded;
@@ -40,6 +41,7 @@ QPrintDialog* TF_Consult_Form5::PrintDialog1() {
   if (printDialog_ == nullptr) {
     printDialog_ = new QPrintDialog(this);
     printDialog_->setObjectName(QStringLiteral("PrintDialog1"));
+    kevra::ui::protectFileModels(printDialog_);
   }
   return printDialog_;
 }

@@ -14,6 +14,7 @@
 #include "platform/db/session.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window_placement.h"
+#include "platform/ui/file_dialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -62,6 +63,7 @@ void InicializaBiblioteca() {
   // The plug-in's windows fit the user's screen whatever host shows them (a host that places
   // its windows the same way has installed this already).
   kevra::ui::installWindowPlacement();
+  kevra::ui::installFileDialogGuard();
   F_PesquisaGlobal = app.create<TF_PesquisaGlobal>();
   F_PesquisaGlobal2 = app.create<TF_PesquisaGlobal2>();
   F_PesquisaGlobal5 = app.create<TF_PesquisaGlobal5>();

@@ -19,6 +19,7 @@
 #include "core/routines/U_KEVRA.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "ui_TF_Notify.h"
 
@@ -376,11 +377,11 @@ void TF_Notify::adicionaLinhaAnexo(const TAnexo& anexo) {
 QFileDialog* TF_Notify::opdCaminhoDocumento() const {
   if (!opdCaminhoDocumento_) {
     auto* self = const_cast<TF_Notify*>(this);
-    opdCaminhoDocumento_ = new QFileDialog(self);
+    opdCaminhoDocumento_ = new QFileDialog(self, QString(), kevra::ui::dialogStartFolder());
     opdCaminhoDocumento_->setObjectName(QStringLiteral("opdCaminhoDocumento"));
     opdCaminhoDocumento_->setNameFilter(QStringLiteral("*.*"));
     opdCaminhoDocumento_->setFileMode(QFileDialog::ExistingFile);
-    opdCaminhoDocumento_->setOption(QFileDialog::DontUseNativeDialog);
+    kevra::ui::protectFileModels(opdCaminhoDocumento_);
   }
   return opdCaminhoDocumento_;
 }

@@ -28,6 +28,7 @@
 #include "platform/report/Render.h"
 #include "platform/ui/application.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "ui_TF_Print_Form5.h"
 
@@ -114,6 +115,7 @@ QPrintDialog* TF_Print_Form5::PrintDialog1() {
     printDialog_ = new QPrintDialog(this);
     printDialog_->setObjectName(QStringLiteral("PrintDialog1"));
     printDialog_->setOption(QAbstractPrintDialog::PrintPageRange, true);
+    kevra::ui::protectFileModels(printDialog_);
   }
   return printDialog_;
 }

@@ -7,6 +7,7 @@
 
 #include "core/report/TF_Print_Form5.h"
 #include "platform/ui/application.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/message_box.h"
 #include "ui_TF_RelatorioExportar.h"
@@ -37,11 +38,11 @@ QToolButton* TF_RelatorioExportar::b_arquivo() const { return ui_->b_arquivo; }
 
 QFileDialog* TF_RelatorioExportar::SaveDialog1() {
   if (!saveDialog_) {
-    saveDialog_ = new QFileDialog(this);
+    saveDialog_ = new QFileDialog(this, QString(), kevra::ui::dialogStartFolder());
     saveDialog_->setObjectName(QStringLiteral("SaveDialog1"));
     saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
     saveDialog_->setDefaultSuffix(QStringLiteral("xlsx"));
-    saveDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    kevra::ui::protectFileModels(saveDialog_);
   }
   return saveDialog_;
 }

@@ -14,7 +14,8 @@ ParsedOptions parseHostOptions(const QStringList& arguments) {
   const QCommandLineOption smoke(QStringLiteral("smoke"),
       QStringLiteral("Open the window, hand the session over, run the event loop once and exit."));
   const QCommandLineOption database(QStringLiteral("database"),
-      QStringLiteral("Demo database file (created and seeded when missing)."), QStringLiteral("PATH"));
+      QStringLiteral("Demo database file (created and seeded when missing), best in a folder of its own."),
+      QStringLiteral("PATH"));
   const QCommandLineOption plugin(QStringLiteral("library"),
       QStringLiteral("Plug-in library to load (default: libP52816_TK40377.so of this build)."),
       QStringLiteral("PATH"));
@@ -66,7 +67,9 @@ ParsedOptions parseHostOptions(const QStringList& arguments) {
 QString defaultDatabasePath() {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   if (folder.isEmpty()) folder = QDir::homePath() + QStringLiteral("/.local/share/kevra_host");
-  return QDir(folder).filePath(QStringLiteral("demo.db"));
+  // A folder of the database files alone: no file dialog starts there, and no other program of
+  // the user's keeps files beside them.
+  return QDir(folder).filePath(QStringLiteral("database/demo.db"));
 }
 
 }  // namespace kevra::host

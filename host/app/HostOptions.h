@@ -24,7 +24,8 @@ struct ParsedOptions {
 // Parses the arguments (the first is the program name).
 ParsedOptions parseHostOptions(const QStringList& arguments);
 
-// The default database file: demo.db in the user's data folder of kevra_host.
+// The default database file: demo.db in the "database" folder of kevra_host's data folder
+// (~/.local/share/KEVRA/kevra_host/database), a folder of the database files alone.
 QString defaultDatabasePath();
 
 }  // namespace kevra::host

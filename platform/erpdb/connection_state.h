@@ -5,11 +5,14 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <chrono>
 #include <optional>
 
 struct sqlite3;
 
 namespace kevra::erpdb {
+
+class WriteLock;
 
 struct NlsSettings {
   QChar decimal = QLatin1Char('.');  // NLS_NUMERIC_CHARACTERS, first character
@@ -24,12 +27,15 @@ struct ConnectionState {
   QHash<QString, qlonglong> currval;  // last NEXTVAL per sequence in this session
   // How long a statement waits for another session's lock before it fails (ORA-00054).
   int busyTimeoutMs = 5000;
-  // The writers' lock: a connection of its own to the database's lock file, in a writing
-  // transaction while this session's transaction that writes is open. Sessions that write wait
-  // for one another there when they begin; the transaction itself locks only the files it
-  // touches, so one that writes a single file commits in that file alone.
-  sqlite3* writeLock = nullptr;
-  bool writeLockHeld = false;
+  // The writers' lock (write_lock.h), owned by the session; held while this session's
+  // transaction that writes is open. Sessions that write wait for one another there, in the
+  // order they asked, when they begin; the transaction itself locks only the files it touches,
+  // so one that writes a single file commits in that file alone.
+  WriteLock* writeLock = nullptr;
+  // When the statement running now stops waiting for other sessions' locks (its start plus the
+  // busy timeout): the writers' lock, SQLite's own file locks and a retry after a stale
+  // snapshot all wait until then.
+  std::chrono::steady_clock::time_point deadline{};
   // The savepoint that opened the current transaction from autocommit, when one did: rolling
   // back to it leaves the transaction empty, and it ends, so no lock stays held.
   QString openingSavepoint;

@@ -4,18 +4,28 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <cstring>
+#include <mutex>
+#include <vector>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUuid>
 
 #include "platform/db/errors.h"
+#include "platform/erpdb/write_lock.h"
 
 // The SQL files are a resource of this static library: register them before the first read.
 static void initErpdbResources() { Q_INIT_RESOURCE(erpdb); }
@@ -35,6 +45,34 @@ QString readResource(const QString& name) {
 }
 
 QString lastError(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Why SQLite could not use `file` (rc is what it answered), in words that follow the file's name.
+QString fileProblem(sqlite3* h, int rc, const QString& file) {
+  switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+      return QStringLiteral("não é um banco de dados (o conteúdo é outro, ou o arquivo está danificado)");
+    case SQLITE_CORRUPT:
+      return QStringLiteral("está danificado");
+    default:
+      break;
+  }
+  const QFileInfo info(file);
+  if (!info.exists()) return QStringLiteral("não existe");
+  // The files of a database in write-ahead-log mode come with a -wal and a -shm file beside
+  // them, which every session creates or opens for writing.
+  if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
+    return QStringLiteral("não pode ser usado porque a pasta %1 não permite gravação (%2): o banco cria nela "
+                          "os arquivos -wal e -shm de cada arquivo")
+        .arg(info.absolutePath(), systemReason(errno));
+  if (::access(QFile::encodeName(file).constData(), R_OK | W_OK) != 0)
+    return QStringLiteral("não permite leitura e gravação (%1)").arg(systemReason(errno));
+  if ((rc & 0xff) == SQLITE_READONLY) return QStringLiteral("só pode ser lido, não gravado");
+  const int system = sqlite3_system_errno(h);
+  return system != 0 ? QStringLiteral("não pode ser usado: %1 (%2)").arg(lastError(h), systemReason(system))
+                     : QStringLiteral("não pode ser usado: %1").arg(lastError(h));
+}
 
 // Triggers that convert text stored into the NUMBER and DATE columns of a schema's tables and
 // check the lengths of its VARCHAR2 columns. `oracleSchema` names the schema in messages; for
@@ -91,19 +129,46 @@ sqlite3* handleOf(const QSqlDatabase& db) {
   return *static_cast<sqlite3* const*>(v.constData());
 }
 
+// ---- the connections of the process ------------------------------------------------------
+
+// Every connection the sessions of this process opened, for the idle check.
+std::mutex& connectionsMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<sqlite3*>& connections() {
+  static std::vector<sqlite3*> list;
+  return list;
+}
+void registerConnection(sqlite3* h) {
+  std::lock_guard lock(connectionsMutex());
+  connections().push_back(h);
+}
+void unregisterConnection(sqlite3* h) {
+  std::lock_guard lock(connectionsMutex());
+  auto& list = connections();
+  list.erase(std::remove(list.begin(), list.end(), h), list.end());
+}
+
 // ---- locks and sequences ------------------------------------------------------------------
 
 bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
-// A wait for another session's lock ran out: Oracle's code, that the database is busy, how
+// A wait for another session's lock ran out: Oracle's code (db::kBusyCode), then in the user's
+// language (the translator that the plug-in's language installs) that the database is busy, how
 // long was waited and the statement that waited.
 QString busyMessage(const ConnectionState& state, const QString& sql) {
   QString head = sql.simplified();
   if (head.size() > 90) head = head.left(87) + QStringLiteral("...");
-  return QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired\n"
-                        "Banco de dados ocupado por outra sessão: a espera de %1 s terminou sem que "
-                        "fosse possível executar \"%2\".")
-      .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(state.busyTimeoutMs / 1000.0, 'g', 3), head);
+  const char* context = "kevra::erpdb::OracleDialect";
+  const QLocale locale(QCoreApplication::translate(context, "pt_BR",
+                                                   "The locale whose number format the busy message uses."));
+  return QLatin1String(db::kBusyCode) +
+         QStringLiteral(": resource busy and acquire with NOWAIT specified or timeout expired\n") +
+         QCoreApplication::translate(context,
+                                     "Banco de dados ocupado por outra sessão: a espera de %1 s terminou sem que "
+                                     "fosse possível executar \"%2\".")
+             .arg(locale.toString(state.busyTimeoutMs / 1000.0, 'g', 3), head);
 }
 
 // Oracle hands out sequence numbers outside transactions: a rollback does not give them back.
@@ -123,20 +188,35 @@ void keepSequencesAdvanced(sqlite3* h, const ConnectionState& state) {
   }
 }
 
-// The writers' lock, taken before a writing transaction begins: it waits for the session that
-// holds it up to the busy timeout, as BEGIN IMMEDIATE would, but leaves the database files
+// The writers' lock, taken before a writing transaction begins: it waits its turn behind the
+// sessions that asked before, up to the statement's deadline, but leaves the database files
 // unlocked until the transaction touches them.
 int takeWriteLock(ConnectionState& state) {
-  if (state.writeLockHeld || !state.writeLock) return SQLITE_OK;
-  const int rc = sqlite3_exec(state.writeLock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  state.writeLockHeld = rc == SQLITE_OK;
-  return rc;
+  if (!state.writeLock || state.writeLock->held()) return SQLITE_OK;
+  return state.writeLock->acquire(state.deadline) ? SQLITE_OK : SQLITE_BUSY;
 }
 
 void releaseWriteLock(ConnectionState& state) {
-  if (!state.writeLockHeld) return;
-  sqlite3_exec(state.writeLock, "ROLLBACK", nullptr, nullptr, nullptr);
-  state.writeLockHeld = false;
+  if (state.writeLock) state.writeLock->release();
+}
+
+bool writeLockHeld(const ConnectionState& state) { return state.writeLock && state.writeLock->held(); }
+
+// The statement that starts now may wait for other sessions until the busy timeout has passed.
+void armWait(ConnectionState& state) {
+  state.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(state.busyTimeoutMs);
+}
+
+// SQLite's wait for a file that another connection has locked: until the statement's deadline,
+// looking again after a pause that grows from 0.1 ms to 5 ms.
+int waitForLock(void* data, int attempt) {
+  const auto& state = *static_cast<const ConnectionState*>(data);
+  const auto left = state.deadline - std::chrono::steady_clock::now();
+  if (left <= std::chrono::steady_clock::duration::zero()) return 0;
+  const auto pause = std::chrono::microseconds(100) * (1 << std::min(attempt, 6));
+  std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+      std::min<std::chrono::steady_clock::duration>(pause, std::chrono::milliseconds(5)), left));
+  return 1;
 }
 
 int beginWriting(sqlite3* h, ConnectionState& state) {
@@ -199,28 +279,6 @@ QString bindError(sqlite3_stmt* st, int index, const QVariant& v) {
   return rc == SQLITE_OK ? QString() : QStringLiteral("ORA-01008: cannot bind variable %1").arg(index);
 }
 
-QVariant columnValue(sqlite3_stmt* st, int i) {
-  switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER:
-      return QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, i)));
-    case SQLITE_FLOAT:
-      return QVariant(sqlite3_column_double(st, i));
-    case SQLITE_BLOB: {
-      const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
-      return QVariant(QByteArray(p, sqlite3_column_bytes(st, i)));
-    }
-    case SQLITE_TEXT: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-      const QString s = QString::fromUtf8(p, sqlite3_column_bytes(st, i));
-      // DATE values are stored as "YYYY-MM-DD HH24:MI:SS" and come back as dates.
-      if (isCanonicalDate(s)) return QVariant(parseCanonicalDate(s));
-      return QVariant(s);
-    }
-    default:
-      return QVariant();
-  }
-}
-
 // The field type of a column read straight from a table: NUMBER as floating point (as the ERP's
 // engine reads NUMBER without integer mapping), text, DATE and large objects.
 db::FieldType declaredType(sqlite3_stmt* st, int i) {
@@ -260,94 +318,139 @@ struct StatementCache {
 
 namespace {
 
-class SqliteCursor : public db::Cursor {
-public:
-  // Takes the statement after its first step (rc is that step's result); gives it back to
-  // `cache` under `sql` when done.
-  SqliteCursor(sqlite3* h, sqlite3_stmt* st, int rc, int changes, std::weak_ptr<StatementCache> cache = {},
-               QString sql = {})
-      : h_(h), st_(st), changes_(changes), cache_(std::move(cache)), sql_(std::move(sql)) {
-    for (int i = 0; st_ && i < sqlite3_column_count(st_); ++i)
-      columns_.push_back({QString::fromUtf8(sqlite3_column_name(st_, i)), declaredType(st_, i)});
-    primed_ = rc == SQLITE_ROW;
-    if (!primed_) finish();
-  }
-  ~SqliteCursor() override { finish(); }
-  const std::vector<db::ColumnInfo>& columns() const override { return columns_; }
-  bool next() override {
-    if (!st_) return false;
-    if (primed_) {
-      primed_ = false;
-    } else {
-      const int rc = sqlite3_step(st_);
-      if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) error_ = oracleMessage(h_);
-        finish();
-        return false;
-      }
-    }
-    row_.clear();
-    for (int i = 0; i < static_cast<int>(columns_.size()); ++i) row_.push_back(columnValue(st_, i));
-    return true;
-  }
-  QVariant value(int column) const override {
-    return column >= 0 && column < static_cast<int>(row_.size()) ? row_[column] : QVariant();
-  }
-  QString error() const override { return error_; }
-  int rowsAffected() const override { return changes_; }
-
-private:
-  void finish() {
-    if (!st_) return;
-    if (const auto cache = cache_.lock()) cache->giveBack(sql_, st_);
-    else sqlite3_finalize(st_);
-    st_ = nullptr;
-  }
-  sqlite3* h_;
-  sqlite3_stmt* st_;
-  std::vector<db::ColumnInfo> columns_;
-  std::vector<QVariant> row_;
-  QString error_;
-  int changes_ = -1;
-  bool primed_ = false;
-  std::weak_ptr<StatementCache> cache_;
-  QString sql_;
-};
-
-// The rows of a statement read whole at once (the statement is done with afterwards).
+// The rows of a statement, read whole when it runs, so that no statement stays in the middle
+// of its rows once the code that ran it returns: a statement in progress keeps its read
+// transaction, and with it a snapshot of every file it read; a later write of this session to
+// one of those files could not wait for the others (SQLite answers "busy" at once on a stale
+// snapshot), and the rollback could not end the read. The rows are kept as SQLite gave them
+// (numbers, and the bytes of texts and blobs in one buffer) and become values only as they are
+// read, so a 100,000-row lookup costs one pass of the statement and a copy of its bytes.
 class BufferedCursor : public db::Cursor {
 public:
-  // Reads the statement's rows after its first step (rc is that step's result).
-  BufferedCursor(sqlite3* h, sqlite3_stmt* st, int rc) {
-    for (int i = 0; i < sqlite3_column_count(st); ++i)
+  // Reads the statement's rows after its first step (rc is that step's result); the statement
+  // is done with afterwards (reset it or finalize it).
+  BufferedCursor(sqlite3* h, sqlite3_stmt* st, int rc, int changes = -1) : changes_(changes) {
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i)
       columns_.push_back({QString::fromUtf8(sqlite3_column_name(st, i)), declaredType(st, i)});
+    size_t cell = 0;
     while (rc == SQLITE_ROW) {
-      std::vector<QVariant> row;
-      for (int i = 0; i < static_cast<int>(columns_.size()); ++i) row.push_back(columnValue(st, i));
-      rows_.push_back(std::move(row));
+      for (int i = 0; i < n; ++i, ++cell) {
+        if (cell % kCellsPerBlock == 0) blocks_.emplace_back(new CellBlock);
+        CellBlock& block = *blocks_.back();
+        const size_t at = cell % kCellsPerBlock;
+        const int type = sqlite3_column_type(st, i);
+        block.type[at] = static_cast<unsigned char>(type);
+        switch (type) {
+          case SQLITE_INTEGER:
+            block.payload[at].i = sqlite3_column_int64(st, i);
+            break;
+          case SQLITE_FLOAT:
+            block.payload[at].d = sqlite3_column_double(st, i);
+            break;
+          case SQLITE_TEXT:
+          case SQLITE_BLOB: {
+            const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, i))
+                                                : sqlite3_column_blob(st, i);
+            const int len = sqlite3_column_bytes(st, i);
+            char* copy = store(len);
+            if (len > 0) std::memcpy(copy, p, static_cast<size_t>(len));
+            block.payload[at].bytes = {copy, len};
+            break;
+          }
+          default:
+            break;
+        }
+      }
       rc = sqlite3_step(st);
     }
-    if (rc != SQLITE_DONE) error_ = oracleMessage(h);
+    if (rc != SQLITE_DONE) {
+      errorCode_ = rc;
+      error_ = oracleMessage(h);
+    }
+    rows_ = n > 0 ? cell / static_cast<size_t>(n) : 0;
   }
   const std::vector<db::ColumnInfo>& columns() const override { return columns_; }
   bool next() override {
-    if (next_ >= rows_.size()) return false;
+    if (next_ >= rows_) return false;
     at_ = next_++;
     return true;
   }
   QVariant value(int column) const override {
-    if (at_ >= rows_.size() || column < 0 || column >= static_cast<int>(columns_.size())) return {};
-    return rows_[at_][column];
+    if (at_ >= rows_ || column < 0 || column >= static_cast<int>(columns_.size())) return {};
+    const size_t cell = at_ * columns_.size() + static_cast<size_t>(column);
+    const CellBlock& block = *blocks_[cell / kCellsPerBlock];
+    const Payload& v = block.payload[cell % kCellsPerBlock];
+    switch (block.type[cell % kCellsPerBlock]) {
+      case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(v.i));
+      case SQLITE_FLOAT:
+        return QVariant(v.d);
+      case SQLITE_BLOB:
+        return QVariant(QByteArray(v.bytes.data, v.bytes.length));
+      case SQLITE_TEXT: {
+        const QString s = QString::fromUtf8(v.bytes.data, v.bytes.length);
+        // DATE values are stored as "YYYY-MM-DD HH24:MI:SS" and come back as dates.
+        if (isCanonicalDate(s)) return QVariant(parseCanonicalDate(s));
+        return QVariant(s);
+      }
+      default:
+        return QVariant();
+    }
   }
-  QString error() const override { return error_; }
-  int rowsAffected() const override { return -1; }
+  QString error() const override { return next_ >= rows_ ? error_ : QString(); }
+  int rowsAffected() const override { return changes_; }
+  // The SQLite result that ended the rows early (SQLITE_OK when they all came).
+  int errorCode() const { return errorCode_; }
+  void setError(const QString& message) { error_ = message; }
 
 private:
+  // Values are kept row by row, column by column, in blocks that never move once filled (no
+  // copy as a large result grows), and the bytes of texts and blobs in blocks of their own.
+  static constexpr size_t kCellsPerBlock = 4096;
+  static constexpr size_t kBytesPerBlock = 64 * 1024;
+  union Payload {
+    qint64 i;
+    double d;
+    struct {
+      const char* data;
+      int length;
+    } bytes;
+  };
+  struct CellBlock {
+    Payload payload[kCellsPerBlock];
+    unsigned char type[kCellsPerBlock];
+  };
+  // Room for `len` bytes that stays where it is: in the current block, a new one, or (a large
+  // blob) an allocation of its own.
+  char* store(int len) {
+    const size_t need = static_cast<size_t>(std::max(len, 0));
+    if (need > kBytesPerBlock / 4) {
+      bytes_.emplace_back(new char[need]);
+      return bytes_.back().get();
+    }
+    if (bytes_.empty() || free_ < need) {
+
+      bytes_.emplace_back(new char[kBytesPerBlock]);
+      used_ = bytes_.back().get();
+      free_ = kBytesPerBlock;
+    }
+    char* at = used_;
+    used_ += need;
+    free_ -= need;
+    return at;
+  }
   std::vector<db::ColumnInfo> columns_;
-  std::vector<std::vector<QVariant>> rows_;
+  std::vector<std::unique_ptr<CellBlock>> blocks_;
+  std::vector<std::unique_ptr<char[]>> bytes_;
+  char* used_ = nullptr;
+  size_t free_ = 0;
+  size_t rows_ = 0;
   size_t next_ = 0;
   size_t at_ = static_cast<size_t>(-1);
   QString error_;
+  int errorCode_ = SQLITE_OK;
+  int changes_ = -1;
 };
 
 // Prepares and binds one step; returns the statement or sets error.
@@ -454,8 +557,29 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
     r.error = t.error;
     return r;
   }
+  armWait(*state_);
+  // A call that starts outside a transaction undoes all it did when it fails. When it failed
+  // because a file changed after it had read it (a stale snapshot, which no wait cures: the
+  // read has to end), it runs again, until the deadline.
+  const bool fresh = sqlite3_get_autocommit(h) != 0;
+  for (;;) {
+    int failure = SQLITE_OK;
+    r = runTranslated(h, t, sql, params, failure);
+    if (failure != SQLITE_BUSY_SNAPSHOT || !fresh || !sqlite3_get_autocommit(h) ||
+        std::chrono::steady_clock::now() >= state_->deadline)
+      return r;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+db::ExecResult OracleDialect::runTranslated(sqlite3* h, const Translation& t, const QString& sql,
+                                            const std::vector<db::BoundValue>& params, int& failure) const {
+  db::ExecResult r;
   auto run = [&](const char* s) { return sqlite3_exec(h, s, nullptr, nullptr, nullptr); };
-  auto errorOf = [&](int rc) { return isBusy(rc) ? busyMessage(*state_, sql) : oracleMessage(h); };
+  auto errorOf = [&](int rc) {
+    failure = rc;
+    return isBusy(rc) ? busyMessage(*state_, sql) : oracleMessage(h);
+  };
   // A statement that writes takes the writers' lock before it reads anything: a read lock that
   // had to become a write lock could not wait for another session (SQLite answers "busy" at
   // once there), so it waits here, up to the busy timeout, as an Oracle session waits for a
@@ -466,7 +590,7 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
     sqlite3* h;
     ConnectionState* s;
     ~LockBack() {
-      if (s->writeLockHeld && sqlite3_get_autocommit(h)) releaseWriteLock(*s);
+      if (writeLockHeld(*s) && sqlite3_get_autocommit(h)) releaseWriteLock(*s);
     }
   } lockBack{h, state_};
   auto beginWrite = [&]() -> int {
@@ -576,15 +700,17 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
         sqlite3_finalize(st);
         return fail(m);
       }
-      if (!own) {
-        r.cursor = std::make_unique<SqliteCursor>(h, st, rc, -1, statements_, step.sql);
-        return r;
-      }
-      // A query that writes (NEXTVAL) in a transaction of its own: its rows are read whole,
-      // then the transaction commits.
+      // Its rows are read whole now and the statement goes back reset: nothing stays in
+      // progress once this call returns.
       auto rows = std::make_unique<BufferedCursor>(h, st, rc);
       statements_->giveBack(step.sql, st);
-      if (!rows->error().isEmpty()) return fail(rows->error());
+      if (isBusy(rows->errorCode())) rows->setError(busyMessage(*state_, sql));
+      if (!own) {
+        r.cursor = std::move(rows);
+        return r;
+      }
+      // A query that writes (NEXTVAL) in a transaction of its own commits once it is read.
+      if (rows->errorCode() != SQLITE_OK) return fail(errorOf(rows->errorCode()));
       if ((rc = run("COMMIT")) != SQLITE_OK) return fail(errorOf(rc));
       r.cursor = std::move(rows);
       return r;
@@ -631,15 +757,15 @@ OracleDialect::~OracleDialect() { releaseStatements(); }
 
 ErpSession::~ErpSession() {
   dialect_->releaseStatements();  // before the connection closes
+  if (handle_) unregisterConnection(handle_);
   const QString name = connectionName();
   {
     QSqlDatabase db = QSqlDatabase::database(name, false);
     if (db.isValid()) db.close();
   }
   QSqlDatabase::removeDatabase(name);
-  releaseWriteLock(*state_);
-  sqlite3_close(state_->writeLock);
   state_->writeLock = nullptr;
+  writeLock_.reset();
 }
 
 std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QString& user,
@@ -673,19 +799,39 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
   sqlite3* h = handleOf(session->database());
   if (!h) throw DatabaseError(QStringLiteral("O driver QSQLITE não expõe o handle do SQLite."));
   session->handle_ = h;
-  if (sqlite3_open_v2(writeLockFile(mainPath).toUtf8().constData(), &raw->writeLock,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-    throw DatabaseError(QStringLiteral("Não foi possível abrir %1: %2")
-                            .arg(writeLockFile(mainPath), lastError(raw->writeLock)));
+  registerConnection(h);
+  session->writeLock_ = std::make_unique<WriteLock>(writeLockFile(mainPath));
+  raw->writeLock = session->writeLock_.get();
   session->setBusyTimeout(busyTimeoutSetting());
-  // A lock file with a table in it: taking its lock writes nothing (an empty file would get its
-  // first page written each time).
-  exec(raw->writeLock, QStringLiteral("CREATE TABLE IF NOT EXISTS KV_WRITE_LOCK (X INTEGER)"));
+  armWait(*raw);
   // Oracle semantics: double quotes are identifiers only; foreign keys are enforced.
   sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_extended_result_codes(h, 1);
   exec(h, QStringLiteral("PRAGMA foreign_keys = ON"));
+  // Each file is read (and switched to write-ahead logging) on its own, so that a file that
+  // cannot be used is named in the message, with the reason.
+  auto check = [&](int rc, const QString& file, const QString& schema) {
+    if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) {
+      if (sqlite3_db_readonly(h, schema.isEmpty() ? "main" : schema.toUtf8().constData()) != 1) return;
+      rc = SQLITE_READONLY;
+    }
+    const QString which = schema.isEmpty() ? QStringLiteral("o arquivo principal %1").arg(file)
+                                           : QStringLiteral("o arquivo %1 do esquema %2").arg(file, schema);
+    throw DatabaseError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2 %3.")
+                            .arg(mainPath, which, fileProblem(h, rc, file)));
+  };
+  // Write-ahead logging in every file: a commit flushes its log once, and a session reading
+  // never holds up another session's commit. A transaction is atomic per file, so what must
+  // commit together lives in one schema's file (an e-mail, its attachments and their
+  // sequences all in KEVRA's).
+  auto useFile = [&](const QString& file, const QString& schema) {
+    const QString name = schema.isEmpty() ? QStringLiteral("main") : schema;
+    for (const QString& sql : {QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master"),
+                               QStringLiteral("PRAGMA %1.journal_mode = WAL")})
+      check(sqlite3_exec(h, sql.arg(name).toUtf8().constData(), nullptr, nullptr, nullptr), file, schema);
+  };
+  useFile(mainPath, {});
   for (const QString& s : schemaNames()) {
     sqlite3_stmt* st = nullptr;
     const QByteArray sql = QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(s).toUtf8();
@@ -694,14 +840,9 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
     sqlite3_bind_text(st, 1, file.constData(), -1, SQLITE_TRANSIENT);
     const int rc = sqlite3_step(st);
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) throw DatabaseError(QStringLiteral("ATTACH %1: %2").arg(s, lastError(h)));
+    if (rc != SQLITE_DONE) check(rc, schemaFile(mainPath, s), s);
+    useFile(schemaFile(mainPath, s), s);
   }
-  // Write-ahead logging in every file: a commit flushes its log once, and a session reading
-  // (a lookup's open cursor) never holds up another session's commit. A transaction is atomic
-  // per file, so what must commit together lives in one schema's file (an e-mail, its
-  // attachments and their sequences all in KEVRA's).
-  exec(h, QStringLiteral("PRAGMA main.journal_mode = WAL"));
-  for (const QString& s : schemaNames()) exec(h, QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(s));
   registerFunctions(h, raw);
   exec(h, readResource(QStringLiteral("views.sql")));
   exec(h, readResource(QStringLiteral("session.sql")));
@@ -710,12 +851,14 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
   return session;
 }
 
-void ErpSession::runScript(const QString& sqliteSql) { exec(handle_, sqliteSql); }
+void ErpSession::runScript(const QString& sqliteSql) {
+  armWait(*state_);
+  exec(handle_, sqliteSql);
+}
 
 void ErpSession::setBusyTimeout(int milliseconds) {
   state_->busyTimeoutMs = std::max(0, milliseconds);
-  sqlite3_busy_timeout(handle_, state_->busyTimeoutMs);
-  if (state_->writeLock) sqlite3_busy_timeout(state_->writeLock, state_->busyTimeoutMs);
+  sqlite3_busy_handler(handle_, waitForLock, state_.get());
 }
 
 int busyTimeoutSetting() {
@@ -915,6 +1058,15 @@ void createDemoDatabase(const QString& mainPath, const QString& user) {
     removeDatabase(mainPath);
     throw;
   }
+}
+
+QStringList statementsInProgress() {
+  std::lock_guard lock(connectionsMutex());
+  QStringList running;
+  for (sqlite3* h : connections())
+    for (sqlite3_stmt* st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+      if (sqlite3_stmt_busy(st)) running << QString::fromUtf8(sqlite3_sql(st));
+  return running;
 }
 
 QString writeLockFile(const QString& mainPath) { return mainPath + QStringLiteral("-lock"); }

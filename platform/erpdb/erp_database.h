@@ -44,6 +44,9 @@ public:
   void releaseStatements();
 
 private:
+  // Runs a translated statement once; `failure` is the SQLite result it failed on.
+  db::ExecResult runTranslated(sqlite3* h, const Translation& t, const QString& sql,
+                               const std::vector<db::BoundValue>& params, int& failure) const;
   ConnectionState* state_;
   Catalog catalog_;
   // Texts already translated on this connection: the plug-in runs the same few statements
@@ -79,9 +82,15 @@ private:
              std::unique_ptr<OracleDialect> dialect);
   std::unique_ptr<ConnectionState> state_;
   std::unique_ptr<OracleDialect> dialect_;
+  std::unique_ptr<WriteLock> writeLock_;
   sqlite3* handle_ = nullptr;
   QString path_;
 };
+
+// The SQL of every statement in progress (stepped and not yet done or reset) on any connection
+// that the sessions of this process opened: empty whenever the program is idle, since a running
+// statement holds a read transaction and pins an old snapshot of the files it read.
+QStringList statementsInProgress();
 
 // The connector of db::Database's own login: opens the embedded database that the parameter
 // "SERVER NAME" names (else the server setting) as the user of "USER NAME" (else the

@@ -647,10 +647,12 @@ void fnNextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, v);
     return;
   }
+  const QString message = QString::fromUtf8(sqlite3_errmsg(db));
   sqlite3_finalize(st);
-  resultError(ctx, rc == SQLITE_DONE
-                       ? QStringLiteral("ORA-02289: sequence %1 does not exist").arg(name)
-                       : QString::fromUtf8(sqlite3_errmsg(db)));
+  resultError(ctx, rc == SQLITE_DONE ? QStringLiteral("ORA-02289: sequence %1 does not exist").arg(name) : message);
+  // A lock that another session held past the wait: the statement fails as busy (the caller
+  // gives the busy message, and runs again after a stale snapshot).
+  if (rc != SQLITE_DONE && ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)) sqlite3_result_error_code(ctx, rc);
 }
 
 void fnCurrval(sqlite3_context* ctx, int, sqlite3_value** argv) {

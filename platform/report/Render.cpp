@@ -15,9 +15,11 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "platform/report/TextMetrics.h"
+#include "platform/ui/file_dialogs.h"
 
 namespace kevra::report {
 
@@ -90,13 +92,26 @@ void paintPage(QPainter& painter, const Page& page, double s) {
   painter.restore();
 }
 
+namespace {
+
+// The file could not be opened or written: a full disk (no space left, or the device said so)
+// is told as such.
+[[noreturn]] void failed(const QFileDevice& file, const QString& fileName) {
+  const QStorageInfo storage(QFileInfo(fileName).absolutePath());
+  if ((storage.isValid() && storage.bytesAvailable() == 0) || file.errorString() == qt_error_string(ENOSPC))
+    throw ReportError(QCoreApplication::translate("kevra::report", "Não foi possível gravar o arquivo %1: o disco está cheio.").arg(fileName),
+                      ReportError::Cause::DiskFull);
+  throw ReportError(QCoreApplication::translate("kevra::report", "Não foi possível gravar o arquivo %1: %2")
+                        .arg(fileName, file.errorString()));
+}
+
+}  // namespace
+
 void writePdf(const Document& document, const QString& fileName, PdfFile kind) {
   std::unique_ptr<QFileDevice> file;
   if (kind == PdfFile::Kept) file = std::make_unique<QSaveFile>(fileName);
   else file = std::make_unique<QFile>(fileName);
-  if (!file->open(QIODevice::WriteOnly))
-    throw ReportError(QCoreApplication::translate("kevra::report", "Não foi possível gravar o arquivo %1: %2")
-                          .arg(fileName, file->errorString()));
+  if (!file->open(QIODevice::WriteOnly)) failed(*file, fileName);
   // A scratch file that failed half way does not stay behind.
   struct Apaga {
     QFileDevice* f;
@@ -125,13 +140,7 @@ void writePdf(const Document& document, const QString& fileName, PdfFile kind) {
     file->close();
     ok = ok && file->error() == QFileDevice::NoError;
   }
-  if (!ok) {
-    const QStorageInfo storage(QFileInfo(fileName).absolutePath());
-    if (storage.isValid() && storage.bytesAvailable() == 0)
-      throw ReportError(QCoreApplication::translate("kevra::report", "Não foi possível gravar o arquivo %1: o disco está cheio.").arg(fileName));
-    throw ReportError(QCoreApplication::translate("kevra::report", "Não foi possível gravar o arquivo %1: %2")
-                          .arg(fileName, file->errorString()));
-  }
+  if (!ok) failed(*file, fileName);
   apaga.ativo = false;
 }
 
@@ -173,6 +182,7 @@ bool print(const Document& document, const PrintOptions& options) {
   printer->setFromTo(0, 0);
   if (options.showDialog) {
     QPrintDialog dialog(printer, options.dialogParent);
+    kevra::ui::protectFileModels(&dialog);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setMinMax(1, std::max(1, document.pageCount()));
     if (dialog.exec() != QDialog::Accepted) return false;

@@ -37,15 +37,19 @@
 namespace kevra::report {
 
 // A report failure (a file that could not be written, a printer that would not start); what()
-// holds the message for the user in UTF-8, message() the same as a QString.
+// holds the message for the user in UTF-8, message() the same as a QString, and cause() tells
+// a full disk from the rest.
 class ReportError : public std::runtime_error {
  public:
-  explicit ReportError(const QString& message)
-      : std::runtime_error(message.toStdString()), message_(message) {}
+  enum class Cause { Other, DiskFull };
+  explicit ReportError(const QString& message, Cause cause = Cause::Other)
+      : std::runtime_error(message.toStdString()), message_(message), cause_(cause) {}
   QString message() const { return message_; }
+  Cause cause() const { return cause_; }
 
  private:
   QString message_;
+  Cause cause_;
 };
 
 struct Font {

@@ -2,6 +2,7 @@
 
 #include "platform/textprint/escp.h"
 #include "platform/textprint/print_output.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_placement.h"
 
@@ -308,8 +309,10 @@ void PreviewDialog::printPages() {
 }
 
 QString PreviewDialog::askSavePath() {
-  QFileDialog dialog(this, tr("Salvar impressão"), QString(), tr("Impressão ESC/P (*.prn);;Todos (*)"));
+  QFileDialog dialog(this, tr("Salvar impressão"), kevra::ui::dialogStartFolder(),
+                     tr("Impressão ESC/P (*.prn);;Todos (*)"));
   dialog.setObjectName(QStringLiteral("FD_Salvar"));
+  kevra::ui::protectFileModels(&dialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("prn"));  // a name typed without extension gets ".prn"
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

@@ -13,3 +13,7 @@ set_target_properties(print_form_test PROPERTIES AUTOMOC ON)
 kevra_add_test(relatorio_inconsistencia_test GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/report/relatorio_inconsistencia_test.cpp
   LIBS kevra_core)
+# File and print dialogs over a folder of locked database files.
+kevra_add_test(file_dialogs_test GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report/file_dialogs_test.cpp
+  LIBS kevra_core Qt6::Test)

@@ -25,6 +25,7 @@
 #include "price_table_mail/Ex_F_RTabelaPrecoEmail.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/erpdb/erp_database.h"
 #include "platform/i18n/language_dispatcher.h"
 #include "platform/report/Document.h"
 #include "platform/report/PreviewWidget.h"
@@ -45,6 +46,8 @@ class PriceTableTest : public ::testing::Test {
  protected:
   PriceTableTest() { erp.adopt(db); }
   ~PriceTableTest() override { kevra::price::definirRelogios({}, {}); }
+  // The program is idle again: no statement of the dialog still runs.
+  void TearDown() override { EXPECT_EQ(kevra::erpdb::statementsInProgress(), QStringList()); }
   kevra::test::ErpFixture erp;
   kevra::db::Database db{"Data_Base"};
 };
@@ -700,6 +703,7 @@ TEST_F(PriceTableTest, PreviewOfARealPriceTable) {
   });
   f.B_Visualiza()->click();
   EXPECT_GE(pages, 1);
+  EXPECT_EQ(kevra::erpdb::statementsInProgress(), QStringList());  // the preview closed, the dialog shows
   // No rows: the warning and nothing else.
   ScriptedMessageBoxes boxes;
   f.ui()->MemoTabela->setPlainText("090");

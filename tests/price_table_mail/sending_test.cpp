@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileSystemModel>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <QComboBox>
 #include <QLabel>
@@ -25,6 +27,9 @@
 #include "platform/ui/application.h"
 #include "price_table_mail/Ex_F_RTabelaPrecoEmail.h"
 #include "platform/db/database.h"
+#include "platform/erpdb/erp_database.h"
+#include "platform/report/Render.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_test.h"
 #include "price_table_mail/TF_CheckTabelaPrecoEmail.h"
@@ -62,6 +67,36 @@ void pick(const QString& word) {
     p->ui()->Word_Search->setText(word);
     p->B_LocalizaClick();
   });
+}
+
+// The KEVRA schema's file of the database at `mainPath` (the queue's file).
+QString kevraFile(const QString& mainPath) {
+  const QFileInfo main(mainPath);
+  return main.absoluteDir().filePath(main.completeBaseName() + ".KEVRA.db");
+}
+
+// Runs the sqlite3 command on `file` in a process of its own; its output, trimmed.
+std::string sqlite3(const QString& file, const QStringList& commands, int* exitCode = nullptr) {
+  QProcess p;
+  p.start("sqlite3", QStringList{file} + commands);
+  p.waitForFinished(60000);
+  if (exitCode) *exitCode = p.exitCode();
+  return p.readAllStandardOutput().trimmed().toStdString();
+}
+
+// Another process holding a write transaction on `file` until it is killed.
+std::unique_ptr<QProcess> holdWriteLock(const QString& file) {
+  auto holder = std::make_unique<QProcess>();
+  holder->start("sqlite3", {file, "BEGIN IMMEDIATE", ".system sleep 60", "ROLLBACK"});
+  holder->waitForStarted();
+  for (int i = 0; i < 3000; ++i) {
+    int rc = 0;
+    sqlite3(file, {".timeout 0", "BEGIN IMMEDIATE", "ROLLBACK"}, &rc);
+    if (rc != 0) return holder;
+    QTest::qWait(10);
+  }
+  ADD_FAILURE() << "the other process did not take the lock";
+  return holder;
 }
 
 QStringList pdfFiles(const QString& dir) {
@@ -115,6 +150,7 @@ TEST(PriceTableSending, FromTheExportOneEmailPerAgentWithItsOwnPdf) {
       check->reject();
     });
     f->B_Envia()->click();
+    EXPECT_EQ(kevra::erpdb::statementsInProgress(), QStringList());  // idle, the dialog still shows
     f->reject();
   });
   kevra::price::abrirTabelaPrecoEmailExport(true);
@@ -233,12 +269,14 @@ TEST(PriceTableSending, EveryFailureLeavesItsOwnRow) {
   const QString luciana = QStringLiteral("Luciana Martins Rep. Comerciais");
   QTemporaryDir tmp;
   const QString semPasta = tmp.path() + "/apagada/kevra";  // a temporary folder that does not exist
+  std::unique_ptr<QProcess> outraSessao;  // another process holding the queue's file
   struct Case {
     const char* situacao;
     QString memo;
     std::function<void(kevra::test::ErpFixture&, TF_RTabelaPrecoEmail&)> prepara;
     QString representante, usuario, sistema;  // the row; none when representante is empty
     QStringList caixas;
+    bool sistemaContem = false;  // the technical message holds `sistema` (it names a scratch file)
   } cases[] = {
       {"empty memo", " \n\n", {}, {}, {}, {}, {}},
       {"unknown agent", " 999 ", {}, " 999 ",
@@ -259,6 +297,31 @@ TEST(PriceTableSending, EveryFailureLeavesItsOwnRow) {
        },
        luciana, "Não foi possível enviar o email para este representante. Por favor, informe o setor responsável.", "",
        {"Erro ao enviar tabela de preço"}},
+      // The PDF written by the report's own writer into a device that has no space left.
+      {"temporary folder full", "102",
+       [](auto&, auto& f) {
+         f.escreverPdf = [](kevra::report::Report& r, const QString& path) {
+           ASSERT_TRUE(QFile::link("/dev/full", path));
+           kevra::report::writePdf(r, path, kevra::report::PdfFile::Scratch);
+         };
+       },
+       luciana,
+       "O diretório temporário " + QDir::toNativeSeparators(tmp.path()) + " está cheio. Libere espaço nele e envie novamente.",
+       ": o disco está cheio.", {}, true},
+      // Another session writes in the queue's file for longer than the wait, from when the
+      // agent's PDF is written until the run ends.
+      {"database busy", "102",
+       [&](auto& erp, auto& f) {
+         erp.session().setBusyTimeout(300);
+         f.escreverPdf = [&](kevra::report::Report& r, const QString& path) {
+           kevra::report::writePdf(r, path, kevra::report::PdfFile::Scratch);
+           outraSessao = holdWriteLock(kevraFile(erp.path()));
+         };
+       },
+       luciana,
+       "O banco de dados está ocupado por outra sessão e o email deste representante não foi enviado. Por favor, "
+       "tente enviar novamente.",
+       "ORA-00054", {}, true},
       {"no temporary folder", "102", [&](auto&, auto&) { qputenv("TMPDIR", semPasta.toUtf8()); }, luciana,
        "Atenção, o diretório " + semPasta + " não está acessível. Por favor, procure o setor responsável.",
        "Atenção, o diretório " + semPasta + " não está acessível. Por favor, procure o setor responsável.", {}},
@@ -295,7 +358,13 @@ TEST(PriceTableSending, EveryFailureLeavesItsOwnRow) {
         c.representante.isEmpty() ? 500 : 60000);
     f.B_EnviaClick(f.B_Envia());
     qunsetenv("TMPDIR");
+    if (outraSessao) {
+      outraSessao->kill();
+      outraSessao->waitForFinished();
+      outraSessao.reset();
+    }
     EXPECT_EQ(erp.count("KEVRA.NOTIFICACAO"), 0);
+    EXPECT_EQ(erp.count("KEVRA.NOTIFICACAO_ANEXO"), 0);
     QStringList caixas;
     for (const auto& b : boxes.boxes()) caixas << b.text;
     if (!c.caixas.isEmpty()) {
@@ -312,7 +381,10 @@ TEST(PriceTableSending, EveryFailureLeavesItsOwnRow) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0], c.representante);
     EXPECT_TRUE(rows[0][1].startsWith(c.usuario)) << rows[0][1].toStdString();
-    EXPECT_EQ(rows[0][2], c.sistema);
+    if (c.sistemaContem)
+      EXPECT_TRUE(rows[0][2].contains(c.sistema)) << rows[0][2].toStdString();
+    else
+      EXPECT_EQ(rows[0][2], c.sistema);
   }
 }
 
@@ -480,6 +552,90 @@ TEST(PriceTableSending, TheDialogsFollowTheSessionsLanguage) {
   idioma.setActiveLanguage(1);
   kevra::ui::Application::instance().clearExceptionHandler();
   qunsetenv("TMPDIR");
+}
+
+}  // namespace
+
+namespace {
+
+// The print dialog shown over the database's own folder (accepted, then cancelled), a send, an
+// outside sqlite3 reading the queue and another taking a sequence number, a second send: both
+// e-mails are queued, and an outside sqlite3 counts both once the session has ended. A dialog
+// that opened the files it lists would have dropped this process's locks on them, and the outside
+// processes would then have checkpointed and removed the log the session still writes in.
+TEST(PriceTableSending, PrintDialogOverTheDatabaseFolderAndOtherSessionsBetweenSends) {
+  kevra::ui::installFileDialogGuard();  // as the plug-in does when it loads
+  kevra::test::ErpFixture erp;
+  const QString folder = QFileInfo(erp.path()).absolutePath();
+  const QString queue = kevraFile(erp.path());
+  auto host = kevra::erpdb::ErpSession::open(erp.path(), erp.user());
+  kevra::db::Database db("Data_Base");
+  db.adoptHandle(host.get());
+  ASSERT_TRUE(host->dialect()->execute(host->database(), "BEGIN KEVRA.PKG_KEVRA.SET_EMPRESA(1); END;", {}).error.isEmpty());
+  QTemporaryDir tmp;
+  qputenv("TMPDIR", tmp.path().toUtf8());
+  // The print dialog lists the home folder and proposes its output file in the working folder.
+  const QByteArray home = qgetenv("HOME");
+  const QString cwd = QDir::currentPath();
+  qputenv("HOME", folder.toUtf8());
+  QDir::setCurrent(folder);
+  ScriptedMessageBoxes boxes;
+  QStringList rows;
+  {
+    TF_RTabelaPrecoEmail f;
+    f.show();
+    f.ui()->MemoTabela->setPlainText("102");
+    f.ui()->MemoAgente->setPlainText("102");
+    auto printOnce = [&](bool accept, const QString& shot) {
+      bool listed = false;
+      kevra::ui::whenModal([&](QWidget* w) {
+        auto* print = qobject_cast<QDialog*>(w);
+        ASSERT_NE(print, nullptr);
+        for (int waited = 0; waited < 20000 && !listed; waited += 20) {
+          for (auto* m : w->findChildren<QFileSystemModel*>())
+            listed = listed || m->rowCount(m->index(folder)) >= 4;  // erp.db and its schemas' files
+          QTest::qWait(20);
+        }
+        QTest::qWait(300);  // the listing's results reach the model through the event loop
+        saveShot(*w, shot);
+        if (auto* file = w->findChild<QLineEdit*>("filename")) file->setText(tmp.filePath("impressao.pdf"));
+        accept ? print->accept() : print->reject();
+      });
+      f.B_Imprime()->click();
+      EXPECT_TRUE(listed) << "the print dialog did not list the database's folder";
+    };
+    auto send = [&] {
+      kevra::ui::whenModal([&](QWidget* r) {
+        auto* check = qobject_cast<TF_CheckTabelaPrecoEmail*>(r);
+        ASSERT_NE(check, nullptr);
+        auto* m = check->ui()->DBGrid1->model();
+        for (int i = 0; i < m->rowCount(); ++i) rows << m->index(i, 1).data().toString();
+        check->reject();
+      });
+      f.B_Envia()->click();
+    };
+    printOnce(true, "price_table_print_over_database_accepted.png");
+    send();
+    EXPECT_EQ(sqlite3(queue, {".timeout 5000", "SELECT COUNT(*) FROM NOTIFICACAO"}), "1");
+    printOnce(false, "price_table_print_over_database_cancelled.png");
+    EXPECT_EQ(sqlite3(queue, {".timeout 5000", "BEGIN IMMEDIATE",
+                              "UPDATE KV_SEQUENCE SET NEXT_VALUE = NEXT_VALUE + 1 WHERE SEQUENCE_NAME LIKE '%NOTIFICACAO'",
+                              "SELECT changes()", "COMMIT"}),
+              "1");
+    send();
+    EXPECT_EQ(kevra::erpdb::statementsInProgress(), QStringList());  // idle, the dialog still shows
+    f.close();
+  }
+  qputenv("HOME", home);
+  QDir::setCurrent(cwd);
+  qunsetenv("TMPDIR");
+  EXPECT_EQ(rows, QStringList({"Tabela de Preço enviada com sucesso.", "Tabela de Preço enviada com sucesso."}))
+      << rows.join(" | ").toStdString();
+  EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes.last().text.toStdString());
+  db.dropHandle();
+  host.reset();  // the host ends
+  EXPECT_EQ(sqlite3(queue, {".timeout 5000", "SELECT COUNT(*) FROM NOTIFICACAO"}), "2");
+  EXPECT_EQ(sqlite3(queue, {".timeout 5000", "PRAGMA integrity_check"}), "ok");
 }
 
 }  // namespace

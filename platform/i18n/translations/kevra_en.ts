@@ -286,4 +286,35 @@
         <translation>Exit</translation>
     </message>
 </context>
+<context>
+    <name>kevra::ui</name>
+    <message>
+        <source>Unidade</source>
+        <translation>Drive</translation>
+    </message>
+    <message>
+        <source>Pasta</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>Arquivo</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Arquivo %1</source>
+        <translation>%1 file</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::erpdb::OracleDialect</name>
+    <message>
+        <comment>The locale whose number format the busy message uses.</comment>
+        <source>pt_BR</source>
+        <translation>en_US</translation>
+    </message>
+    <message>
+        <source>Banco de dados ocupado por outra sessão: a espera de %1 s terminou sem que fosse possível executar &quot;%2&quot;.</source>
+        <translation>Database busy with another session: the wait of %1 s ended before &quot;%2&quot; could run.</translation>
+    </message>
+</context>
 </TS>

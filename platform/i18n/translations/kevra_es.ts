@@ -286,4 +286,35 @@
         <translation>Salir</translation>
     </message>
 </context>
+<context>
+    <name>kevra::ui</name>
+    <message>
+        <source>Unidade</source>
+        <translation>Unidad</translation>
+    </message>
+    <message>
+        <source>Pasta</source>
+        <translation>Carpeta</translation>
+    </message>
+    <message>
+        <source>Arquivo</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Arquivo %1</source>
+        <translation>Archivo %1</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::erpdb::OracleDialect</name>
+    <message>
+        <comment>The locale whose number format the busy message uses.</comment>
+        <source>pt_BR</source>
+        <translation>es_ES</translation>
+    </message>
+    <message>
+        <source>Banco de dados ocupado por outra sessão: a espera de %1 s terminou sem que fosse possível executar &quot;%2&quot;.</source>
+        <translation>Base de datos ocupada por otra sesión: la espera de %1 s terminó sin que fuera posible ejecutar &quot;%2&quot;.</translation>
+    </message>
+</context>
 </TS>

@@ -23,6 +23,7 @@
 #include "lookup_fixture.h"
 #include "platform/db/query.h"
 #include "platform/db/query_model.h"
+#include "platform/erpdb/erp_database.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_test.h"
@@ -75,6 +76,8 @@ struct Erros {
 class Pesquisa : public ::testing::Test {
  protected:
   void SetUp() override { BancoPesquisa::instancia(); }
+  // The program is idle again: no statement of the dialogs still runs.
+  void TearDown() override { EXPECT_EQ(kevra::erpdb::statementsInProgress(), QStringList()); }
   Erros erros;
   kevra::ui::ScriptedMessageBoxes caixas;
 };

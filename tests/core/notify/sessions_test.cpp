@@ -20,6 +20,7 @@
 #include "erp_fixture.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
+#include "platform/erpdb/write_lock.h"
 #include "platform/ui/message_box.h"
 
 using kevra::db::DatabaseError;
@@ -60,13 +61,12 @@ class LockHolder {
                            lock = kevra::erpdb::writeLockFile(mainPath).toStdString(),
                            kevra = kevra::erpdb::schemaFile(mainPath, QStringLiteral("KEVRA")).toStdString(),
                            ven = kevra::erpdb::schemaFile(mainPath, QStringLiteral("KEVRA_VEN")).toStdString()] {
-      sqlite3* l = nullptr;
-      sqlite3_open_v2(lock.c_str(), &l, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+      kevra::erpdb::WriteLock l(QString::fromStdString(lock));
       sqlite3* h = nullptr;
       sqlite3_open_v2(main.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr);
       sqlite3_busy_timeout(h, 5000);  // its commit waits for readers
       const std::string attach = "ATTACH DATABASE '" + kevra + "' AS KEVRA; ATTACH DATABASE '" + ven + "' AS KEVRA_VEN";
-      const bool ok = sqlite3_exec(l, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+      const bool ok = l.acquire(kevra::erpdb::WriteLock::Clock::now() + std::chrono::seconds(5)) &&
                       sqlite3_exec(h, attach.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
                       sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
                       sqlite3_exec(h, "UPDATE KEVRA_VEN.KV_SEQUENCE SET NEXT_VALUE = NEXT_VALUE + 1000 "
@@ -76,8 +76,7 @@ class LockHolder {
       release_.get_future().wait();
       sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
       sqlite3_close(h);
-      sqlite3_exec(l, "ROLLBACK", nullptr, nullptr, nullptr);
-      sqlite3_close(l);
+      l.release();
     });
     holding_ = locked_.get_future().get();
   }

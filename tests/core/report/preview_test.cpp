@@ -13,6 +13,7 @@
 
 #include "core/numedit/TNumEdit.h"
 #include "core/report/TF_Preview.h"
+#include "platform/erpdb/erp_database.h"
 #include "platform/report/PreviewWidget.h"
 #include "platform/ui/modal_test.h"
 
@@ -147,6 +148,7 @@ TEST(Preview, NavigationPageBoxKeysZoomAndPrint) {
   form.Execute(sampleDocument());
   EXPECT_TRUE(ran);
   EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(kevra::erpdb::statementsInProgress(), QStringList());  // a print abandoned keeps no statement
   TNumEdit::setBeepHandler(nullptr);
 }
 
@@ -167,4 +169,5 @@ TEST(Preview, EscapeClosesAndAScreenshotShowsARealPage) {
   const QString out = qEnvironmentVariable("KEVRA_TEST_OUTPUT", QDir::tempPath());
   QDir().mkpath(out);
   EXPECT_TRUE(shot.save(out + "/preview_whole_page.png"));
+  EXPECT_EQ(kevra::erpdb::statementsInProgress(), QStringList());
 }

@@ -9,6 +9,7 @@
 #include "platform/erpdb/erp_database.h"
 #include "platform/db/dialect.h"
 #include "platform/db/session.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_placement.h"
 #include "support/qt_printers.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -55,6 +57,18 @@ TEST(HostOptions, ParsesEachOptionAndRefusesBadValues) {
   EXPECT_EQ(o.language, 3);
   EXPECT_EQ(o.company, 2);
   EXPECT_FALSE(parseHostOptions({"kevra_host"}).options->smoke);
+}
+
+// The demo database lies in a folder of its own under the user's data folder, where no file
+// dialog of the process starts.
+TEST(HostOptions, TheDefaultDatabaseHasAFolderOfItsOwn) {
+  const QFileInfo database(defaultDatabasePath());
+  EXPECT_EQ(database.fileName(), "demo.db");
+  EXPECT_EQ(database.absoluteDir().dirName(), "database");
+  EXPECT_EQ(database.absolutePath(),
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("database"));
+  EXPECT_NE(QDir(kevra::ui::dialogStartFolder()).absolutePath(), database.absolutePath());
+  EXPECT_NE(QDir::homePath(), database.absolutePath());
 }
 
 TEST(HostRegionalSettings, OnlyALocaleOtherThanCOrPosixKeepsTheEnvironmentsSettings) {

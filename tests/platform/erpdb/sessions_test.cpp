@@ -1,0 +1,435 @@
+// One session's statements and the other connections that share its files: no statement stays
+// in progress once the call that ran it returns, so another connection's commit never leaves
+// this session on a stale snapshot (its next write would fail at once, and for good).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTranslator>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "erp_fixture.h"
+#include "platform/db/database.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "platform/erpdb/write_lock.h"
+
+using kevra::db::DatabaseError;
+using kevra::erpdb::WriteLock;
+using kevra::test::ErpFixture;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A plain SQLite connection of its own on the database's files, as another program has.
+class Outside {
+ public:
+  explicit Outside(const QString& mainPath) {
+    sqlite3_open_v2(mainPath.toUtf8().constData(), &h_, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(h_, 5000);
+    exec("ATTACH DATABASE '" + kevra::erpdb::schemaFile(mainPath, QStringLiteral("KEVRA")).toStdString() +
+         "' AS KEVRA");
+  }
+  ~Outside() { sqlite3_close(h_); }
+  int exec(const std::string& sql) { return sqlite3_exec(h_, sql.c_str(), nullptr, nullptr, nullptr); }
+  sqlite3* handle() const { return h_; }
+
+ private:
+  sqlite3* h_ = nullptr;
+};
+
+class SessionStatements : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    erp.adopt(db);
+    erp.script(QStringLiteral(
+        "CREATE TABLE KEVRA.MUITAS AS WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM C "
+        "WHERE X < 5000) SELECT X CODIGO, 'Linha ' || X NOME FROM C"));
+  }
+  double nextval() {
+    kevra::db::Query q;
+    q.setSqlText(QStringLiteral("SELECT KEVRA.SQ_NOTIFICACAO.NEXTVAL SEQUENCIAL FROM DUAL"));
+    q.open();
+    return q.field(0).asFloat();
+  }
+  ErpFixture erp;
+  kevra::db::Database db{QStringLiteral("Data_Base")};
+};
+
+// Datasets left as a dialog leaves them between user actions: open on their first rows, at
+// the end, in the middle of a navigation, with a bookmark, with cached changes. None keeps a
+// statement running, their rows and navigation stay as they were, and another connection's
+// commits between two sequence numbers do not stop the session from writing.
+TEST_F(SessionStatements, OpenDatasetsKeepNoStatementRunningAndOutsideCommitsDoNotStopWrites) {
+  kevra::db::Query primeira, meio, fim, cache;
+  for (auto* q : {&primeira, &meio, &fim, &cache})
+    q->setSqlText(QStringLiteral("SELECT CODIGO, NOME FROM KEVRA.MUITAS ORDER BY CODIGO"));
+  primeira.open();
+  meio.open();
+  for (int i = 0; i < 1200; ++i) meio.next();
+  const kevra::db::Bookmark marca = meio.bookmark();
+  fim.open();
+  fim.last();
+  cache.setCachedUpdates(true);
+  cache.open();
+  cache.next();
+  cache.edit();
+  cache.fieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("mudada"));
+  cache.post();
+  EXPECT_EQ(kevra::erpdb::statementsInProgress(), QStringList());
+
+  const double antes = nextval();
+  Outside outra(erp.path());
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(outra.exec("UPDATE KEVRA.KV_SEQUENCE SET NEXT_VALUE = NEXT_VALUE + 10 "
+                         "WHERE SEQUENCE_NAME = 'KEVRA.SQ_NOTIFICACAO'"),
+              SQLITE_OK);
+    EXPECT_EQ(nextval(), antes + 11 * (i + 1)) << i;
+  }
+  EXPECT_EQ(kevra::erpdb::statementsInProgress(), QStringList());
+
+  EXPECT_EQ(primeira.field(0).asInteger(), 1);
+  EXPECT_EQ(meio.field(0).asInteger(), 1201);
+  meio.first();
+  meio.gotoBookmark(marca);
+  EXPECT_EQ(meio.field(1).asString(), QStringLiteral("Linha 1201"));
+  EXPECT_EQ(fim.recordCount(), 5000);
+  EXPECT_EQ(fim.field(0).asInteger(), 5000);
+  EXPECT_TRUE(cache.updatesPending());
+  EXPECT_EQ(cache.field(1).asString(), QStringLiteral("mudada"));
+  int linhas = 1;
+  while (!(primeira.next(), primeira.eof())) ++linhas;
+  EXPECT_EQ(linhas, 5000);
+}
+
+// A read that fails in the middle of its rows: the rows before the failure come, then the
+// error, and nothing stays running.
+TEST_F(SessionStatements, AReadThatFailsMidwayGivesItsRowsThenTheErrorAndEnds) {
+  erp.script(QStringLiteral("UPDATE KEVRA.MUITAS SET NOME = 'Linha x' WHERE CODIGO = 3000"));
+  kevra::db::Query q;
+  q.setSqlText(QStringLiteral("SELECT CODIGO, TO_NUMBER(SUBSTR(NOME, 7)) N FROM KEVRA.MUITAS"));
+  q.open();
+  EXPECT_EQ(kevra::erpdb::statementsInProgress(), QStringList());
+  EXPECT_THROW(q.recordCount(), DatabaseError);
+  EXPECT_EQ(q.fetchedCount(), 2999);
+  EXPECT_EQ(kevra::erpdb::statementsInProgress(), QStringList());
+}
+
+// The idle check sees a statement left in the middle of its rows on a session's connection.
+TEST_F(SessionStatements, TheIdleCheckNamesAStatementInProgress) {
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(erp.session().handle(), "SELECT CODIGO FROM KEVRA.MUITAS", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(kevra::erpdb::statementsInProgress(), QStringList{QStringLiteral("SELECT CODIGO FROM KEVRA.MUITAS")});
+  sqlite3_reset(st);
+  EXPECT_EQ(kevra::erpdb::statementsInProgress(), QStringList());
+  sqlite3_finalize(st);
+}
+
+// ---- waits for other sessions and programs ------------------------------------------------
+
+// A lock that another session or program holds past the wait gives the busy text, after the
+// wait and not before; once the lock goes, the same statement goes through.
+TEST_F(SessionStatements, ALockHeldPastTheWaitGivesTheBusyTextAfterTheWait) {
+  erp.session().setBusyTimeout(300);
+  const QString kevraFile = kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA"));
+  struct Holder {
+    const char* what;
+    std::function<std::function<void()>()> take;  // takes the lock, returns how to let it go
+  };
+  const Holder holders[] = {
+      {"another session's writers' lock",
+       [&] {
+         auto lock = std::make_shared<WriteLock>(kevra::erpdb::writeLockFile(erp.path()));
+         EXPECT_TRUE(lock->acquire(WriteLock::Clock::now() + 1s));
+         return std::function<void()>([lock] { lock->release(); });
+       }},
+      {"a program writing KEVRA's file outside the writers' lock",
+       [&] {
+         auto outra = std::make_shared<Outside>(erp.path());
+         EXPECT_EQ(outra->exec("BEGIN IMMEDIATE; UPDATE KEVRA.KV_SEQUENCE SET NEXT_VALUE = NEXT_VALUE + 5 "
+                               "WHERE SEQUENCE_NAME = 'KEVRA.SQ_NOTIFICACAO'"),
+                   SQLITE_OK);
+         return std::function<void()>([outra] { outra->exec("COMMIT"); });
+       }},
+  };
+  double esperado = nextval() + 1;
+  for (const Holder& holder : holders) {
+    SCOPED_TRACE(holder.what);
+    const auto letGo = holder.take();
+    QElapsedTimer relogio;
+    relogio.start();
+    try {
+      nextval();
+      ADD_FAILURE() << "a number while the lock was held";
+    } catch (const DatabaseError& e) {
+      EXPECT_GE(relogio.elapsed(), 280);
+      EXPECT_TRUE(e.isBusy()) << e.what();
+      EXPECT_TRUE(e.message().startsWith(QStringLiteral("ORA-00054"))) << e.what();
+      EXPECT_TRUE(e.message().contains(QStringLiteral("Banco de dados ocupado por outra sessão: a espera de 0,3 s")))
+          << e.what();
+      EXPECT_FALSE(e.message().contains(QStringLiteral("database is locked"))) << e.what();
+    }
+    letGo();
+    if (std::string(holder.what).find("program") != std::string::npos) esperado += 5;
+    EXPECT_EQ(nextval(), esperado);
+    ++esperado;
+  }
+  EXPECT_EQ(kevra::erpdb::statementsInProgress(), QStringList());
+}
+
+// The busy text in the language the plug-in made active (its translator installed).
+TEST_F(SessionStatements, TheBusyTextIsInTheUsersLanguage) {
+  QTranslator english;
+  ASSERT_TRUE(english.load(QStringLiteral(":/kevra/i18n/kevra_en.qm")));
+  QCoreApplication::installTranslator(&english);
+  erp.session().setBusyTimeout(1500);
+  WriteLock outra(kevra::erpdb::writeLockFile(erp.path()));
+  ASSERT_TRUE(outra.acquire(WriteLock::Clock::now() + 1s));
+  erp.session().setBusyTimeout(100);
+  try {
+    nextval();
+    ADD_FAILURE() << "a number while the lock was held";
+  } catch (const DatabaseError& e) {
+    EXPECT_TRUE(e.isBusy());
+    EXPECT_TRUE(e.message().contains(QStringLiteral("Database busy with another session: the wait of 0.1 s ended")))
+        << e.what();
+  }
+  QCoreApplication::removeTranslator(&english);
+}
+
+// A sqlite3 process that takes a sequence number between two of this session's: the session
+// goes on numbering after it.
+TEST_F(SessionStatements, ASqliteProcessCommittingBetweenTwoNumbersDoesNotStopTheSession) {
+  const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+  if (cli.isEmpty()) GTEST_SKIP() << "no sqlite3 program";
+  kevra::db::Query aberta;  // a dataset left open, as a dialog keeps one
+  aberta.setSqlText(QStringLiteral("SELECT CODIGO FROM KEVRA.MUITAS"));
+  aberta.open();
+  const double primeiro = nextval();
+  QProcess sqlite;
+  sqlite.start(cli, {kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA")),
+                     QStringLiteral("UPDATE KV_SEQUENCE SET NEXT_VALUE = NEXT_VALUE + 1 "
+                                    "WHERE SEQUENCE_NAME = 'KEVRA.SQ_NOTIFICACAO'; SELECT COUNT(*) FROM NOTIFICACAO;")});
+  ASSERT_TRUE(sqlite.waitForFinished(30000));
+  ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+  EXPECT_EQ(nextval(), primeiro + 2);
+  EXPECT_EQ(nextval(), primeiro + 3);
+}
+
+// ---- the writers' lock ----------------------------------------------------------------------
+
+// Sessions get the lock in the order they asked; one that gives up waiting passes its turn on.
+TEST(WriteLockQueue, SessionsGetTheLockInTheOrderTheyAsked) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("erp.db-lock"));
+  WriteLock primeiro(path);
+  ASSERT_TRUE(primeiro.acquire(WriteLock::Clock::now()));
+  std::vector<std::unique_ptr<WriteLock>> locks;
+  for (int i = 0; i < 5; ++i) locks.push_back(std::make_unique<WriteLock>(path));
+  std::mutex m;
+  std::vector<int> ordem;
+  std::vector<std::thread> threads;
+  // Sessions 0, 2, 3 and 4 wait long; session 1 gives up after 300 ms.
+  for (int i = 0; i < 5; ++i) {
+    threads.emplace_back([&, i] {
+      const bool got = locks[i]->acquire(WriteLock::Clock::now() + (i == 1 ? 300ms : 20000ms));
+      std::lock_guard g(m);
+      ordem.push_back(got ? i : -i - 10);
+      if (got) {
+        std::this_thread::sleep_for(20ms);
+        locks[i]->release();
+      }
+    });
+    std::this_thread::sleep_for(100ms);  // each asks once the one before is queued
+  }
+  std::this_thread::sleep_for(600ms);  // session 1 has given up by now
+  primeiro.release();
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(ordem, (std::vector<int>{-11, 0, 2, 3, 4}));
+}
+
+// A holder that dies leaves the lock free: its file's locks go with its process.
+TEST(WriteLockQueue, AHolderThatGoesAwayLeavesTheLockFree) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("erp.db-lock"));
+  auto morto = std::make_unique<WriteLock>(path);
+  ASSERT_TRUE(morto->acquire(WriteLock::Clock::now()));
+  WriteLock outro(path);
+  EXPECT_FALSE(outro.acquire(WriteLock::Clock::now() + 50ms));
+  std::thread espera([&] { EXPECT_TRUE(outro.acquire(WriteLock::Clock::now() + 5s)); });
+  std::this_thread::sleep_for(50ms);
+  morto.reset();  // closes its file: its record locks go, as when its process dies
+  espera.join();
+  EXPECT_TRUE(outro.held());
+  // Another descriptor of the file opened and closed in this process drops nothing.
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  }
+  WriteLock terceiro(path);
+  EXPECT_FALSE(terceiro.acquire(WriteLock::Clock::now() + 50ms));
+}
+
+// ---- files that cannot be used -----------------------------------------------------------
+
+// Makes a folder one that cannot be written, even for a superuser (who writes anywhere the
+// permissions forbid): not writable, and immutable where the file system lets it be.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const QString& path) : path_(QFile::encodeName(path)) {
+    ::chmod(path_.constData(), 0555);
+    if (::geteuid() == 0) immutable_ = setImmutable(true);
+  }
+  ~ReadOnlyFolder() {
+    if (immutable_) setImmutable(false);
+    ::chmod(path_.constData(), 0755);
+  }
+  bool effective() const { return ::access(path_.constData(), W_OK) != 0; }
+
+ private:
+  bool setImmutable(bool on) {
+    const int fd = ::open(path_.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+  }
+  QByteArray path_;
+  bool immutable_ = false;
+};
+
+void overwrite(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+QByteArray randomBytes(int n) {
+  QByteArray b(n, '\0');
+  quint32 x = 2463534242u;
+  for (char& c : b) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = char(x);
+  }
+  return b;
+}
+
+// What opening a session says of each kind of broken file: the file, and why. Files that are
+// not the database's own are left as they were.
+TEST(BrokenFiles, TheSessionNamesTheFileThatCannotBeUsedAndWhy) {
+  struct Case {
+    const char* what;
+    std::function<void(const QString& main, const QString& folder)> breakIt;
+    std::function<QString(const QString& main, const QString& folder)> named;
+    QString why;
+  };
+  const QString lockNotOurs = QStringLiteral("notas pessoais que não são um bloqueio\n");
+  const std::vector<Case> cases = {
+      {"read-only lock file",
+       [](const QString& main, const QString&) {
+         ::chmod(QFile::encodeName(kevra::erpdb::writeLockFile(main)).constData(), 0444);
+       },
+       [](const QString& main, const QString&) { return kevra::erpdb::writeLockFile(main); },
+       QStringLiteral("é somente leitura")},
+      {"lock file with other content",
+       [&](const QString& main, const QString&) { overwrite(kevra::erpdb::writeLockFile(main), lockNotOurs.toUtf8()); },
+       [](const QString& main, const QString&) { return kevra::erpdb::writeLockFile(main); },
+       QStringLiteral("não é um arquivo de bloqueio do banco de dados")},
+      {"lock file that is a folder",
+       [](const QString& main, const QString&) {
+         QFile::remove(kevra::erpdb::writeLockFile(main));
+         QDir().mkdir(kevra::erpdb::writeLockFile(main));
+       },
+       [](const QString& main, const QString&) { return kevra::erpdb::writeLockFile(main); },
+       QStringLiteral("não abre para gravação")},
+      {"random bytes in the main file",
+       [](const QString& main, const QString&) { overwrite(main, randomBytes(8192)); },
+       [](const QString& main, const QString&) { return QStringLiteral("o arquivo principal ") + main; },
+       QStringLiteral("não é um banco de dados")},
+      {"random bytes in a schema file",
+       [](const QString& main, const QString&) {
+         overwrite(kevra::erpdb::schemaFile(main, QStringLiteral("KEVRA_FIN")), randomBytes(8192));
+       },
+       [](const QString& main, const QString&) {
+         return kevra::erpdb::schemaFile(main, QStringLiteral("KEVRA_FIN")) + QStringLiteral(" do esquema KEVRA_FIN");
+       },
+       QStringLiteral("não é um banco de dados")},
+      {"read-only database folder", nullptr,
+       [](const QString&, const QString& folder) { return QStringLiteral("a pasta ") + folder; },
+       QStringLiteral("não permite gravação")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("banco"));
+    QDir().mkdir(folder);
+    const QString main = folder + QStringLiteral("/erp.db");
+    kevra::erpdb::createDatabase(main);
+    kevra::erpdb::ErpSession::open(main, QStringLiteral("MLIMA"));  // makes the lock file, then closes
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    if (c.breakIt) {
+      c.breakIt(main, folder);
+    } else {
+      readOnly = std::make_unique<ReadOnlyFolder>(folder);
+      if (!readOnly->effective()) {
+        readOnly.reset();
+        continue;  // a folder this user cannot make read-only
+      }
+    }
+    try {
+      kevra::erpdb::ErpSession::open(main, QStringLiteral("MLIMA"));
+      ADD_FAILURE() << "the session opened";
+    } catch (const DatabaseError& e) {
+      EXPECT_TRUE(e.message().contains(c.named(main, folder))) << e.what();
+      EXPECT_TRUE(e.message().contains(c.why)) << e.what();
+      EXPECT_FALSE(e.message().contains(QStringLiteral("ATTACH"))) << e.what();
+    }
+    readOnly.reset();
+    if (std::string(c.what) == "lock file with other content") {
+      QFile f(kevra::erpdb::writeLockFile(main));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), lockNotOurs.toUtf8());
+    }
+    ::chmod(QFile::encodeName(kevra::erpdb::writeLockFile(main)).constData(), 0644);
+  }
+}
+
+// The lock file of an earlier version (an SQLite database that held only its lock) is made
+// over into the lock file of this one.
+TEST(BrokenFiles, AnEarlierLockFileIsMadeOver) {
+  QTemporaryDir dir;
+  const QString main = dir.filePath(QStringLiteral("erp.db"));
+  kevra::erpdb::createDatabase(main);
+  sqlite3* old = nullptr;
+  ASSERT_EQ(sqlite3_open(kevra::erpdb::writeLockFile(main).toUtf8().constData(), &old), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(old, "CREATE TABLE KV_WRITE_LOCK (X INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(old);
+  auto session = kevra::erpdb::ErpSession::open(main, QStringLiteral("MLIMA"));
+  WriteLock outra(kevra::erpdb::writeLockFile(main));
+  EXPECT_TRUE(outra.acquire(WriteLock::Clock::now()));
+}
+
+}  // namespace
