@@ -28,6 +28,7 @@
 #include "price_table_mail/Ex_F_RTabelaPrecoEmail.h"
 #include "platform/db/database.h"
 #include "platform/erpdb/erp_database.h"
+#include "platform/report/PreviewWidget.h"
 #include "platform/report/Render.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
@@ -488,17 +489,17 @@ TEST(PriceTableSending, TheDialogsFollowTheSessionsLanguage) {
     QStringList barra;  // Visualiza, Imprime, Envia, Sair
     const char* progresso;
     const char* sairResultado;
-    QStringList previa;  // title, Sair, Imprime, first zoom item, page label
+    QStringList previa;  // title, Sair, Imprime, first zoom item, page label, page status
   } cases[] = {
       {1, "pt", "'abc' não é um valor inteiro válido", {"&Visualiza", "&Imprime", "&Envia", "&Sair"},
        "Enviando a tabela de preço ao agente Luciana Martins Rep. Comerciais (1 de 1)", "&Sair",
-       {"Visualização", "&Sair", "&Imprime", "Largura da Página", "Paginação"}},
+       {"Visualização", "&Sair", "&Imprime", "Largura da Página", "Paginação", "Página 1 de 1"}},
       {2, "es", "'abc' no es un valor entero válido", {"&Ver", "&Imprime", "&Envia", "&Salir"},
        "Enviando la tabla de precios al agente Luciana Martins Rep. Comerciais (1 de 1)", "&Salir",
-       {"Vista previa", "&Salir", "&Imprime", "Ancho de página", "Paginación"}},
+       {"Vista previa", "&Salir", "&Imprime", "Ancho de página", "Paginación", "Página 1 de 1"}},
       {3, "en", "'abc' is not a valid integer value", {"&View", "&Print", "&Send", "E&xit"},
        "Sending the price table to agent Luciana Martins Rep. Comerciais (1 of 1)", "E&xit",
-       {"Preview", "E&xit", "&Print", "Page width", "Pages"}},
+       {"Preview", "E&xit", "&Print", "Page width", "Pages", "Page 1 of 1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
@@ -541,7 +542,8 @@ TEST(PriceTableSending, TheDialogsFollowTheSessionsLanguage) {
       auto* p = qobject_cast<TF_Preview*>(w);
       ASSERT_NE(p, nullptr);
       previa << p->windowTitle() << p->button("B_Sair")->text() << p->button("B_Imprime")->text()
-             << p->AdrockComboBox1()->itemText(0) << p->findChild<QLabel*>("Label2")->text();
+             << p->AdrockComboBox1()->itemText(0) << p->findChild<QLabel*>("Label2")->text()
+             << p->findChild<kevra::report::PreviewWidget*>()->statusText();
       saveShot(*p, QStringLiteral("price_table_preview_%1.png").arg(c.sufixo));
       p->reject();
     });

@@ -317,4 +317,15 @@
         <translation>Database busy with another session: the wait of %1 s ended before &quot;%2&quot; could run.</translation>
     </message>
 </context>
+<context>
+    <name>kevra::report::PreviewWidget</name>
+    <message>
+        <source>Página %1 de %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>Imprimindo...</source>
+        <translation>Printing...</translation>
+    </message>
+</context>
 </TS>
