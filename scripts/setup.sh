@@ -10,6 +10,7 @@ packages=(
   fonts-liberation2
   qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev libxml2-dev
   poppler-utils unzip libxml2-utils
 )
 optional=(ccache)
