@@ -318,6 +318,49 @@ struct StatementCache {
 
 namespace {
 
+// Memory for the rows that cursors keep, in chunks of one size. Chunks given back are kept
+// (up to a few megabytes) for the next query: fresh memory costs a page fault per page on its
+// first write, which is most of the time a large lookup takes to read its rows.
+class RowChunks {
+ public:
+  static constexpr size_t kSize = 72 * 1024;
+  struct Back {
+    void operator()(char* chunk) const { RowChunks::giveBack(chunk); }
+  };
+  using Chunk = std::unique_ptr<char[], Back>;
+  static Chunk take() {
+    {
+      std::lock_guard lock(mutex());
+      if (!kept().empty()) {
+        char* chunk = kept().back();
+        kept().pop_back();
+        return Chunk(chunk);
+      }
+    }
+    return Chunk(new char[kSize]);
+  }
+
+ private:
+  static void giveBack(char* chunk) {
+    {
+      std::lock_guard lock(mutex());
+      if (kept().size() < 128) {
+        kept().push_back(chunk);
+        return;
+      }
+    }
+    delete[] chunk;
+  }
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static std::vector<char*>& kept() {
+    static auto* chunks = new std::vector<char*>;  // never destroyed: cursors may outlive statics
+    return *chunks;
+  }
+};
+
 // The rows of a statement, read whole when it runs, so that no statement stays in the middle
 // of its rows once the code that ran it returns: a statement in progress keeps its read
 // transaction, and with it a snapshot of every file it read; a later write of this session to
@@ -336,8 +379,8 @@ public:
     size_t cell = 0;
     while (rc == SQLITE_ROW) {
       for (int i = 0; i < n; ++i, ++cell) {
-        if (cell % kCellsPerBlock == 0) blocks_.emplace_back(new CellBlock);
-        CellBlock& block = *blocks_.back();
+        if (cell % kCellsPerBlock == 0) blocks_.push_back(RowChunks::take());
+        CellBlock& block = *reinterpret_cast<CellBlock*>(blocks_.back().get());
         const size_t at = cell % kCellsPerBlock;
         const int type = sqlite3_column_type(st, i);
         block.type[at] = static_cast<unsigned char>(type);
@@ -379,7 +422,7 @@ public:
   QVariant value(int column) const override {
     if (at_ >= rows_ || column < 0 || column >= static_cast<int>(columns_.size())) return {};
     const size_t cell = at_ * columns_.size() + static_cast<size_t>(column);
-    const CellBlock& block = *blocks_[cell / kCellsPerBlock];
+    const CellBlock& block = *reinterpret_cast<const CellBlock*>(blocks_[cell / kCellsPerBlock].get());
     const Payload& v = block.payload[cell % kCellsPerBlock];
     switch (block.type[cell % kCellsPerBlock]) {
       case SQLITE_INTEGER:
@@ -408,7 +451,7 @@ private:
   // Values are kept row by row, column by column, in blocks that never move once filled (no
   // copy as a large result grows), and the bytes of texts and blobs in blocks of their own.
   static constexpr size_t kCellsPerBlock = 4096;
-  static constexpr size_t kBytesPerBlock = 64 * 1024;
+  static constexpr size_t kBytesPerBlock = RowChunks::kSize;
   union Payload {
     qint64 i;
     double d;
@@ -421,17 +464,17 @@ private:
     Payload payload[kCellsPerBlock];
     unsigned char type[kCellsPerBlock];
   };
+  static_assert(sizeof(CellBlock) <= RowChunks::kSize);
   // Room for `len` bytes that stays where it is: in the current block, a new one, or (a large
-  // blob) an allocation of its own.
+  // text or blob) an allocation of its own.
   char* store(int len) {
     const size_t need = static_cast<size_t>(std::max(len, 0));
     if (need > kBytesPerBlock / 4) {
-      bytes_.emplace_back(new char[need]);
-      return bytes_.back().get();
+      large_.emplace_back(new char[need]);
+      return large_.back().get();
     }
     if (bytes_.empty() || free_ < need) {
-
-      bytes_.emplace_back(new char[kBytesPerBlock]);
+      bytes_.push_back(RowChunks::take());
       used_ = bytes_.back().get();
       free_ = kBytesPerBlock;
     }
@@ -441,8 +484,9 @@ private:
     return at;
   }
   std::vector<db::ColumnInfo> columns_;
-  std::vector<std::unique_ptr<CellBlock>> blocks_;
-  std::vector<std::unique_ptr<char[]>> bytes_;
+  std::vector<RowChunks::Chunk> blocks_;
+  std::vector<RowChunks::Chunk> bytes_;
+  std::vector<std::unique_ptr<char[]>> large_;
   char* used_ = nullptr;
   size_t free_ = 0;
   size_t rows_ = 0;
