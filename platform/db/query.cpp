@@ -1,5 +1,6 @@
 #include "platform/db/query.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <cmath>
 
@@ -94,6 +95,15 @@ QString formatValue(const QVariant& value) {
 
 // ---- Field --------------------------------------------------------------------------------
 
+namespace {
+
+// A field's value that does not convert, in the session's language.
+QString conversionError(const char* text, const QString& value) {
+  return QCoreApplication::translate("kevra::db::Field", text).arg(value);
+}
+
+}  // namespace
+
 QVariant Field::value() const { return owner_->currentValue(index_); }
 bool Field::isNull() const { return value().isNull(); }
 QString Field::asString() const { return formatValue(value()); }
@@ -106,7 +116,7 @@ qlonglong Field::asInteger() const {
     bool ok = false;
     const qlonglong n = v.toString().trimmed().toLongLong(&ok);
     if (!ok)
-      throw DatabaseError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+      throw DatabaseError(conversionError("'%1' não é um valor inteiro válido", v.toString()));
     return n;
   }
   return v.toLongLong();
@@ -121,8 +131,7 @@ double Field::asFloat() const {
     bool ok = false;
     const double d = s.toDouble(&ok);
     if (!ok)
-      throw DatabaseError(
-          QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+      throw DatabaseError(conversionError("'%1' não é um valor de ponto flutuante válido", v.toString()));
     return d;
   }
   return v.toDouble();
@@ -139,7 +148,7 @@ QDateTime Field::asDateTime() const {
       const QDateTime dt = QDateTime::fromString(s, QLatin1String(fmt));
       if (dt.isValid()) return dt;
     }
-    throw DatabaseError(QStringLiteral("'%1' is not a valid date and time").arg(s));
+    throw DatabaseError(conversionError("'%1' não é uma data e hora válida", s));
   }
   return v.toDateTime();
 }

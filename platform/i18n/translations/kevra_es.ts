@@ -328,4 +328,19 @@
         <translation>Imprimiendo...</translation>
     </message>
 </context>
+<context>
+    <name>kevra::db::Field</name>
+    <message>
+        <source>&apos;%1&apos; não é um valor inteiro válido</source>
+        <translation>&apos;%1&apos; no es un valor entero válido</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; não é um valor de ponto flutuante válido</source>
+        <translation>&apos;%1&apos; no es un valor de coma flotante válido</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; não é uma data e hora válida</source>
+        <translation>&apos;%1&apos; no es una fecha y hora válidas</translation>
+    </message>
+</context>
 </TS>

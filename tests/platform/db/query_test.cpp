@@ -1,6 +1,8 @@
 // The dataset class and the database component over a plain in-memory SQLite connection.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -8,6 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/db/query_model.h"
 #include "platform/db/sql_text.h"
+#include "platform/i18n/language_dispatcher.h"
 
 using namespace kevra::db;
 
@@ -87,6 +90,40 @@ TEST_F(DbTest, ErrorsCarryTheDatabaseMessage) {
   Query other(QStringLiteral("Other"));
   other.setSqlText(QStringLiteral("SELECT 1"));
   EXPECT_THROW(other.open(), DatabaseError);
+}
+
+TEST_F(DbTest, AValueThatDoesNotConvertIsToldInTheSessionsLanguage) {
+  Query q;
+  q.setSqlText(QStringLiteral("SELECT NOME, 'amanhã' QUANDO FROM T WHERE ID = 1"));
+  q.open();
+  kevra::i18n::LanguageDispatcher language;
+  const auto message = [](const std::function<void()>& read) {
+    try {
+      read();
+    } catch (const DatabaseError& e) {
+      return e.message();
+    }
+    return QStringLiteral("(no error)");
+  };
+  struct Case {
+    int language;
+    const char *integer, *floating, *date;
+  } cases[] = {
+      {1, "'um' não é um valor inteiro válido", "'um' não é um valor de ponto flutuante válido",
+       "'amanhã' não é uma data e hora válida"},
+      {2, "'um' no es un valor entero válido", "'um' no es un valor de coma flotante válido",
+       "'amanhã' no es una fecha y hora válidas"},
+      {3, "'um' is not a valid integer value", "'um' is not a valid floating point value",
+       "'amanhã' is not a valid date and time"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    language.setActiveLanguage(c.language);
+    EXPECT_EQ(message([&] { q.fieldByName("NOME").asInteger(); }), QString::fromUtf8(c.integer));
+    EXPECT_EQ(message([&] { q.fieldByName("NOME").asFloat(); }), QString::fromUtf8(c.floating));
+    EXPECT_EQ(message([&] { q.fieldByName("QUANDO").asDateTime(); }), QString::fromUtf8(c.date));
+  }
+  language.setActiveLanguage(1);
 }
 
 TEST_F(DbTest, CachedUpdatesWriteThroughTheUpdateObject) {
