@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "host/erpdb/erp_database.h"
+#include "platform/erpdb/erp_database.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 

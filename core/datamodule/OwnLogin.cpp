@@ -1,6 +1,6 @@
 #include "core/datamodule/OwnLogin.h"
 
-#include "host/erpdb/erp_database.h"
+#include "platform/erpdb/erp_database.h"
 #include "platform/db/errors.h"
 
 namespace kevra::core {

@@ -1,6 +1,6 @@
 #include "host/app/HostDatabase.h"
 
-#include "host/erpdb/erp_database.h"
+#include "platform/erpdb/erp_database.h"
 #include "platform/db/dialect.h"
 
 #include <QDir>
@@ -50,24 +50,33 @@ QString HostDatabase::defaultUser() { return QString::fromLatin1(kevra::erpdb::k
 kevra::db::Session* HostDatabase::session() const { return session_.get(); }
 
 void HostDatabase::writeHandOver(int language, int company) {
-  run(*session_, QStringLiteral("delete kevra.kevra_session where name like '*BDE*%'"), {});
-  const QString insert = QStringLiteral(
-      "insert into kevra.kevra_session (name, c_value, n_value) values (:name, :c_value, :n_value)");
-  const std::pair<QString, QString> rows[] = {
-      {QStringLiteral("SERVER NAME"), path_},
-      {QStringLiteral("USER NAME"), session_->user()},
-      {QStringLiteral("LANGUAGE"), QString::number(language)},
-      {QStringLiteral("DEFAULT COMPANY"), QString::number(company)},
-  };
-  int order = 0;
-  for (const auto& [name, value] : rows)
-    run(*session_, insert,
-        {{QStringLiteral("name"), QStringLiteral("*BDE*") + name},
-         {QStringLiteral("c_value"), value},
-         {QStringLiteral("n_value"), ++order}});
-  // The ERP's session works for its company from the login on; the plug-in reads it back.
-  run(*session_, QStringLiteral("BEGIN KEVRA.PKG_KEVRA.SET_EMPRESA(:empresa); END;"),
-      {{QStringLiteral("empresa"), company}});
+  // One transaction for the whole hand-over: the rows appear together, and the start of the
+  // host waits for one flush of the disk instead of one per row.
+  run(*session_, QStringLiteral("SAVEPOINT kevra_hand_over"), {});
+  try {
+    run(*session_, QStringLiteral("delete kevra.kevra_session where name like '*BDE*%'"), {});
+    const QString insert = QStringLiteral(
+        "insert into kevra.kevra_session (name, c_value, n_value) values (:name, :c_value, :n_value)");
+    const std::pair<QString, QString> rows[] = {
+        {QStringLiteral("SERVER NAME"), path_},
+        {QStringLiteral("USER NAME"), session_->user()},
+        {QStringLiteral("LANGUAGE"), QString::number(language)},
+        {QStringLiteral("DEFAULT COMPANY"), QString::number(company)},
+    };
+    int order = 0;
+    for (const auto& [name, value] : rows)
+      run(*session_, insert,
+          {{QStringLiteral("name"), QStringLiteral("*BDE*") + name},
+           {QStringLiteral("c_value"), value},
+           {QStringLiteral("n_value"), ++order}});
+    // The ERP's session works for its company from the login on; the plug-in reads it back.
+    run(*session_, QStringLiteral("BEGIN KEVRA.PKG_KEVRA.SET_EMPRESA(:empresa); END;"),
+        {{QStringLiteral("empresa"), company}});
+    run(*session_, QStringLiteral("COMMIT"), {});
+  } catch (...) {
+    session_->dialect()->execute(session_->database(), QStringLiteral("ROLLBACK"), {});
+    throw;
+  }
 }
 
 QString HostDatabase::description() const {

@@ -24,11 +24,7 @@ ParsedOptions parseHostOptions(const QStringList& arguments) {
   const QCommandLineOption company(QStringLiteral("company"),
       QStringLiteral("Company handed to the plug-in as its default company."), QStringLiteral("CODE"),
       QStringLiteral("1"));
-  const QCommandLineOption listRegistry(QStringLiteral("list-registry"),
-      QStringLiteral("Print every SOAP interface, operation, parameter registration and type the "
-                     "plug-in registers, one tab-separated line each (module, kind, class, namespace, "
-                     "XML name, external name, options), and exit."));
-  parser.addOptions({smoke, database, plugin, language, company, listRegistry});
+  parser.addOptions({smoke, database, plugin, language, company});
 
   ParsedOptions result;
   if (!parser.parse(arguments)) {

@@ -7,14 +7,12 @@
 #include "host/app/MainWindow.h"
 #include "host/app/PluginLibrary.h"
 #include "host/app/RegionalSettings.h"
-#include "host/app/RegistryListing.h"
 #include "platform/ui/message_box.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -29,9 +27,6 @@ int fail(const QString& message, bool showBox) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The registry listing is a console tool: it needs neither a display nor the database.
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--list-registry") == 0) return kevra::host::printRegistryListing(stdout);
   // Brazilian regional settings unless the environment names a locale: set before Qt reads
   // the locale, in the process the plug-in is loaded into.
   kevra::host::handOverBrazilianSettings();

@@ -1,7 +1,7 @@
-# Runs the host's registry listing and checks its shape and a few known lines.
-execute_process(COMMAND ${HOST} --list-registry RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# Runs the registry listing and checks its shape and a few known lines.
+execute_process(COMMAND ${LISTING} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "kevra_host --list-registry failed (${rc}): ${err}")
+  message(FATAL_ERROR "kevra_registry_listing failed (${rc}): ${err}")
 endif()
 string(REPLACE "\n" ";" lines "${out}")
 list(LENGTH lines count)

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/erpdb/erp_database.h"
+#include "platform/erpdb/erp_database.h"
 #include "platform/db/database.h"
 
 namespace kevra::test {

@@ -1,7 +1,7 @@
-# kevra_host --list-registry lists the registrations of every contract module, in unit order.
-execute_process(COMMAND ${HOST} --list-registry RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# kevra_registry_listing lists the registrations of every contract module, in unit order.
+execute_process(COMMAND ${LISTING} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "kevra_host --list-registry failed (${rc}): ${err}")
+  message(FATAL_ERROR "kevra_registry_listing failed (${rc}): ${err}")
 endif()
 set(last -1)
 foreach(module IN ITEMS WS_CEP WSIntegracaoRavex WSIntegracaoSafeTrace WSCargas WSNFe WSCTe WSMDFe

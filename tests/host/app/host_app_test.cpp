@@ -5,7 +5,7 @@
 #include "host/app/MainWindow.h"
 #include "host/app/PluginLibrary.h"
 #include "host/app/RegionalSettings.h"
-#include "host/erpdb/erp_database.h"
+#include "platform/erpdb/erp_database.h"
 #include "platform/db/dialect.h"
 #include "platform/db/session.h"
 #include "platform/ui/message_box.h"

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "host/erpdb/connection_state.h"
-#include "host/erpdb/erp_database.h"
+#include "platform/erpdb/connection_state.h"
+#include "platform/erpdb/erp_database.h"
 
 namespace kevra::erpdb {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/erpdb/erp_database.h"
+#include "platform/erpdb/erp_database.h"
 
 #include <sqlite3.h>
 

@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "host/erpdb/connection_state.h"
-#include "host/erpdb/oracle_sql.h"
+#include "platform/erpdb/connection_state.h"
+#include "platform/erpdb/oracle_sql.h"
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "erp_fixture.h"
-#include "host/erpdb/oracle_sql.h"
+#include "platform/erpdb/oracle_sql.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 

@@ -1,4 +1,4 @@
-#include "host/erpdb/oracle_sql.h"
+#include "platform/erpdb/oracle_sql.h"
 
 #include <QHash>
 #include <algorithm>
