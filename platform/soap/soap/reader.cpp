@@ -69,7 +69,33 @@ const std::vector<FlatMember>& flattenShared(const ClassInfo* c) {
   return cache.emplace(c, std::move(v)).first->second;
 }
 
+// Equal texts, compared eight bytes at a time in place (names are mostly 5 to 30 bytes long).
+template <class Word>
+inline Word load(const char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+inline bool sameText(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  if (n >= 8) {  // whole words, the last one overlapping the one before
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+      if (load<std::uint64_t>(p + i) != load<std::uint64_t>(q + i)) return false;
+    return load<std::uint64_t>(p + n - 8) == load<std::uint64_t>(q + n - 8);
+  }
+  if (n >= 4) return load<std::uint32_t>(p) == load<std::uint32_t>(q) && load<std::uint32_t>(p + n - 4) == load<std::uint32_t>(q + n - 4);
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] != q[i]) return false;
+  return true;
+}
+
+inline bool space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
 std::string_view trim(std::string_view s) {
+  if (!s.empty() && !space(s.front()) && !space(s.back())) return s;  // as values mostly come
   while (!s.empty() && (s.front() == ' ' || s.front() == '\n' || s.front() == '\r' || s.front() == '\t'))
     s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r' || s.back() == '\t'))
@@ -124,7 +150,7 @@ void store(ValueKind k, const TypeInfo* type, void* target, std::string_view tex
       std::string_view t = trim(text);
       if (!Decimal::valid(t))
         throw Error("'" + std::string(t.substr(0, 60)) + "' is not a valid decimal (digits with a '.' point)");
-      static_cast<std::unique_ptr<Decimal>*>(target)->reset(new Decimal(std::string(t)));
+      static_cast<std::optional<Decimal>*>(target)->emplace(t);
       break;
     }
     case ValueKind::DateTime: {
@@ -132,7 +158,7 @@ void store(ValueKind k, const TypeInfo* type, void* target, std::string_view tex
       if (!DateTime::valid(t))
         throw Error("'" + std::string(t.substr(0, 60)) +
                     "' is not a valid date-time (YYYY-MM-DDThh:mm:ss[.fraction][offset])");
-      static_cast<std::unique_ptr<DateTime>*>(target)->reset(new DateTime(std::string(t)));
+      static_cast<std::optional<DateTime>*>(target)->emplace(t);
       break;
     }
     case ValueKind::AnyType:
@@ -171,10 +197,12 @@ struct Frame {
   Frame() = default;
   explicit Frame(FrameKind k) : kind(k) {}
   FrameKind kind = FrameKind::Skip;
-  // Object
+  // Object: its members flattened (bases first), and where the next one is looked for first
   const ClassInfo* cls = nullptr;
   char* obj = nullptr;
-  std::size_t hint = 0;
+  const FlatMember* flat = nullptr;
+  std::uint32_t flatCount = 0;
+  std::uint32_t hint = 0;
   // Array (wrapped)
   const ArrayInfo* arr = nullptr;
   void* vec = nullptr;
@@ -436,7 +464,7 @@ class Reader final : XmlHandler {
     const XmlName name{n.uri, n.local, n.prefix};
     startElement(name, atts);
     if (!error_.empty()) return;
-    if (frames_.back().kind == FrameKind::Skip) {  // what is not read is not followed either
+    if (!frames_.empty() && frames_.back().kind == FrameKind::Skip) {  // what is not read is not followed either
       endElement(name);
       if (!content->id.empty()) active_.pop_back();
       scope_.resize(mark);
@@ -505,8 +533,23 @@ class Reader final : XmlHandler {
     if (lookup(prefix, u)) uri = std::string(u);
   }
 
-  // Pushes the frame that reads an element into `t`; `atts` are the element's attributes.
+  // Starts reading an element into `t`; `atts` are the element's attributes. A simple value is
+  // read as the current leaf, anything else by a frame of its own.
   void open(const Target& t, Atts atts, bool setItem = false) {
+    if (atts.empty() && simple(t.kind)) {  // the common case: a value with no attribute
+      leaf_ = {t.kind, t.type, t.storage, t.what};
+      inLeaf_ = true;
+      clearText();
+      return;
+    }
+    openElement(t, atts, setItem);
+  }
+
+  static bool simple(ValueKind k) {
+    return k != ValueKind::Class && k != ValueKind::Array && k != ValueKind::XmlDocument && k != ValueKind::AnyType;
+  }
+
+  void openElement(const Target& t, Atts atts, bool setItem) {
     Frame f(FrameKind::Skip);
     f.what = t.what;
     if (isNil(atts)) {
@@ -514,8 +557,8 @@ class Reader final : XmlHandler {
         throw Error(std::string(t.what ? t.what : "a value") + ": xsi:nil on a value that cannot be nil");
       switch (t.kind) {
         case ValueKind::Class: static_cast<const ClassInfo*>(t.type)->owned->reset(t.storage, nullptr); break;
-        case ValueKind::Decimal: static_cast<std::unique_ptr<Decimal>*>(t.storage)->reset(); break;
-        case ValueKind::DateTime: static_cast<std::unique_ptr<DateTime>*>(t.storage)->reset(); break;
+        case ValueKind::Decimal: static_cast<std::optional<Decimal>*>(t.storage)->reset(); break;
+        case ValueKind::DateTime: static_cast<std::optional<DateTime>*>(t.storage)->reset(); break;
         case ValueKind::XmlDocument: static_cast<std::unique_ptr<XmlDocument>*>(t.storage)->reset(); break;
         case ValueKind::AnyType: *static_cast<AnyValue*>(t.storage) = AnyValue(); break;
         default: break;
@@ -535,9 +578,7 @@ class Reader final : XmlHandler {
               cls = static_cast<const ClassInfo*>(ti);
         Remotable* obj = setItem ? static_cast<Remotable*>(t.storage) : cls->create();
         if (!setItem) declared->owned->reset(t.storage, obj);
-        f.kind = FrameKind::Object;
-        f.cls = &obj->soapClass();
-        f.obj = reinterpret_cast<char*>(obj);
+        objectFrame(f, obj);
         break;
       }
       case ValueKind::Array:
@@ -564,11 +605,17 @@ class Reader final : XmlHandler {
         }
         break;
       default:
+        if (simple(t.kind)) {  // a simple value: read with no frame of its own
+          leaf_ = {t.kind, t.type, t.storage, t.what};
+          inLeaf_ = true;
+          clearText();
+          return;
+        }
         f.kind = FrameKind::Value;
         f.vkind = t.kind;
         f.vtype = t.type;
         f.target = t.storage;
-        if (t.kind == ValueKind::AnyType) {
+        {
           std::string uri;
           std::string& type = anyTypes_.emplace_back();
           xsiType(atts, uri, type);
@@ -647,20 +694,48 @@ class Reader final : XmlHandler {
     open({a->itemKind, a->itemType, item, nullptr, 0, what}, atts);
   }
 
-  void memberStart(Frame& f, std::string_view uri, std::string_view local, Atts atts) {
+  void objectFrame(Frame& f, Remotable* obj) {
+    f.kind = FrameKind::Object;
+    f.cls = &obj->soapClass();
+    f.obj = reinterpret_cast<char*>(obj);
     const auto& flat = flatten(f.cls);
-    const std::size_t n = flat.size();
+    f.flat = flat.data();
+    f.flatCount = static_cast<std::uint32_t>(flat.size());
+  }
+
+  // True when `uri`, a namespace of the message, is `registered`. The parser hands every element
+  // under one declaration the same view, whose bytes stay as they are while the message is read:
+  // the view last found equal is known equal.
+  bool sameNs(std::string_view registered, std::string_view uri) {
+    if (uri.data() == seenUri_.data() && uri.size() == seenUri_.size() && registered.data() == seenNs_.data())
+      return true;
+    if (!sameText(registered, uri)) return false;
+    seenUri_ = uri;
+    seenNs_ = registered;
+    return true;
+  }
+
+  void memberStart(Frame& f, std::string_view uri, std::string_view local, Atts atts) {
+    const FlatMember* flat = f.flat;
+    const std::uint32_t n = f.flatCount;
     const FlatMember* hit = nullptr;
-    std::size_t at = 0;
-    // From the member after the last one read: members mostly come in their order. A literal
-    // member is the element of its name in its namespace; SOAP encoding names members
-    // unqualified (their contract's namespace is taken too).
-    for (std::size_t k = 0, i = f.hint < n ? f.hint : 0; k < n; ++k, ++i) {
-      if (i == n) i = 0;
-      if (flat[i].name == local && (flat[i].ns == uri || flat[i].anyNs || (rpc_ && uri.empty()))) {
-        hit = &flat[i];
-        at = i;
-        break;
+    std::uint32_t at = f.hint < n ? f.hint : 0;
+    // By position first: from the member after the last one read, as members mostly come in
+    // their order. A literal member is the element of its name in its namespace; SOAP encoding
+    // names members unqualified (their contract's namespace is taken too).
+    auto matches = [&](const FlatMember& c) {
+      return sameText(c.name, local) && (c.anyNs || sameNs(c.ns, uri) || (rpc_ && uri.empty()));
+    };
+    if (n > 0 && matches(flat[at])) {
+      hit = &flat[at];
+    } else {
+      for (std::uint32_t k = 1, i = at + 1; k < n; ++k, ++i) {
+        if (i == n) i = 0;
+        if (matches(flat[i])) {
+          hit = &flat[i];
+          at = i;
+          break;
+        }
       }
     }
     if (!hit) {
@@ -674,6 +749,12 @@ class Reader final : XmlHandler {
     if (m.flags & kUnbounded) {
       auto* a = static_cast<const ArrayInfo*>(m.type);
       appendItem(a, field, atts, m.itemName);
+      return;
+    }
+    if (atts.empty() && simple(m.kind)) {  // as in open, without making a Target
+      leaf_ = {m.kind, m.type, field, m.name};
+      inLeaf_ = true;
+      clearText();
       return;
     }
     open({m.kind, m.type, field, m.itemName, m.flags, m.name}, atts);
@@ -780,15 +861,16 @@ class Reader final : XmlHandler {
     }
   }
 
-  void start(const XmlName& name, Atts atts) {
+  [[gnu::always_inline]] inline void start(const XmlName& name, Atts atts) {
     currentName_ = &name;
     const std::string_view uri = name.uri, local = name.local;
+    if (inLeaf_)
+      return fail(std::string(leaf_.what ? leaf_.what : "a value") + ": a text value holds no element (<" +
+                  std::string(local.substr(0, 60)) + "> found)");
     if (frames_.empty()) {
       sawRoot_ = true;
       if (mode_ == Mode::Object) {
-        frames_.emplace_back(FrameKind::Object);
-        frames_.back().cls = &root_->soapClass();
-        frames_.back().obj = reinterpret_cast<char*>(root_);
+        objectFrame(frames_.emplace_back(FrameKind::Object), root_);
       } else if (mode_ == Mode::Document) {
         Frame d(FrameKind::Capture);
         d.ref = true;
@@ -915,7 +997,27 @@ class Reader final : XmlHandler {
     }
   }
 
-  void end(const XmlName& name) {
+  [[gnu::always_inline]] inline void end(const XmlName& name) {
+    if (inLeaf_) {
+      inLeaf_ = false;
+      const std::string_view text = textView_.empty() ? std::string_view(text_) : textView_;
+      std::string_view t;
+      if (leaf_.kind == ValueKind::String) {  // most values are texts
+        auto* target = static_cast<std::string*>(leaf_.target);
+        target->clear();
+        target->append(text);
+      } else if (leaf_.kind == ValueKind::Decimal && Decimal::valid(t = trim(text))) {
+        static_cast<std::optional<Decimal>*>(leaf_.target)->emplace(t);
+      } else {  // (a decimal that is none is refused here, with its message)
+        try {
+          store(leaf_.kind, leaf_.type, leaf_.target, text, {});
+        } catch (const Error& e) {
+          return fail(leaf_.what ? std::string(leaf_.what) + ": " + e.what() : std::string(e.what()));
+        }
+      }
+      clearText();
+      return;
+    }
     Frame& f = frames_.back();
     if (f.kind == FrameKind::Capture) {
       if (f.captureDepth > 0) {
@@ -987,9 +1089,12 @@ class Reader final : XmlHandler {
     }
   }
   void characters(std::string_view s, bool stable) override {
-    if (frames_.empty()) return;
-    const Frame& f = frames_.back();
-    if (f.kind == FrameKind::Value) {
+    if (inLeaf_ && stable && textView_.empty() && text_.empty()) {  // the text of a value, in one piece
+      textView_ = s;
+      return;
+    }
+    if (!inLeaf_ && frames_.empty()) return;
+    if (inLeaf_ || frames_.back().kind == FrameKind::Value) {
       // A value's text usually comes in one piece, held as a view into the input.
       if (stable && textView_.empty() && text_.empty()) {
         textView_ = s;
@@ -1000,12 +1105,12 @@ class Reader final : XmlHandler {
         textView_ = {};
       }
       text_.append(s);
-    } else if (f.kind == FrameKind::Capture && (f.captureDepth > 0 || f.detail)) {
+    } else if (const Frame& f = frames_.back(); f.kind == FrameKind::Capture && (f.captureDepth > 0 || f.detail)) {
       escapeInto(capture_, s, false);
     }
   }
   void clearText() {
-    text_.clear();
+    if (!text_.empty()) text_.clear();
     textView_ = {};
   }
 
@@ -1021,6 +1126,15 @@ class Reader final : XmlHandler {
   std::size_t errorLine_ = 0;
   const XmlName* currentName_ = nullptr;
   std::size_t maxItems_ = 0;  // bound of an encoded array's index: the message's size
+  // The simple value being read, which takes no frame (it holds no element)
+  struct Leaf {
+    ValueKind kind;
+    const TypeInfo* type;
+    void* target;
+    const char* what;
+  } leaf_{};
+  bool inLeaf_ = false;
+  std::string_view seenUri_, seenNs_;  // see sameNs
   // replay of a recorded message
   const std::deque<Node>* nodes_ = nullptr;
   std::unordered_map<std::string_view, std::uint32_t> ids_;

@@ -32,8 +32,8 @@ std::unique_ptr<fx::RetornoOfPaginacaoOfint2> sampleEnvelope() {
   auto a = std::make_unique<fx::Item2>();
   a->setCodigo(0);
   a->setNome("");
-  a->setValor(std::make_unique<soap::Decimal>("12345678901234567890.0100"));
-  a->setData(std::make_unique<soap::DateTime>("2026-12-15T11:47:57.1234567-03:00"));
+  a->setValor(soap::Decimal("12345678901234567890.0100"));
+  a->setData(soap::DateTime("2026-12-15T11:47:57.1234567-03:00"));
   a->setCor(fx::Cor::LancamentoDeLinhas);
   a->setUnidade(fx::UnidadeMedida2::M3);
   a->setAtivo(false);
@@ -325,8 +325,8 @@ TEST_F(Message, BadValuesAndAnswersGiveClearErrors) {
              {"", "2026-12-15T08:00:00Z", "Valor: '' is not a valid decimal"}};
   for (auto& b : bad) {
     fx::Item2 i;
-    i.setValor(std::make_unique<soap::Decimal>(b.valor));
-    i.setData(std::make_unique<soap::DateTime>(b.data));
+    i.setValor(soap::Decimal(b.valor));
+    i.setData(soap::DateTime(b.data));
     try {
       soap::writeObject(i, "Item", kCarga);
       ADD_FAILURE() << b.message << ": written";
