@@ -22,6 +22,7 @@ void BM_SendTo100Agents(benchmark::State& state) {
   kevra::test::ErpFixture erp;
   kevra::db::Database db("Data_Base");
   erp.adopt(db);
+  erp.exec("BEGIN KEVRA.PKG_KEVRA.SET_EMPRESA(1); END;");  // the session works for company 1
   QStringList codes;
   for (int i = 0; i < 100; ++i) {
     const int code = 1000 + i;

@@ -115,6 +115,7 @@ const ColunaGrade kColunasGrade[] = {
     {"ESPECIE", QT_TRANSLATE_NOOP("TF_Fretes_CTRC", "Espécie")},
     {"PESO_FRETE", QT_TRANSLATE_NOOP("TF_Fretes_CTRC", "Peso (kg)")},
     {"VALOR_TOTAL", QT_TRANSLATE_NOOP("TF_Fretes_CTRC", "Valor do frete")},
+    {"QUEMPAGA", QT_TRANSLATE_NOOP("TF_Fretes_CTRC", "Frete")},
     {"PLACA", QT_TRANSLATE_NOOP("TF_Fretes_CTRC", "Placa")},
     {"NOME_MOTORISTA", QT_TRANSLATE_NOOP("TF_Fretes_CTRC", "Motorista")},
 };
@@ -138,16 +139,38 @@ class ModeloFretes : public kevra::db::QueryModel {
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
-    if (role == Qt::DisplayRole && index.isValid() &&
-        query()->field(index.column()).name().compare(QLatin1String("SITUACAO"),
-                                                      Qt::CaseInsensitive) == 0) {
-      const QString letra = QueryModel::data(index, role).toString();
-      if (letra == QLatin1String("P")) return QCoreApplication::translate("TF_Fretes_CTRC", "Pendente");
-      if (letra == QLatin1String("I")) return QCoreApplication::translate("TF_Fretes_CTRC", "Impresso");
-      if (letra == QLatin1String("C")) return QCoreApplication::translate("TF_Fretes_CTRC", "Cancelado");
-      return letra;
+    if (!index.isValid()) return QueryModel::data(index, role);
+    const QString campo = query()->field(index.column()).name();
+    const bool quemPaga = campo.compare(QLatin1String("QUEMPAGA"), Qt::CaseInsensitive) == 0;
+    if (role == Qt::DisplayRole) {
+      if (campo.compare(QLatin1String("SITUACAO"), Qt::CaseInsensitive) == 0)
+        return situacaoPorExtenso(QueryModel::data(index, role).toString());
+      if (quemPaga) return quemPagaPorExtenso(QueryModel::data(index, Qt::EditRole));
     }
+    if (role == Qt::TextAlignmentRole && quemPaga)  // words, not a number
+      return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     return QueryModel::data(index, role);
+  }
+
+ private:
+  static QString situacaoPorExtenso(const QString& letra) {
+    if (letra == QLatin1String("P")) return QCoreApplication::translate("TF_Fretes_CTRC", "Pendente");
+    if (letra == QLatin1String("I")) return QCoreApplication::translate("TF_Fretes_CTRC", "Impresso");
+    if (letra == QLatin1String("C")) return QCoreApplication::translate("TF_Fretes_CTRC", "Cancelado");
+    return letra;
+  }
+
+  // Who pays the freight, as the host names it: 0 the sender, 1 the recipient, 3 a third party.
+  static QString quemPagaPorExtenso(const QVariant& codigo) {
+    bool numero = false;
+    const int quem = codigo.toInt(&numero);
+    if (!numero || codigo.isNull()) return codigo.toString();
+    switch (quem) {
+      case 0: return QCoreApplication::translate("TF_Fretes_CTRC", "Pago");
+      case 1: return QCoreApplication::translate("TF_Fretes_CTRC", "A Pagar");
+      case 3: return QCoreApplication::translate("TF_Fretes_CTRC", "Pago por");
+      default: return codigo.toString();
+    }
   }
 };
 

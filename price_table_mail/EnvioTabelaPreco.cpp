@@ -11,12 +11,14 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <future>
 #include <memory>
 
 #include "core/notify/TF_Notify.h"
+#include "core/routines/Conversao.h"
 #include "core/routines/U_KEVRA.h"
 #include "platform/db/query.h"
 #include "platform/report/Render.h"
@@ -38,13 +40,6 @@ const QString kAnexar = QStringLiteral(
 const QString kNaoEnviado = QStringLiteral(
     "Não foi possível enviar o email para este representante. Por favor, informe o setor responsável.");
 
-int inteiroDaLinha(const QString& t) {
-  bool ok = false;
-  const int n = t.toInt(&ok);
-  if (!ok) throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(t).toStdString());
-  return n;
-}
-
 QString mensagemErro(const std::exception& e) { return QString::fromUtf8(e.what()); }
 }  // namespace
 
@@ -62,8 +57,18 @@ void TF_RTabelaPrecoEmail::B_EnviaClick(QObject*) {
 
 void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
   const QStringList linhas = ui_->MemoAgente->toPlainText().split(QLatin1Char('\n'));
-  abreContato();
   const QVariant empresa = kevra::core::EmpresaAtual();
+  // Every e-mail and the footer of its PDF carry the current company: one that does not exist
+  // sends nothing, rather than reports without the company's address and contact.
+  const bool algumAgente =
+      std::any_of(linhas.begin(), linhas.end(), [](const QString& l) { return !l.trimmed().isEmpty(); });
+  if (algumAgente &&
+      (empresa.toInt() <= 0 || kevra::core::RazaoSocialDaEmpresa(empresa.toDouble()).trimmed().isEmpty())) {
+    kevra::ui::MessageBox::warning(
+        tr("A empresa %1 não está cadastrada. Nenhuma tabela de preço foi enviada.").arg(empresa.toInt()));
+    return;
+  }
+  abreContato();
   qNotificacao_->close();
   qNotificacao_->open();
   qAgente_->close();
@@ -231,12 +236,12 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
     Turno& t = *turno;
     try {
       kevra::core::LimpaClausulaIn(0);
-      kevra::core::InsereClausulaIn(0, inteiroDaLinha(codigo));
+      kevra::core::InsereClausulaIn(0, kevra::core::StrToInt(codigo));
       qAgente_->close();
       qAgente_->open();
       const QString razao = qAgente_->isEmpty() ? QString() : qAgente_->fieldByName(QStringLiteral("razao_social")).asString();
       t.representante = razao;
-      ui_->lblEnvio->setText(QStringLiteral("Enviando a tabela de preço ao agente %1 (%2 de %3)")
+      ui_->lblEnvio->setText(tr("Enviando a tabela de preço ao agente %1 (%2 de %3)")
                                  .arg(razao.isEmpty() ? codigo : razao)
                                  .arg(++ordem)
                                  .arg(total));

@@ -18,6 +18,7 @@
 
 #include "core/boundary/SharedInstances.h"
 #include "core/lookup/TF_PesquisaGlobal5.h"
+#include "core/routines/Conversao.h"
 #include "core/routines/U_KEVRA.h"
 #include "platform/db/query.h"
 #include "platform/report/Document.h"
@@ -39,12 +40,18 @@ constexpr int kF3 = Qt::Key_F3;
 
 namespace {
 // The code column's editor: a line edit with the picker's button, which starts empty on the
-// new-item row (whose text is only the invitation to add a row).
+// new-item row (whose text is only the invitation to add a row). It covers the code cell alone,
+// so the description beside it stays in sight while a code is typed.
 class EditorCodigo : public QStyledItemDelegate {
  public:
-  EditorCodigo(QObject* parent, std::function<void()> picker, std::function<bool(int)> novaLinha)
-      : QStyledItemDelegate(parent), picker_(std::move(picker)), novaLinha_(std::move(novaLinha)) {}
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+  EditorCodigo(QObject* parent, std::function<void()> picker, std::function<bool(int)> novaLinha,
+               std::function<void(int)> abrindo)
+      : QStyledItemDelegate(parent),
+        picker_(std::move(picker)),
+        novaLinha_(std::move(novaLinha)),
+        abrindo_(std::move(abrindo)) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    abrindo_(index.row());
     auto* e = new QLineEdit(parent);
     e->setObjectName(QStringLiteral("DTVCodicaoPagamentoCODIGOEditor"));
     QAction* botao = e->addAction(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView),
@@ -59,12 +66,21 @@ class EditorCodigo : public QStyledItemDelegate {
     if (novaLinha_(index.row()) && index.data(kPendente).isNull()) return;  // starts empty
     QStyledItemDelegate::setEditorData(editor, index);
   }
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    if (auto* view = qobject_cast<QTableView*>(editor->parentWidget() ? editor->parentWidget()->parentWidget() : nullptr)) {
+      QRect r = editor->geometry();
+      r.setWidth(std::min(r.width(), view->columnWidth(index.column())));
+      editor->setGeometry(r);
+    }
+  }
   QLineEdit* editor() const { return editor_; }
   static constexpr int kPendente = Qt::UserRole + 1;  // set on the new row once it has a code
 
  private:
   std::function<void()> picker_;
   std::function<bool(int)> novaLinha_;
+  std::function<void(int)> abrindo_;
   mutable QPointer<QLineEdit> editor_;
 };
 }  // namespace
@@ -149,8 +165,19 @@ TF_RTabelaPrecoEmail::TF_RTabelaPrecoEmail(QWidget* parent)
           guarded([this] { atualizaRotulo(ui_->MemoTabela, ui_->lblTabela, kTodas); }));
   codigoDelegate_ = new EditorCodigo(
       grade, guarded([this] { DTVCodicaoPagamentoCODIGOPropertiesButtonClick(); }),
-      [this](int row) { return row == linhaNova(); });
+      [this](int row) { return row == linhaNova(); },
+      [this](int row) {
+        // A code typed into the new-item row: the row shows its two cells, not the invitation.
+        if (row == linhaNova() && ui_->cxGrid3->columnSpan(row, 0) > 1) ui_->cxGrid3->setSpan(row, 0, 1, 1);
+      });
   grade->setItemDelegateForColumn(0, codigoDelegate_);
+  grade->setProperty(kSelfHandlesEnter, true);
+  // An edit of the new-item row that ends without a code (Esc, nothing typed) shows the
+  // invitation again.
+  connect(codigoDelegate_, &QAbstractItemDelegate::closeEditor, this, [this] {
+    const int nova = linhaNova();
+    if (!preenchendo_ && pendente_ != nova && ui_->cxGrid3->columnSpan(nova, 0) == 1) mostraConvite(nova);
+  });
   connect(grade, &QTableWidget::cellChanged, this, guarded([this](int row, int column) {
             if (preenchendo_ || column != 0) return;
             QString codigo = ui_->cxGrid3->item(row, 0)->text();
@@ -195,6 +222,14 @@ bool TF_RTabelaPrecoEmail::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui_->MemoTabela) return run([this] { b_pesquisaTabelaClick(); });
     if (watched == ui_->cxGrid3 && ui_->cxGrid3->currentColumn() == 0)
       return run([this] { DTVCodicaoPagamentoCODIGOPropertiesButtonClick(); });
+  }
+  // Esc on a row being edited (its cell editor closed) cancels the row's change, as a dataset's
+  // Cancel: the row shows its stored values again, a new row the invitation.
+  if (event->type() == QEvent::KeyPress && watched == ui_->cxGrid3 &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && pendente_ >= 0) {
+    pendente_ = -1;
+    preencheGrade();
+    return true;
   }
   if (event->type() == QEvent::FocusOut && watched == ui_->MemoTabela) guarded([this] { MemoTabelaExit(); })();
   return TF_Print_Form5::eventFilter(watched, event);
@@ -258,15 +293,6 @@ void TF_RTabelaPrecoEmail::EdtEquipeExit() {
 
 // ---- agents, lines, tables ----------------------------------------------------------------
 
-namespace {
-int inteiro(const QString& texto) {
-  bool ok = false;
-  const int n = texto.trimmed().toInt(&ok);
-  if (!ok) throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(texto).toStdString());
-  return n;
-}
-}  // namespace
-
 void TF_RTabelaPrecoEmail::pesquisaMemo(QPlainTextEdit* memo, const QString& sql) {
   const QVariant r = abrePesquisa(sql, 1);
   const QString atual = memo->toPlainText().trimmed();
@@ -287,7 +313,7 @@ void TF_RTabelaPrecoEmail::b_pesquisaUnidadesClick() {
       "AND EVM.id_equipe_venda     = EV.id_equipe_venda (+)\n");
   const QString equipe = ui_->EdtEquipe->text().trimmed();
   if (!equipe.isEmpty() && equipe != QLatin1String("0"))
-    sql += QStringLiteral("AND EV.CODIGO_EQUIPE_VENDA = %1\n").arg(inteiro(equipe));  // a number only
+    sql += QStringLiteral("AND EV.CODIGO_EQUIPE_VENDA = %1\n").arg(kevra::core::StrToInt(equipe));  // a number only
   sql += QStringLiteral(" ORDER BY 1 ");
   pesquisaMemo(ui_->MemoAgente, sql);
 }
@@ -321,7 +347,7 @@ void TF_RTabelaPrecoEmail::carregaMemo(int chave, QPlainTextEdit* memo, bool num
     for (const QString& linha : memo->toPlainText().split(QLatin1Char('\n'))) {
       const QString t = linha.trimmed();
       if (t.isEmpty()) continue;
-      kevra::core::InsereClausulaIn(chave, numero ? QVariant(inteiro(t)) : QVariant(t));
+      kevra::core::InsereClausulaIn(chave, numero ? QVariant(kevra::core::StrToInt(t)) : QVariant(t));
       if (!resumo.isEmpty()) resumo += QStringLiteral(", ");
       resumo += t;
     }
@@ -391,16 +417,26 @@ void TF_RTabelaPrecoEmail::preencheGrade() {
     g->setItem(row, 1, desc);
   }
   g->insertRow(row);
-  auto* nova = new QTableWidgetItem(kNovaLinha);
-  nova->setForeground(Qt::gray);
-  g->setItem(row, 0, nova);
+  g->setItem(row, 0, new QTableWidgetItem);
   auto* desc = new QTableWidgetItem;
   desc->setFlags(desc->flags() & ~Qt::ItemIsEditable);
   g->setItem(row, 1, desc);
-  g->setSpan(row, 0, 1, 2);  // the invitation spans the row
+  mostraConvite(row);
   if (atual >= 0) g->setCurrentCell(std::min(atual, row), 0);
   qCondicao_->first();
   preenchendo_ = false;
+}
+
+void TF_RTabelaPrecoEmail::mostraConvite(int row) {
+  auto* g = ui_->cxGrid3;
+  const bool antes = preenchendo_;
+  preenchendo_ = true;
+  g->item(row, 0)->setText(kNovaLinha);
+  g->item(row, 0)->setForeground(Qt::gray);
+  g->item(row, 0)->setData(EditorCodigo::kPendente, QVariant());
+  g->item(row, 1)->setText(QString());
+  g->setSpan(row, 0, 1, 2);  // the invitation spans the row
+  preenchendo_ = antes;
 }
 
 void TF_RTabelaPrecoEmail::DTVCodicaoPagamentoCODIGOPropertiesButtonClick() {
@@ -429,13 +465,7 @@ void TF_RTabelaPrecoEmail::DTVCodicaoPagamentoCODIGOPropertiesValidate(int row, 
   if (pendente_ >= 0 && pendente_ != row && !postaCondicao()) return;
   if (nova && codigo.isEmpty()) {  // nothing typed: the new row stays as it was
     if (pendente_ == row) pendente_ = -1;
-    preenchendo_ = true;
-    g->item(row, 0)->setText(kNovaLinha);
-    g->item(row, 0)->setForeground(Qt::gray);
-    g->item(row, 0)->setData(EditorCodigo::kPendente, QVariant());
-    g->item(row, 1)->setText(QString());
-    g->setSpan(row, 0, 1, 2);
-    preenchendo_ = false;
+    mostraConvite(row);
     return;
   }
   const QVariant nome = kevra::core::ConsultaValorCampo(QStringLiteral("KEVRA_VEN.CONDICAO_PAGAMENTO"),

@@ -92,6 +92,7 @@ class TF_RTabelaPrecoEmail : public TF_Print_Form5 {
   void pesquisaMemo(QPlainTextEdit* memo, const QString& sql);
   void reabreCondicoes();
   void preencheGrade();
+  void mostraConvite(int row);  // the new-item row shows the invitation across the row
   void carregaMemo(int chave, QPlainTextEdit* memo, bool inteiro, QString& resumo, const QString& vazio);
   void abreContato();  // the company's address, contact and telephone for the footer
   // Binds the price type, opens the rows and lays the report out with `agente` on its "Agente:"

@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6sql6-sqlite qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools
-  libsqlite3-dev libxlsxwriter-dev
+  libsqlite3-dev sqlite3 libxlsxwriter-dev
   fonts-liberation2
   qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev libxml2-dev
   poppler-utils unzip libxml2-utils
 )
 optional=(ccache)

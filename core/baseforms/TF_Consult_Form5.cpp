@@ -21,7 +21,7 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget* parent)
   ui_->setupUi(design);
   mergeDesign(design);
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
-  B_Sair()->setToolTip(QStringLiteral("Fechar a janela"));
+  B_Sair()->setToolTip(tr("Fechar a janela"));
   for (QToolButton* b : {ui_->B_Localiza, ui_->b_detalhe, ui_->b_imprime, ui_->b_grafico})
     b->setIcon(style()->standardIcon(b == ui_->B_Localiza ? QStyle::SP_FileDialogContentsView
                                                           : QStyle::SP_FileDialogDetailedView));

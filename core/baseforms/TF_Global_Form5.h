@@ -27,6 +27,11 @@ class TF_Global_Form5 : public kevra::ui::GuardedEvents<QDialog> {
   // The area under the tool bar that a subclass fills with its own components.
   QWidget* clientArea() const;
 
+  // Dynamic property that marks a grid of the richer grid kind (its data area and cell editors);
+  // other item views are data grids, whose column moves on Enter. The single forms leave Enter
+  // to such a grid; the report forms move the focus on from it, as from any other control.
+  static constexpr const char* kSelfHandlesEnter = "kevraHandlesEnter";
+
  protected:
   // Takes a subclass's design (a widget built by its setupUi): the widgets of its child
   // "ToolBarItems" go to the end of ToolBar1, in order; the design itself, when it holds

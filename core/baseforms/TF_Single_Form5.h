@@ -34,10 +34,6 @@ class TF_Single_Form5 : public TF_Global_Form5 {
   QAction* Sair1() const;
   QMenu* PopupMenu3() const { return popupMenu3_; }
 
-  // Dynamic property that marks a grid whose data area handles Enter by itself (the grids of the
-  // richer grid kind); other item views are data grids whose column moves on Enter.
-  static constexpr const char* kSelfHandlesEnter = "kevraHandlesEnter";
-
  public slots:
   virtual void B_SairClick();
   virtual void Sair1Click();

@@ -13,6 +13,7 @@
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 #include "platform/ui/application.h"
+#include "platform/ui/window_placement.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -58,6 +59,9 @@ void InicializaBiblioteca() {
     qAddPostRoutine(&freeApplicationObjects);
     postRoutineInstalled = true;
   }
+  // The plug-in's windows fit the user's screen whatever host shows them (a host that places
+  // its windows the same way has installed this already).
+  kevra::ui::installWindowPlacement();
   F_PesquisaGlobal = app.create<TF_PesquisaGlobal>();
   F_PesquisaGlobal2 = app.create<TF_PesquisaGlobal2>();
   F_PesquisaGlobal5 = app.create<TF_PesquisaGlobal5>();

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/numedit/TNumEdit.h"
+#include "core/routines/Conversao.h"
 #include "platform/report/PreviewWidget.h"
 #include "ui_TF_Preview.h"
 
@@ -71,6 +72,16 @@ void TF_Preview::Execute(kevra::report::Document document) {
   exec();
 }
 
+void TF_Preview::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) {
+    const int zoom = ui_->AdrockComboBox1->currentIndex();
+    ui_->retranslateUi(this);
+    QSignalBlocker block(ui_->AdrockComboBox1);
+    ui_->AdrockComboBox1->setCurrentIndex(zoom);
+  }
+  GuardedEvents<QDialog>::changeEvent(event);
+}
+
 void TF_Preview::showEvent(QShowEvent* event) {
   GuardedEvents<QDialog>::showEvent(event);
   if (!event->spontaneous()) FormShow();
@@ -96,11 +107,14 @@ void TF_Preview::Zoom1Click() { ui_->AdrockComboBox1->setFocus(Qt::ShortcutFocus
 
 void TF_Preview::AdrockComboBox1Change() {
   PreviewWidget* viewer = ui_->ppViewer1;
-  const QString item = ui_->AdrockComboBox1->currentText();
-  if (item == QStringLiteral("Largura da Página")) viewer->setZoomSetting(PreviewWidget::ZoomSetting::PageWidth);
-  else if (item == QStringLiteral("Página Inteira")) viewer->setZoomSetting(PreviewWidget::ZoomSetting::WholePage);
-  else if (item == QStringLiteral("Tamanho Normal")) viewer->setZoomPercentage(100);
-  else if (item.endsWith('%')) viewer->setZoomPercentage(item.chopped(1).toInt());
+  // The items by their place in the list: their texts follow the session's language.
+  switch (const int item = ui_->AdrockComboBox1->currentIndex()) {
+    case 0: viewer->setZoomSetting(PreviewWidget::ZoomSetting::PageWidth); break;
+    case 1: viewer->setZoomSetting(PreviewWidget::ZoomSetting::WholePage); break;
+    case 2: viewer->setZoomPercentage(100); break;
+    default:
+      if (item > 2) viewer->setZoomPercentage(ui_->AdrockComboBox1->itemText(item).remove(QLatin1Char('%')).toInt());
+  }
   ui_->NumEdit1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -116,9 +130,7 @@ void TF_Preview::gotoTypedPage() {
   const double value = double(ui_->NumEdit1->Value());
   if (!std::isfinite(value) || value > std::numeric_limits<qint32>::max() ||
       value < std::numeric_limits<qint32>::min())
-    throw std::runtime_error(QStringLiteral("'%1' não é um valor inteiro válido")
-                                 .arg(QString::number(value, 'g', 15).replace('.', TNumEdit::decimalSeparator()))
-                                 .toStdString());
+    kevra::core::ErroInteiroInvalido(QString::number(value, 'g', 15).replace('.', TNumEdit::decimalSeparator()));
   ui_->ppViewer1->gotoPage(int(value));
 }
 

@@ -64,6 +64,7 @@ class TF_Preview : public kevra::ui::GuardedEvents<QDialog> {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -119,7 +119,11 @@ QPrintDialog* TF_Print_Form5::PrintDialog1() {
 }
 
 void TF_Print_Form5::retranslate() {
-  setWindowTitle(tr("Relatorio"));
+  // The base's caption, unless the concrete form has set its own.
+  if (tituloBase_.isNull() || windowTitle() == tituloBase_) {
+    tituloBase_ = tr("Relatorio");
+    setWindowTitle(tituloBase_);
+  }
   ui_->retranslateUi(this);
 }
 
@@ -131,6 +135,14 @@ void TF_Print_Form5::changeEvent(QEvent* event) {
 void TF_Print_Form5::showEvent(QShowEvent* event) {
   TF_Global_Form5::showEvent(event);
   if (!event->spontaneous()) FormShow();
+}
+
+void TF_Print_Form5::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    return;
+  }
+  TF_Global_Form5::keyPressEvent(event);
 }
 
 void TF_Print_Form5::FormCreate() {
@@ -160,13 +172,26 @@ void TF_Print_Form5::B_ConfiguraClick(QObject*) { PrintDialog1()->exec(); }
 
 void TF_Print_Form5::FormKeyPress(QObject*, QChar& key) {
   // Enter moves to the next control; in a data grid to the next column (wrapping to the first);
-  // memos keep it.
+  // memos keep it. A grid of the richer kind is not excepted: Enter there (in its data area or in
+  // a cell editor) takes what was typed into the cell and moves the focus on, out of the grid,
+  // which posts the row through the grid's exit handling.
   if (key != QChar(13)) return;
   QWidget* active = QApplication::focusWidget();
   if (!active || active->window() != this) return;
   for (QWidget* p = active; p && !p->isWindow(); p = p->parentWidget()) {
     auto* view = qobject_cast<QAbstractItemView*>(p);
     if (!view || !view->model()) continue;
+    if (view->property(kSelfHandlesEnter).toBool()) {
+      QWidget* editor = active;  // a cell editor (or a part of one): its text goes into the cell
+      while (editor && editor->parentWidget() != view->viewport()) editor = editor->parentWidget();
+      if (editor) {
+        if (QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex())) {
+          emit delegate->commitData(editor);
+          emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+      }
+      break;
+    }
     const QModelIndex root = view->rootIndex(), current = view->currentIndex();
     const int columns = view->model()->columnCount(root);
     const int row = current.isValid() ? current.row() : 0;

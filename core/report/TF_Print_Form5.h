@@ -80,6 +80,9 @@ class TF_Print_Form5 : public TF_Global_Form5 {
  protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // Esc does not close a report form: it has no Esc shortcut, and a dialog's own "Esc rejects"
+  // would drop every filter typed so far. Controls that use Esc (a grid's cell editor) still do.
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -91,6 +94,7 @@ class TF_Print_Form5 : public TF_Global_Form5 {
 
   std::unique_ptr<Ui::TF_Print_Form5> ui_;
   QPrintDialog* printDialog_ = nullptr;
+  QString tituloBase_;  // the base's caption as last shown
   bool BotaoClicado = false;
   ClickHandler visualiza_, imprime_;
   ClickHandler EventoVisualizaFilho, EventoImprimeFilho;

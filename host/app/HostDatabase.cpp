@@ -79,6 +79,19 @@ void HostDatabase::writeHandOver(int language, int company) {
   }
 }
 
+QList<Company> HostDatabase::companies() const {
+  kevra::db::ExecResult r = session_->dialect()->execute(
+      session_->database(),
+      QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM KEVRA_FIS.EMPRESA ORDER BY CODIGO_EMPRESA"), {});
+  if (!r.error.isEmpty())
+    throw DatabaseOpenError(
+        QStringLiteral("The companies of %1 could not be read: %2").arg(path_, r.error).toStdString());
+  QList<Company> companies;
+  while (r.cursor && r.cursor->next())
+    companies.append({r.cursor->value(0).toInt(), r.cursor->value(1).toString()});
+  return companies;
+}
+
 QString HostDatabase::description() const {
   return QStringLiteral("%1 — %2").arg(path_, session_->user());
 }

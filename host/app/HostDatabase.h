@@ -1,6 +1,7 @@
 #pragma once
 // The host's side of the database: the embedded demo ERP database, opened (or created and
 // seeded on first use), and the session hand-over rows it leaves for the plug-in.
+#include <QList>
 #include <QString>
 #include <memory>
 #include <stdexcept>
@@ -17,6 +18,12 @@ namespace kevra::host {
 class DatabaseOpenError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
+};
+
+// A company of the ERP (KEVRA_FIS.EMPRESA).
+struct Company {
+  int code = 0;
+  QString name;
 };
 
 class HostDatabase {
@@ -40,6 +47,9 @@ public:
   // connection's parameters, the language and the default company, in that order, and makes
   // that company the session's current one.
   void writeHandOver(int language, int company);
+
+  // The companies of the database, by code.
+  QList<Company> companies() const;
 
   // One line for the status bar: file and user.
   QString description() const;

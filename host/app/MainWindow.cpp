@@ -3,12 +3,17 @@
 #include "ctrc_printing/U_Fretes_CTRC.h"
 #include "host/app/PluginLibrary.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/ui/message_box.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
@@ -17,10 +22,23 @@
 #include <exception>
 
 namespace kevra::host {
+namespace {
+
+// The host's lists show numbers as the regional settings write them, the same decimal separator
+// as the plug-in's pages (which take theirs from the same settings).
+void showRegionalNumbers() {
+  kevra::db::DisplayFormat format = kevra::db::displayFormat();
+  const QString point = QLocale::system().decimalPoint();
+  if (point.size() == 1) format.decimalSeparator = point.front();
+  kevra::db::setDisplayFormat(format);
+}
+
+}  // namespace
 
 MainWindow::MainWindow(const PluginLibrary& plugin, const QString& databaseLabel, QWidget* parent)
     : QMainWindow(parent), plugin_(plugin) {
   setObjectName(QStringLiteral("KevraHostMainWindow"));
+  showRegionalNumbers();
   setWindowTitle(QStringLiteral("KEVRA ERP"));
 
   auto* central = new QWidget(this);
@@ -59,6 +77,24 @@ MainWindow::~MainWindow() {
   // The form's queries go before the database component they are attached to.
   delete fretesCtrc_;
   fretesCtrc_ = nullptr;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // Pointers that notice a window freed by the closing of another (a window deleted on close
+  // takes the windows it owns with it).
+  QList<QPointer<QWidget>> others;
+  for (QWidget* w : QApplication::topLevelWidgets()) others << w;
+  for (const QPointer<QWidget>& other : others) {
+    if (!other || other == this || !other->isVisible() || other->windowType() == Qt::Popup ||
+        other->windowType() == Qt::ToolTip)
+      continue;
+    if (!other->close()) {
+      event->ignore();
+      return;
+    }
+  }
+  QMainWindow::closeEvent(event);
+  if (event->isAccepted()) emit closed();
 }
 
 void MainWindow::abrirFretesCtrc(kevra::db::Session* session, int empresa, const QDate& inicio,

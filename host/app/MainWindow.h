@@ -1,5 +1,6 @@
 #pragma once
-// The host's main window: the plug-in's features, each opened through its export.
+// The host's main window: the plug-in's features, each opened through its export. Numbers show
+// with the regional decimal separator, as the plug-in prints them.
 #include <QDate>
 #include <QMainWindow>
 #include <functional>
@@ -42,6 +43,15 @@ public:
 
   // Runs one call into the plug-in; an error it raises is shown in an error box.
   void callPlugin(const QString& feature, const std::function<void()>& call);
+
+signals:
+  // The window was closed by the user, the plug-in's windows with it: the program ends.
+  void closed();
+
+protected:
+  // Closes the other windows first (the plug-in's non-modal dialogs live on this window's
+  // message loop); a window that refuses to close keeps the host open.
+  void closeEvent(QCloseEvent* event) override;
 
 private:
   // A print button of the CTRC form: calls the export when rows are selected, else says so

@@ -5,11 +5,19 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QString>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/erpdb/connection_state.h"
 #include "platform/erpdb/erp_database.h"
+#include "platform/erpdb/text_functions.h"
 
 namespace kevra::erpdb {
 namespace {
@@ -210,71 +218,123 @@ void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   resultNumber(ctx, std::trunc(x * scale + (x >= 0 ? 1e-9 : -1e-9)) / scale);
 }
 
-// Oracle maps case one character to one character (UPPER('straße') = 'STRAßE').
-QString mapCase(const QString& s, bool upper) {
-  QString out;
-  out.reserve(s.size());
-  for (char32_t c : s.toUcs4()) {
-    const char32_t m = upper ? QChar::toUpper(c) : QChar::toLower(c);
-    out += QString::fromUcs4(&m, 1);
-  }
-  return out;
-}
+// ---- UPPER, LOWER and LIKE over the UTF-8 bytes ---------------------------------------------
 
-void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  if (isNull(argv[0])) sqlite3_result_null(ctx);
-  else resultText(ctx, mapCase(asOracleText(argv[0], *stateOf(ctx)), true));
-}
-
-void fnLower(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  if (isNull(argv[0])) sqlite3_result_null(ctx);
-  else resultText(ctx, mapCase(asOracleText(argv[0], *stateOf(ctx)), false));
-}
-
-bool likeMatch(QStringView s, QStringView p, QChar esc, bool hasEsc) {
-  qsizetype i = 0, j = 0, starP = -1, starS = 0;
-  while (i < s.size()) {
-    if (j < p.size() && hasEsc && p[j] == esc && j + 1 < p.size()) {
-      if (s[i] == p[j + 1]) {
-        ++i;
-        j += 2;
-        continue;
-      }
-    } else if (j < p.size() && p[j] == QLatin1Char('%')) {
-      starP = j++;
-      starS = i;
-      continue;
-    } else if (j < p.size() && (p[j] == QLatin1Char('_') || p[j] == s[i])) {
-      ++i;
-      ++j;
-      continue;
+// Whether the text may be a stored date (isCanonicalDate on its characters: nineteen of them,
+// digits and the separators), without making a text object of it.
+bool mayBeCanonicalDate(std::string_view b) {
+  if (b.size() < 19 || b.size() > 19 * 3) return false;  // 19 characters of the BMP
+  const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+  std::size_t at = 0;
+  for (int i = 0; i < 19; ++i) {
+    if (at >= b.size()) return false;
+    const int len = utf8SequenceLength(p[at]);
+    const char32_t c = decodeUtf8(p + at);
+    at += std::size_t(len);
+    const bool sep = i == 4 || i == 7 || i == 10 || i == 13 || i == 16;
+    if (sep) {
+      if (c != char32_t(i == 10 ? ' ' : (i < 10 ? '-' : ':'))) return false;
+    } else if (c > 0xFFFF || !QChar(char16_t(c)).isDigit()) {
+      return false;
     }
-    if (starP < 0) return false;
-    j = starP + 1;
-    i = ++starS;
   }
-  while (j < p.size() && p[j] == QLatin1Char('%')) ++j;
-  return j == p.size();
+  return at == b.size();
 }
 
-// x LIKE y ESCAPE z calls like(y, x, z): case-sensitive, as Oracle compares.
+// The bytes of a text as the Qt conversion reads them: malformed sequences become U+FFFD and
+// a leading byte-order mark is dropped. What is well-formed and starts with no mark is
+// returned as it stands; otherwise `holder` keeps the converted text.
+std::string_view readableUtf8(std::string_view b, QByteArray& holder) {
+  const bool mark = b.size() >= 3 && b.substr(0, 3) == "\xEF\xBB\xBF";
+  if (!mark && isWellFormedUtf8(b)) return b;
+  holder = QString::fromUtf8(b.data(), qsizetype(b.size())).toUtf8();
+  return {holder.constData(), std::size_t(holder.size())};
+}
+
+std::string_view bytesOf(sqlite3_value* v) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  return p ? std::string_view(p, std::size_t(sqlite3_value_bytes(v))) : std::string_view();
+}
+
+// A value (not NULL) as Oracle turns it into text (asOracleText), in UTF-8: a text as SQLite
+// holds it, an integer in `digits`, a fraction or a stored date formatted into `holder`.
+std::string_view oracleTextBytes(sqlite3_value* v, const ConnectionState& st, QByteArray& holder,
+                                 std::array<char, 24>& digits) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: {
+      const auto r = std::to_chars(digits.data(), digits.data() + digits.size(), sqlite3_value_int64(v));
+      return {digits.data(), std::size_t(r.ptr - digits.data())};
+    }
+    case SQLITE_FLOAT:
+      holder = asOracleText(v, st).toUtf8();
+      return {holder.constData(), std::size_t(holder.size())};
+    default: {
+      const std::string_view b = readableUtf8(bytesOf(v), holder);
+      if (!mayBeCanonicalDate(b)) return b;
+      holder = asOracleText(v, st).toUtf8();
+      return {holder.constData(), std::size_t(holder.size())};
+    }
+  }
+}
+
+void fnCase(sqlite3_context* ctx, sqlite3_value* arg, bool upper) {
+  if (isNull(arg)) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  QByteArray holder;
+  std::array<char, 24> digits;
+  const std::string_view in = oracleTextBytes(arg, *stateOf(ctx), holder, digits);
+  // One buffer per thread for every row: SQLite copies the result into the value it keeps.
+  thread_local std::string out;
+  out.clear();
+  appendCaseMapped(in, upper, out);
+  if (out.empty()) {
+    sqlite3_result_null(ctx);  // Oracle: an empty text is NULL
+    return;
+  }
+  // Given as NUL-terminated where it holds no NUL: SQLite then keeps it so, and a LIKE that
+  // reads it needs no copy to add the terminator.
+  const bool nul = std::memchr(out.data(), 0, out.size()) != nullptr;
+  sqlite3_result_text(ctx, out.c_str(), nul ? int(out.size()) : -1, SQLITE_TRANSIENT);
+}
+
+void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) { fnCase(ctx, argv[0], true); }
+
+void fnLower(sqlite3_context* ctx, int, sqlite3_value** argv) { fnCase(ctx, argv[0], false); }
+
+void deleteLikePattern(void* p) { delete static_cast<LikePattern*>(p); }
+
+// x LIKE y ESCAPE z calls like(y, x, z): case-sensitive, as Oracle compares. The pattern, made
+// ready once, stays with the statement while it is the same (a literal or a bound value).
 void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (isNull(argv[0]) || isNull(argv[1]) || (argc > 2 && isNull(argv[2]))) {
     sqlite3_result_null(ctx);
     return;
   }
-  const QString pattern = text(argv[0]);
-  const QString value = asOracleText(argv[1], *stateOf(ctx));
-  QChar esc;
+  std::optional<char32_t> esc;
   if (argc > 2) {
-    const QString e = text(argv[2]);
-    if (e.size() != 1) {
+    QByteArray holder;
+    const std::string_view e = readableUtf8(bytesOf(argv[2]), holder);
+    if (e.empty() || std::size_t(utf8SequenceLength(static_cast<unsigned char>(e[0]))) != e.size()) {
       resultError(ctx, QStringLiteral("ORA-01425: escape character must be character string of length 1"));
       return;
     }
-    esc = e[0];
+    esc = decodeUtf8(reinterpret_cast<const unsigned char*>(e.data()));
   }
-  sqlite3_result_int(ctx, likeMatch(value, pattern, esc, argc > 2) ? 1 : 0);
+  QByteArray valueHolder;
+  std::array<char, 24> digits;
+  const std::string_view value = oracleTextBytes(argv[1], *stateOf(ctx), valueHolder, digits);
+  const auto* kept = static_cast<const LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+  if (kept && kept->escape() == esc) {
+    sqlite3_result_int(ctx, kept->matches(value) ? 1 : 0);
+    return;
+  }
+  QByteArray patternHolder;
+  auto pattern = std::make_unique<LikePattern>(std::string(readableUtf8(bytesOf(argv[0]), patternHolder)), esc);
+  sqlite3_result_int(ctx, pattern->matches(value) ? 1 : 0);
+  // Last: SQLite may delete the pattern at once.
+  sqlite3_set_auxdata(ctx, 0, pattern.release(), deleteLikePattern);
 }
 
 void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

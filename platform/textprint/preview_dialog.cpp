@@ -3,6 +3,7 @@
 #include "platform/textprint/escp.h"
 #include "platform/textprint/print_output.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_placement.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -115,7 +116,8 @@ PreviewDialog::PreviewDialog(QList<Page> pages, PageSettings settings, const QSt
   printer_ = new QComboBox;
   printer_->setObjectName(QStringLiteral("CB_Impressora"));
   printer_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  auto* printerLabel = new QLabel(tr("Impre&ssora:"));
+  // Every accelerator of the window is its own: "&Salvar" keeps Alt+S.
+  auto* printerLabel = new QLabel(tr("I&mpressora:"));
   printerLabel->setBuddy(printer_);
   auto* print = new QPushButton(tr("&Imprimir"));
   print->setObjectName(QStringLiteral("B_Imprimir"));
@@ -182,11 +184,35 @@ void PreviewDialog::applyZoom() {
 
 bool PreviewDialog::pageByKey(const QKeyEvent* event) {
   if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) return false;
+  // As document viewers do: PgDn and PgUp scroll through the page first and turn it at its end,
+  // so every line of a page taller than the view is reached from the keyboard.
+  QScrollBar* bar = scroll_->verticalScrollBar();
+  const int last = int(pages_.size()) - 1;
   switch (event->key()) {
-    case Qt::Key_PageDown: showPage(current_ + 1); break;
-    case Qt::Key_PageUp: showPage(current_ - 1); break;
-    case Qt::Key_Home: showPage(0); break;
-    case Qt::Key_End: showPage(int(pages_.size()) - 1); break;
+    case Qt::Key_PageDown:
+      if (bar->value() < bar->maximum()) {
+        bar->setValue(bar->value() + bar->pageStep());
+      } else if (current_ < last) {
+        showPage(current_ + 1);
+        bar->setValue(bar->minimum());
+      }
+      break;
+    case Qt::Key_PageUp:
+      if (bar->value() > bar->minimum()) {
+        bar->setValue(bar->value() - bar->pageStep());
+      } else if (current_ > 0) {
+        showPage(current_ - 1);
+        bar->setValue(bar->maximum());
+      }
+      break;
+    case Qt::Key_Home:
+      showPage(0);
+      bar->setValue(bar->minimum());
+      break;
+    case Qt::Key_End:
+      showPage(last);
+      bar->setValue(bar->maximum());
+      break;
     default: return false;
   }
   return true;
@@ -221,6 +247,14 @@ bool PreviewDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void PreviewDialog::keyPressEvent(QKeyEvent* event) {
   if (!pageByKey(event)) QDialog::keyPressEvent(event);
+}
+
+void PreviewDialog::showEvent(QShowEvent* event) {
+  // Opened at the page's size, the window is cut to the screen (a 48-line page is taller than a
+  // laptop's), so that its buttons stay in reach; the page scrolls inside it. The dialog then
+  // centres itself at that size.
+  kevra::ui::fitSizeToScreen(this);
+  QDialog::showEvent(event);
 }
 
 
@@ -273,9 +307,17 @@ void PreviewDialog::printPages() {
   }
 }
 
+QString PreviewDialog::askSavePath() {
+  QFileDialog dialog(this, tr("Salvar impressão"), QString(), tr("Impressão ESC/P (*.prn);;Todos (*)"));
+  dialog.setObjectName(QStringLiteral("FD_Salvar"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("prn"));  // a name typed without extension gets ".prn"
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
 void PreviewDialog::savePages() {
-  const QString path = QFileDialog::getSaveFileName(this, tr("Salvar impressão"), QString(),
-                                                    tr("Impressão ESC/P (*.prn);;Todos (*)"));
+  const QString path = askSavePath();
   if (path.isEmpty()) return;
   try {
     sendToTarget(escpStream(pages_, settings_), PrintTarget{path, {}}, title_, copies_);

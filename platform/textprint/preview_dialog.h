@@ -1,7 +1,8 @@
 #pragma once
 // Preview of a text-print job: the pages as the printer will put them on paper, one at a
-// time, with page navigation (buttons, PgDn/PgUp/Home/End and the mouse wheel), the zoom
-// choices of the report preview, the choice of printer, printing and saving the printer stream.
+// time, with page navigation (buttons, PgDn/PgUp/Home/End and the mouse wheel, which scroll
+// through a page taller than the view before turning it), the zoom choices of the report
+// preview, the choice of printer, printing and saving the printer stream.
 #include "platform/textprint/textprint.h"
 
 #include <QDialog>
@@ -38,11 +39,16 @@ class PreviewDialog : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void printPages();
   void savePages();
-  // PgDn/PgUp/Home/End: the next, previous, first and last page; false for other keys.
+  // The file the user names in the save dialog, with ".prn" when typed without an extension;
+  // empty when cancelled.
+  QString askSavePath();
+  // PgDn/PgUp: a view further down or up the page, the next or previous page at its end;
+  // Home/End: the top of the first page, the end of the last; false for other keys.
   bool pageByKey(const QKeyEvent* event);
   // The wheel turns the page once the view is scrolled to that end of the page.
   bool pageByWheel(const QWheelEvent* event);

@@ -6,11 +6,17 @@
 #include "host/app/PluginLibrary.h"
 #include "platform/db/query_model.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/modal_test.h"
+#include "support/window_fit_check.h"
 
 #include <QDir>
 #include <QHeaderView>
+#include <QCheckBox>
 #include <QItemSelectionModel>
+#include <QLocale>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -124,4 +130,87 @@ TEST_F(HostWindow, TheGridShowsCaptionedColumnsThatFitTheirTexts) {
   EXPECT_TRUE(shown.contains("Remetente") && shown.contains("Destinatário")) << shown.join(", ").toStdString();
   form->DBGrid1->selectRow(0);
   screenshot("host_window_fretes_ctrc.png");
+}
+
+namespace {
+
+// The grid's text of a column (by caption) in the row whose CTRC number is `numero`.
+QString cellOf(const QTableView* grid, const QString& caption, const QString& numero) {
+  const QAbstractItemModel* model = grid->model();
+  int column = -1, numberColumn = -1;
+  for (int c = 0; c < model->columnCount(); ++c) {
+    if (grid->isColumnHidden(c)) continue;
+    const QString h = model->headerData(c, Qt::Horizontal).toString();
+    if (h == caption) column = c;
+    if (h == QStringLiteral("Nº CTRC")) numberColumn = c;
+  }
+  for (int r = 0; r < model->rowCount() && column >= 0; ++r)
+    if (model->index(r, numberColumn).data().toString() == numero) return model->index(r, column).data().toString();
+  QStringList headers;
+  for (int c = 0; c < model->columnCount(); ++c)
+    if (!grid->isColumnHidden(c)) headers << model->headerData(c, Qt::Horizontal).toString();
+  return QStringLiteral("<no %1 for CTRC %2 in %3 rows of %4>")
+      .arg(caption, numero).arg(model->rowCount()).arg(headers.join(", "));
+}
+
+}  // namespace
+
+TEST_F(HostWindow, WhoPaysShowsInWordsAndTheOperationCodeAsThePageHasIt) {
+  form->cbImpressos->setChecked(true);  // CTRC 5103, paid by a third party, is printed already
+  form->AtualizarConsultaCTRC();
+  while (form->DS_Fretes->canFetchMore({})) form->DS_Fretes->fetchMore({});
+  QTableView* grid = form->DBGrid1;
+  const struct { const char* numero; const char* quemPaga; } payers[] = {
+      {"5101", "Pago"}, {"5104", "A Pagar"}, {"5103", "Pago por"}};
+  for (const auto& p : payers)
+    EXPECT_EQ(cellOf(grid, "Frete", p.numero).toStdString(), p.quemPaga) << p.numero;
+
+  // CTRC 5102's operation code 5352.1, in the list and on its printed page (line 2, column 120
+  // of the 36-line layout): one text, with the regional decimal separator.
+  const QString decimal = QLocale::system().decimalPoint();
+  const QString inList = cellOf(grid, "Nat. operação", "5102");
+  EXPECT_EQ(inList.toStdString(), ("5352" + decimal + "1").toStdString());
+  int row = -1;
+  for (int r = 0; r < form->Q_Fretes.recordCount() && row < 0; ++r) {
+    form->Q_Fretes.moveTo(r);
+    if (form->Q_Fretes.fieldByName("NUMERO_CTRC").asString() == "5102") row = r;
+  }
+  ASSERT_GE(row, 0);
+  grid->selectRow(row);
+  form->B_ImprimeVarnisco->click();
+  ASSERT_TRUE(boxes.empty()) << boxes.last().text.toStdString();
+  ASSERT_EQ(form->RDprint1.pages().size(), 1);
+  QString onPage;
+  for (const auto& run : form->RDprint1.pages()[0].runs)
+    if (run.line == 2 && run.column == 120) onPage = run.text;
+  EXPECT_EQ(onPage.toStdString(), inList.toStdString());
+  // The list after the print (refreshed), scrolled to who pays.
+  while (form->DS_Fretes->canFetchMore({})) form->DS_Fretes->fetchMore({});
+  for (int c = 0; c < grid->model()->columnCount(); ++c)
+    if (grid->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("Frete"))
+      grid->scrollTo(grid->model()->index(0, c));
+  screenshot("host_window_fretes_ctrc_quem_paga.png");
+  form->cbImpressos->setChecked(false);
+}
+
+TEST_F(HostWindow, TheFortyEightLinePreviewOpensWithinTheScreenWithItsButtons) {
+  form->RDprint1.setOutput(kevra::textprint::Output::Preview);
+  form->DBGrid1->selectRow(0);
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  QRect frame;
+  QStringList offScreen;
+  kevra::ui::whenModal([&](QWidget* preview) {
+    frame = kevra::test::frameOf(preview);
+    for (const char* name : {"B_Anterior", "B_Proxima", "CB_Zoom", "B_Imprimir", "B_Salvar", "B_Fechar"}) {
+      const QWidget* w = preview->findChild<QWidget*>(name);
+      if (!w || !available.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) offScreen << name;
+    }
+    kevra::test::saveScreenshot(preview, "host_ctrc_preview_48_lines.png");
+    preview->findChild<QPushButton*>("B_Fechar")->click();
+  });
+  form->B_ImprimeDornefa->click();
+  EXPECT_TRUE(boxes.empty()) << boxes.last().text.toStdString();
+  EXPECT_TRUE(frame.isValid());
+  EXPECT_TRUE(available.contains(frame));
+  EXPECT_TRUE(offScreen.isEmpty()) << offScreen.join(", ").toStdString();
 }

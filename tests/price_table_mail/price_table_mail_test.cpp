@@ -286,17 +286,27 @@ class PaymentConditionGrid : public PriceTableTest {
     active();
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 0)).center());
   }
-  // Opens the code cell's editor on `row` and types `text` and Enter.
-  void type(int row, const QString& text) {
-    click(row);
-    g->editItem(g->item(row, 0));
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  // Opens the code cell's editor on `row` and types `text` and Enter (which posts the row and
+  // leaves the grid); without Enter the code is taken by a click on the row's description, and
+  // the row waits to be posted.
+  void type(int row, const QString& text, bool enter = true) {
+    QLineEdit* editor = open(row);
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
+    if (enter)
+      QTest::keyClick(editor, Qt::Key_Return);
+    else
+      QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 1)).center());
     QCoreApplication::processEvents();
   }
+  // The code cell's editor on `row`, open and focused.
+  QLineEdit* open(int row) {
+    click(row);
+    g->editItem(g->item(row, 0));
+    return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  }
+  bool inGrid(QWidget* w) const { return w && (w == g || g->isAncestorOf(w)); }
   // The next picker: the payment condition whose name contains `word`.
   static void pick(const QString& word) {
     kevra::ui::whenModal([word](QWidget* w) {
@@ -407,10 +417,95 @@ TEST_F(PaymentConditionGrid, TypedCodesAreCheckedWhenTheRowIsPosted) {
     }
   }
   // The name of a typed code shows while the row is edited (empty for an unknown code).
-  type(0, "014");
+  type(0, "014", false);
   EXPECT_EQ(g->item(0, 1)->text(), "14 dias");
-  type(0, "555");
+  type(0, "555", false);
   EXPECT_EQ(g->item(0, 1)->text(), "");
+}
+
+// Esc while agents are typed or a grid row is corrected: the dialog stays with every filter;
+// in the code cell's editor Esc drops only what was typed there, and on a row whose code was
+// taken but not posted it brings the row's stored values back.
+TEST_F(PaymentConditionGrid, EscCancelsTheEditAndKeepsTheDialog) {
+  f.ui()->MemoAgente->setFocus();
+  QTest::keyClicks(f.ui()->MemoAgente, "101");
+  QTest::keyClick(f.ui()->MemoAgente, Qt::Key_Escape);
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(f.ui()->MemoAgente->toPlainText(), "101");
+
+  QLineEdit* editor = open(1);
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "999");
+  QTest::keyClick(editor, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), g) << "the editor closed, the focus in the grid";
+  EXPECT_EQ(g->item(1, 0)->text(), "014");
+
+  const int nova = g->rowCount() - 1;
+  editor = open(nova);
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "2835");
+  QTest::keyClick(editor, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(g->item(nova, 0)->text(), "Clique aqui para incluir um novo registro");
+  EXPECT_EQ(g->columnSpan(nova, 0), 2);
+
+  type(1, "007", false);
+  ASSERT_EQ(g->item(1, 1)->text(), "7 dias");
+  QTest::keyClick(g, Qt::Key_Escape);
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(g->item(1, 0)->text(), "014");
+  EXPECT_EQ(g->item(1, 1)->text(), "14 dias");
+  saveShot(f, "price_table_grid_after_esc.png");
+  leave();
+  EXPECT_EQ(listed(), QStringList({"001", "014", "028"}));
+  EXPECT_TRUE(boxes.empty()) << boxes.last().text.toStdString();
+  EXPECT_EQ(f.ui()->MemoAgente->toPlainText(), "101");
+}
+
+// By keyboard: the code of a new row is typed beside its description (the editor covers the
+// code cell only), and Enter, in the editor or on the row's last cell, posts the row and moves
+// the focus on to the next control.
+TEST_F(PaymentConditionGrid, EnterPostsTheRowAndMovesOn) {
+  const int nova = g->rowCount() - 1;
+  QLineEdit* editor = open(nova);
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "2835");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(g->columnSpan(nova, 0), 1);
+  const QRect descricao = g->visualRect(g->model()->index(nova, 1));
+  EXPECT_GT(descricao.width(), 100);
+  EXPECT_FALSE(editor->geometry().intersects(descricao))
+      << "editor " << editor->geometry().x() << "+" << editor->geometry().width() << ", description at "
+      << descricao.x();
+  EXPECT_LE(editor->geometry().right(), g->columnViewportPosition(1));
+  saveShot(f, "price_table_grid_typing_new_row.png");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(listed(), QStringList({"001", "014", "028", "2835"}));
+  EXPECT_EQ(QApplication::focusWidget(), f.ui()->cbPesoMedio);
+  EXPECT_EQ(shown(1).last(),
+            erp.value("SELECT DESCRICAO FROM KEVRA_VEN.CONDICAO_PAGAMENTO WHERE CODIGO_CONDICAO_PAGAMENTO = '2835'").toString());
+
+  // A listed row's code changed, then Enter on the row's description.
+  type(1, "007", false);
+  ASSERT_EQ(g->currentColumn(), 1);
+  ASSERT_TRUE(inGrid(QApplication::focusWidget()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(listed(), QStringList({"001", "007", "028", "2835"}));
+  EXPECT_EQ(QApplication::focusWidget(), f.ui()->cbPesoMedio);
+  EXPECT_TRUE(boxes.empty()) << boxes.last().text.toStdString();
+
+  // A refused code: the warning, and the row stays to be corrected.
+  type(g->rowCount() - 1, "999");
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.last().text, "Essa condição de pagamento não existe. Por favor, verifique!");
+  EXPECT_EQ(g->item(g->rowCount() - 1, 0)->text(), "999");
+  EXPECT_EQ(listed(), QStringList({"001", "007", "028", "2835"}));
 }
 
 TEST_F(PaymentConditionGrid, ANewRowWithoutCodeDisappearsAndClearingEmptiesTheList) {

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <stdexcept>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -18,6 +20,9 @@
 #include <QToolButton>
 
 #include "core/lookup/TF_PesquisaGlobal5.h"
+#include "core/report/TF_Preview.h"
+#include "platform/i18n/language_dispatcher.h"
+#include "platform/ui/application.h"
 #include "price_table_mail/Ex_F_RTabelaPrecoEmail.h"
 #include "platform/db/database.h"
 #include "platform/ui/message_box.h"
@@ -170,6 +175,7 @@ TEST(PriceTableSending, AFailingTurnStopsTheRunAfterTheAgentsBeforeIt) {
   kevra::test::ErpFixture erp;
   kevra::db::Database db("Data_Base");
   erp.adopt(db);
+  erp.exec("BEGIN KEVRA.PKG_KEVRA.SET_EMPRESA(1); END;");
   // Agent 103 alone in the agents' filter (its own turn, not the filters of the whole memo).
   erp.script("CREATE TEMP TRIGGER RECUSA_103 BEFORE INSERT ON KEVRA__CLAUSULA_IN "
              "WHEN NEW.CHAVE = 0 AND NEW.NUMERO = 103 AND NOT EXISTS (SELECT 1 FROM KEVRA__CLAUSULA_IN WHERE CHAVE = 0) "
@@ -200,6 +206,7 @@ TEST(PriceTableSending, WithoutTheTemplateNothingIsQueuedAndTheRowSaysWhy) {
     kevra::test::ErpFixture erp;
     kevra::db::Database db("Data_Base");
     erp.adopt(db);
+    erp.exec("BEGIN KEVRA.PKG_KEVRA.SET_EMPRESA(1); END;");
     erp.exec(c.remove);
     TF_RTabelaPrecoEmail f;
     f.show();
@@ -261,6 +268,7 @@ TEST(PriceTableSending, EveryFailureLeavesItsOwnRow) {
     kevra::test::ErpFixture erp;
     kevra::db::Database db("Data_Base");
     erp.adopt(db);
+    erp.exec("BEGIN KEVRA.PKG_KEVRA.SET_EMPRESA(1); END;");
     qputenv("TMPDIR", tmp.path().toUtf8());
     TF_RTabelaPrecoEmail f;
     f.show();
@@ -340,6 +348,138 @@ TEST(PriceTableSending, ResultsFormShowsEveryRowAndTheTechnicalMessage) {
   EXPECT_EQ(check.ui()->DBRichEdit1->toPlainText(), rows[0][2]);
   grid->setCurrentIndex(grid->model()->index(1, 1));
   EXPECT_EQ(check.ui()->DBRichEdit1->toPlainText(), "disk full");
+}
+
+// The company the session works for does not exist: the run says so before any agent's turn,
+// and nothing is written, queued or shown as results.
+TEST(PriceTableSending, AnUnknownCompanyIsRefusedAndNothingIsQueued) {
+  kevra::test::ErpFixture erp;
+  kevra::db::Database db("Data_Base");
+  erp.adopt(db);
+  erp.exec("BEGIN KEVRA.PKG_KEVRA.SET_EMPRESA(99); END;");
+  QTemporaryDir tmp;
+  qputenv("TMPDIR", tmp.path().toUtf8());
+  kevra::i18n::LanguageDispatcher idioma;
+  struct Case {
+    int language;
+    const char* message;
+  } cases[] = {{1, "A empresa 99 não está cadastrada. Nenhuma tabela de preço foi enviada."},
+               {3, "Company 99 is not registered. No price table was sent."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    idioma.setActiveLanguage(c.language);
+    TF_RTabelaPrecoEmail f;
+    f.show();
+    f.ui()->MemoAgente->setPlainText("102\n104");
+    ScriptedMessageBoxes boxes;
+    f.B_Envia()->click();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, c.message);
+    EXPECT_EQ(boxes.last().icon, kevra::ui::MessageBox::Icon::Warning);
+    EXPECT_EQ(erp.count("KEVRA.NOTIFICACAO"), 0);
+    EXPECT_EQ(erp.count("KEVRA.NOTIFICACAO_ANEXO"), 0);
+    EXPECT_EQ(f.cdsAviso().recordCount(), 0) << "no results form";
+    EXPECT_TRUE(pdfFiles(tmp.path()).isEmpty());
+    EXPECT_TRUE(f.B_Envia()->isEnabled());
+  }
+  idioma.setActiveLanguage(1);
+  // The same agents for company 1 go out.
+  erp.exec("BEGIN KEVRA.PKG_KEVRA.SET_EMPRESA(1); END;");
+  TF_RTabelaPrecoEmail f;
+  f.show();
+  f.ui()->MemoAgente->setPlainText("102\n104");
+  kevra::ui::whenModal([](QWidget* r) { static_cast<QDialog*>(r)->reject(); });
+  f.B_Envia()->click();
+  qunsetenv("TMPDIR");
+  EXPECT_EQ(erp.count("KEVRA.NOTIFICACAO", "CODIGO_EMPRESA = 1"), 2);
+}
+
+// Spanish and English sessions: the conversion error of an agent line, the tool bar, the
+// progress line, the results form's close button and the preview's captions are in the
+// session's language; the messages of the run's rows stay as the system gives them.
+TEST(PriceTableSending, TheDialogsFollowTheSessionsLanguage) {
+  kevra::test::ErpFixture erp;
+  kevra::db::Database db("Data_Base");
+  erp.adopt(db);
+  erp.exec("BEGIN KEVRA.PKG_KEVRA.SET_EMPRESA(1); END;");
+  QTemporaryDir tmp;
+  qputenv("TMPDIR", tmp.path().toUtf8());
+  QStringList erros;
+  kevra::ui::Application::instance().setExceptionHandler(
+      [&](const std::exception& e) { erros << QString::fromUtf8(e.what()); });
+  kevra::i18n::LanguageDispatcher idioma;
+  ScriptedMessageBoxes boxes;
+  struct Case {
+    int language;
+    const char* sufixo;
+    const char* conversao;
+    QStringList barra;  // Visualiza, Imprime, Envia, Sair
+    const char* progresso;
+    const char* sairResultado;
+    QStringList previa;  // title, Sair, Imprime, first zoom item, page label
+  } cases[] = {
+      {1, "pt", "'abc' não é um valor inteiro válido", {"&Visualiza", "&Imprime", "&Envia", "&Sair"},
+       "Enviando a tabela de preço ao agente Luciana Martins Rep. Comerciais (1 de 1)", "&Sair",
+       {"Visualização", "&Sair", "&Imprime", "Largura da Página", "Paginação"}},
+      {2, "es", "'abc' no es un valor entero válido", {"&Ver", "&Imprime", "&Envia", "&Salir"},
+       "Enviando la tabla de precios al agente Luciana Martins Rep. Comerciais (1 de 1)", "&Salir",
+       {"Vista previa", "&Salir", "&Imprime", "Ancho de página", "Paginación"}},
+      {3, "en", "'abc' is not a valid integer value", {"&View", "&Print", "&Send", "E&xit"},
+       "Sending the price table to agent Luciana Martins Rep. Comerciais (1 of 1)", "E&xit",
+       {"Preview", "E&xit", "&Print", "Page width", "Pages"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    idioma.setActiveLanguage(c.language);
+    TF_RTabelaPrecoEmail f;
+    f.show();
+    EXPECT_EQ(f.windowTitle(), "Envio Tabela de Preço");
+    EXPECT_EQ(QStringList({f.B_Visualiza()->text(), f.B_Imprime()->text(), f.B_Envia()->text(), f.B_Sair()->text()}),
+              c.barra);
+    // An agent line that is no number: preview and sending stop with the error, nothing queued.
+    f.ui()->MemoAgente->setPlainText("102\nabc");
+    erros.clear();
+    const int fila = erp.count("KEVRA.NOTIFICACAO");
+    f.B_Visualiza()->click();
+    f.B_Envia()->click();
+    EXPECT_EQ(erros, QStringList({c.conversao, c.conversao}));
+    EXPECT_EQ(erp.count("KEVRA.NOTIFICACAO"), fila);
+
+    f.ui()->MemoAgente->setPlainText("102");
+    QString progresso, sair, mensagem;
+    kevra::ui::whenModal([&](QWidget* r) {
+      auto* check = qobject_cast<TF_CheckTabelaPrecoEmail*>(r);
+      ASSERT_NE(check, nullptr);
+      progresso = f.ui()->lblEnvio->text();
+      sair = check->B_Sair()->text();
+      mensagem = check->ui()->DBGrid1->model()->index(0, 1).data().toString();
+      saveShot(f, QStringLiteral("price_table_sending_%1.png").arg(c.sufixo));
+      saveShot(*check, QStringLiteral("price_table_results_%1.png").arg(c.sufixo));
+      check->reject();
+    });
+    f.B_Envia()->click();
+    EXPECT_EQ(progresso, c.progresso);
+    EXPECT_EQ(sair, c.sairResultado);
+    EXPECT_EQ(mensagem, "Tabela de Preço enviada com sucesso.");
+
+    f.ui()->MemoAgente->clear();
+    f.ui()->MemoTabela->setPlainText("101");
+    QStringList previa;
+    kevra::ui::whenModal([&](QWidget* w) {
+      auto* p = qobject_cast<TF_Preview*>(w);
+      ASSERT_NE(p, nullptr);
+      previa << p->windowTitle() << p->button("B_Sair")->text() << p->button("B_Imprime")->text()
+             << p->AdrockComboBox1()->itemText(0) << p->findChild<QLabel*>("Label2")->text();
+      saveShot(*p, QStringLiteral("price_table_preview_%1.png").arg(c.sufixo));
+      p->reject();
+    });
+    f.B_Visualiza()->click();
+    EXPECT_EQ(previa, c.previa);
+    EXPECT_TRUE(boxes.empty()) << boxes.last().text.toStdString();
+  }
+  idioma.setActiveLanguage(1);
+  kevra::ui::Application::instance().clearExceptionHandler();
+  qunsetenv("TMPDIR");
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
-// Test main for widget tests: an offscreen QApplication.
+// Test main for widget tests: an offscreen QApplication whose screen is a laptop's 1366 x 768
+// (unless the environment names another platform), and the check that every window the tests
+// show fits that screen.
+#include "support/window_fit_check.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                  : qgetenv("QT_QPA_PLATFORM"));
+  QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.isEmpty() || platform == "offscreen")
+    platform = QByteArrayLiteral("offscreen:configfile=" KEVRA_TEST_SCREEN_CONFIG);
+  qputenv("QT_QPA_PLATFORM", platform);
   QApplication app(argc, argv);
+  kevra::test::installWindowFitCheck();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

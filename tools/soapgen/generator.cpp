@@ -144,7 +144,9 @@ struct Gen {
       h << "class " << itf.name << " : public ::kevra::soap::IInvokable {\n public:\n";
       for (auto& op : itf.ops) h << "  virtual " << signature(op, "") << " = 0;\n";
       h << "};\nclass " << itf.name << "Proxy final : public " << q << itf.name << " {\n public:\n  explicit "
-        << itf.name << "Proxy(::kevra::soap::Transport transport, std::string target = {});\n";
+        << itf.name
+        << "Proxy(::kevra::soap::Transport transport, std::string target = {}, const ::kevra::soap::ReadLimits& "
+           "limits = {});\n";
       for (auto& op : itf.ops) h << "  " << signature(op, "") << " override;\n";
       h << "\n private:\n  ::kevra::soap::Proxy soap_;\n};\n\n";
     }
@@ -156,8 +158,11 @@ struct Gen {
       const std::string cls = itf.name + "Proxy";
       if (part == 0) {
         std::string binding = itf.binding == "httpget" ? "HttpGet" : itf.binding == "httppost" ? "HttpPost" : "Soap";
-        o << cls << "::" << cls << "(::kevra::soap::Transport transport, std::string target)\n    : soap_(interfaces::"
-          << itf.name << ", ::kevra::soap::Binding::" << binding << ", std::move(transport), std::move(target)) {}\n";
+        o << cls << "::" << cls
+          << "(::kevra::soap::Transport transport, std::string target, const ::kevra::soap::ReadLimits& limits)\n"
+             "    : soap_(interfaces::"
+          << itf.name << ", ::kevra::soap::Binding::" << binding
+          << ", std::move(transport), std::move(target), limits) {}\n";
       }
       for (size_t j = 0; j < itf.ops.size(); ++j) {
         if (int(j % size_t(parts)) != part) continue;

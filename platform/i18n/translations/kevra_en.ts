@@ -10,7 +10,7 @@
     </message>
     <message>
         <source>&lt; &amp;Anterior</source>
-        <translation>&lt; &amp;Previous</translation>
+        <translation>&lt; P&amp;revious</translation>
     </message>
     <message>
         <source>&amp;Próxima &gt;</source>
@@ -37,7 +37,7 @@
         <translation>&amp;Zoom:</translation>
     </message>
     <message>
-        <source>Impre&amp;ssora:</source>
+        <source>I&amp;mpressora:</source>
         <translation>Print&amp;er:</translation>
     </message>
     <message>
@@ -173,6 +173,117 @@
     <message>
         <source>Fechar a janela</source>
         <translation>Close the window</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::core</name>
+    <message>
+        <source>'%1' não é um valor inteiro válido</source>
+        <translation>'%1' is not a valid integer value</translation>
+    </message>
+</context>
+<context>
+    <name>TF_RTabelaPrecoEmail</name>
+    <message>
+        <source>A empresa %1 não está cadastrada. Nenhuma tabela de preço foi enviada.</source>
+        <translation>Company %1 is not registered. No price table was sent.</translation>
+    </message>
+    <message>
+        <source>Enviando a tabela de preço ao agente %1 (%2 de %3)</source>
+        <translation>Sending the price table to agent %1 (%2 of %3)</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Single_Form5</name>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>Fechar a tela</source>
+        <translation>Close the screen</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Consult_Form5</name>
+    <message>
+        <source>Fechar a janela</source>
+        <translation>Close the window</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Preview</name>
+    <message>
+        <source>Visualização</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>Fechar a janela</source>
+        <translation>Close the window</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>Imprimir o relatório</source>
+        <translation>Print the report</translation>
+    </message>
+    <message>
+        <source>Paginação</source>
+        <translation>Pages</translation>
+    </message>
+    <message>
+        <source>Primeira página</source>
+        <translation>First page</translation>
+    </message>
+    <message>
+        <source>Página anterior</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>Próxima página</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>Última página</source>
+        <translation>Last page</translation>
+    </message>
+    <message>
+        <source>Ir para a página ...</source>
+        <translation>Go to page ...</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Largura da Página</source>
+        <translation>Page width</translation>
+    </message>
+    <message>
+        <source>Página Inteira</source>
+        <translation>Whole page</translation>
+    </message>
+    <message>
+        <source>Tamanho Normal</source>
+        <translation>Normal size</translation>
+    </message>
+    <message>
+        <source>Imprime</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Ir para página ...</source>
+        <translation>Go to page ...</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Exit</translation>
     </message>
 </context>
 </TS>

@@ -37,8 +37,8 @@
         <translation>&amp;Zoom:</translation>
     </message>
     <message>
-        <source>Impre&amp;ssora:</source>
-        <translation>Impre&amp;sora:</translation>
+        <source>I&amp;mpressora:</source>
+        <translation>Im&amp;presora:</translation>
     </message>
     <message>
         <source>&amp;Imprimir</source>
@@ -173,6 +173,117 @@
     <message>
         <source>Fechar a janela</source>
         <translation>Cierre la ventana</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::core</name>
+    <message>
+        <source>'%1' não é um valor inteiro válido</source>
+        <translation>'%1' no es un valor entero válido</translation>
+    </message>
+</context>
+<context>
+    <name>TF_RTabelaPrecoEmail</name>
+    <message>
+        <source>A empresa %1 não está cadastrada. Nenhuma tabela de preço foi enviada.</source>
+        <translation>La empresa %1 no está registrada. No se envió ninguna tabla de precios.</translation>
+    </message>
+    <message>
+        <source>Enviando a tabela de preço ao agente %1 (%2 de %3)</source>
+        <translation>Enviando la tabla de precios al agente %1 (%2 de %3)</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Single_Form5</name>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>&amp;Salir</translation>
+    </message>
+    <message>
+        <source>Fechar a tela</source>
+        <translation>Cierre la pantalla</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Consult_Form5</name>
+    <message>
+        <source>Fechar a janela</source>
+        <translation>Cierre la ventana</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Preview</name>
+    <message>
+        <source>Visualização</source>
+        <translation>Vista previa</translation>
+    </message>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>&amp;Salir</translation>
+    </message>
+    <message>
+        <source>Fechar a janela</source>
+        <translation>Cierre la ventana</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Imprime</translation>
+    </message>
+    <message>
+        <source>Imprimir o relatório</source>
+        <translation>Imprimir el informe</translation>
+    </message>
+    <message>
+        <source>Paginação</source>
+        <translation>Paginación</translation>
+    </message>
+    <message>
+        <source>Primeira página</source>
+        <translation>Primera página</translation>
+    </message>
+    <message>
+        <source>Página anterior</source>
+        <translation>Página anterior</translation>
+    </message>
+    <message>
+        <source>Próxima página</source>
+        <translation>Página siguiente</translation>
+    </message>
+    <message>
+        <source>Última página</source>
+        <translation>Última página</translation>
+    </message>
+    <message>
+        <source>Ir para a página ...</source>
+        <translation>Ir a la página ...</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Largura da Página</source>
+        <translation>Ancho de página</translation>
+    </message>
+    <message>
+        <source>Página Inteira</source>
+        <translation>Página entera</translation>
+    </message>
+    <message>
+        <source>Tamanho Normal</source>
+        <translation>Tamaño normal</translation>
+    </message>
+    <message>
+        <source>Imprime</source>
+        <translation>Imprime</translation>
+    </message>
+    <message>
+        <source>Ir para página ...</source>
+        <translation>Ir a la página ...</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Salir</translation>
     </message>
 </context>
 </TS>

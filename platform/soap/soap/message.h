@@ -59,6 +59,9 @@ std::string writeForm(const InterfaceInfo& intf, const OperationInfo& op,
 
 struct ReadLimits {
   std::size_t maxDepth = 128;
+  // The longest message read, in bytes: a longer one is refused before it is parsed. The
+  // default takes a load of 10,000 invoices (about 32 MB) twice over.
+  std::size_t maxBytes = std::size_t(64) << 20;
 };
 
 // Reads the members of `root` from the document element of `xml`. Members and array items are
@@ -75,8 +78,9 @@ void readObject(std::string_view xml, Remotable& root, const ReadLimits& limits 
 // that is no var or out parameter. Arrays are read in literal form or SOAP-encoded (items of any
 // name, SOAP-ENC:offset and SOAP-ENC:position honoured); rpc/encoded messages may hold their
 // values as multi-references (href="#id" to an element with that id), read as if in place. A
-// text value holding elements is refused. A SOAP fault throws Fault with its code, text and
-// detail, whatever its faultstring holds.
+// text value holding elements is refused. A SOAP fault as the Body's one child throws Fault with
+// its code, text and detail, whatever its faultstring holds; a fault beside another element of
+// the Body, two faults, or a fault inside the wrapper throw Error.
 void readResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
                   void* result, const ReadLimits& limits = {});
 // The same, also reading the var and out parameters into `args` (one storage pointer per
@@ -85,9 +89,20 @@ void readResponse(std::string_view xml, const InterfaceInfo& intf, const Operati
 void readResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
                   void* result, std::span<void* const> args, const ReadLimits& limits = {});
 
-// Reads the bare XML answer of an HTTP binding: its document element is the result.
+// Reads the bare XML answer of an HTTP binding: its document element is the result, and must be
+// the element the result's type is registered as (an object or enumeration its XML name and
+// namespace, an array its ArrayOf... name; a simple value its XML Schema type name in the
+// interface's namespace, as .NET web services answer; a document any element). A SOAP Fault as
+// the document element throws Fault; any other element throws Error naming it. For an operation
+// without a result only a fault is looked for.
 void readBareResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
                       void* result, const ReadLimits& limits = {});
+
+// Throws the SOAP fault an answer carries, as Fault: the one child of a SOAP envelope's Body, or
+// the document element (as an HTTP binding answers). Returns when the answer carries none (no
+// XML, another document element, a Body holding something else); a fault beside other elements
+// of the Body throws Error.
+void readFault(std::string_view xml, const ReadLimits& limits = {});
 
 // The server side of writeRequest: reads the parameters of a call of `op` into `args` (one
 // storage pointer per parameter, object parameters as std::unique_ptr<T>*; out parameters and null

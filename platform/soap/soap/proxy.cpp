@@ -2,10 +2,36 @@
 
 namespace kevra::soap {
 
+namespace {
+
+// The start of an answer's body for an error: its first 200 bytes (not cutting a UTF-8
+// character), line ends and other control characters as spaces.
+std::string bodyStart(std::string_view body) {
+  std::size_t n = body.size() > 200 ? 200 : body.size();
+  if (n < body.size())
+    while (n > 0 && (static_cast<unsigned char>(body[n]) & 0xC0) == 0x80) --n;
+  std::string s(body.substr(0, n));
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  if (n < body.size()) s += "...";
+  return s;
+}
+
+bool blank(std::string_view s) {
+  return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+}  // namespace
+
 IInvokable::~IInvokable() = default;
 
-Proxy::Proxy(const InterfaceInfo& intf, Binding binding, Transport transport, std::string target)
-    : intf_(intf), binding_(binding), transport_(std::move(transport)), target_(std::move(target)) {
+Proxy::Proxy(const InterfaceInfo& intf, Binding binding, Transport transport, std::string target,
+             const ReadLimits& limits)
+    : intf_(intf),
+      binding_(binding),
+      transport_(std::move(transport)),
+      target_(std::move(target)),
+      limits_(limits) {
   if (!transport_) throw Error(std::string("a proxy of ") + intf.name + " needs a transport");
 }
 
@@ -13,21 +39,30 @@ void Proxy::invoke(std::size_t index, std::span<void* const> args, void* result)
   if (index >= intf_.opCount) throw Error(std::string("interface ") + intf_.name + " has no such operation");
   const OperationInfo& op = intf_.ops[index];
   std::span<const void* const> in(args.data(), args.size());
+  Response answer;
   if (binding_ == Binding::Soap) {
     Request req = writeRequest(intf_, op, in);
-    const std::string answer =
-        transport_(Call{"POST", req.action, req.contentType, target_, std::move(req.body)});
-    readResponse(answer, intf_, op, result, args);
+    answer = transport_(
+        Call{"POST", req.action, req.contentType, target_, std::move(req.body), limits_.maxBytes});
+  } else {
+    const bool get = binding_ == Binding::HttpGet;
+    std::string form = writeForm(intf_, op, in);
+    std::string target = target_ + "/" + op.name;
+    if (get && !form.empty()) target += "?" + form;
+    answer = transport_(Call{get ? "GET" : "POST", {}, get ? "" : "application/x-www-form-urlencoded",
+                             std::move(target), get ? std::string() : std::move(form), limits_.maxBytes});
+  }
+  if (answer.status >= 200 && answer.status < 300) {
+    if (binding_ == Binding::Soap) readResponse(answer.body, intf_, op, result, args, limits_);
+    else if (op.hasResult || !blank(answer.body)) readBareResponse(answer.body, intf_, op, result, limits_);
     return;
   }
-  const bool get = binding_ == Binding::HttpGet;
-  std::string form = writeForm(intf_, op, in);
-  std::string target = target_ + "/" + op.name;
-  if (get && !form.empty()) target += "?" + form;
-  const std::string answer =
-      transport_(Call{get ? "GET" : "POST", {}, get ? "" : "application/x-www-form-urlencoded",
-                      std::move(target), get ? std::string() : std::move(form)});
-  if (op.hasResult) readBareResponse(answer, intf_, op, result);
+  // SOAP 1.1 sends a fault with status 500; any other status, or a 500 without a fault (a
+  // server's error page), is no answer of the service.
+  if (answer.status == 500) readFault(answer.body, limits_);
+  std::string what = "HTTP status " + std::to_string(answer.status) + " answering " + op.name;
+  if (!answer.contentType.empty()) what += " (" + bodyStart(answer.contentType.substr(0, 100)) + ")";
+  throw Error(what + (blank(answer.body) ? std::string(", no body") : ": " + bodyStart(answer.body)));
 }
 
 }  // namespace kevra::soap

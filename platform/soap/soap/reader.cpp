@@ -337,9 +337,16 @@ class Reader final : XmlHandler {
  public:
   Reader(const ReadLimits& limits) : limits_(limits) {}
 
-  enum class Mode { Object, Response, Request, Document, Bare };
+  // Fault: only a fault is looked for (readFault).
+  enum class Mode { Object, Response, Request, Document, Bare, Fault };
 
   void run(std::string_view xml) {
+    if (xml.size() > limits_.maxBytes)
+      throw Error(std::string(mode_ == Mode::Request ? "the request" : mode_ == Mode::Object || mode_ == Mode::Document
+                                                                           ? "the message"
+                                                                           : "the answer") +
+                  " is " + std::to_string(xml.size()) + " bytes long, more than the " +
+                  std::to_string(limits_.maxBytes) + " bytes a message may take; it was not read");
     // One parser per thread, its buffers kept from document to document; a read inside another
     // read gets one of its own.
     struct Kept {
@@ -383,6 +390,8 @@ class Reader final : XmlHandler {
   bool resultFirst_ = false;  // parts_[0] is the result
   bool sawFault_ = false;
   std::string fault_, faultCode_, detail_;
+  // Bare mode: the document element the result must be (any element when `bareName_` is empty)
+  std::string bareName_, bareNs_;
   // Document mode
   std::string capture_, captureRootName_, captureRootNs_;
 
@@ -505,6 +514,19 @@ class Reader final : XmlHandler {
     const std::size_t i = innermost(prefix);
     uri = i == std::size_t(-1) ? std::string_view() : scope_[i].uri;
     return i != std::size_t(-1) || prefix.empty();
+  }
+
+  // Fault mode: the answer carries no fault, nothing more to read.
+  void noFault() {
+    frames_.emplace_back(FrameKind::Skip);
+    parser_->stop();
+  }
+
+  // An element's name and namespace, for errors.
+  static std::string element(std::string_view uri, std::string_view local) {
+    std::string s(local.substr(0, 100));
+    if (uri.empty()) return s + " of no namespace";
+    return s + " of namespace \"" + std::string(uri.substr(0, 200)) + "\"";
   }
 
   using Atts = std::span<const XmlAttribute>;
@@ -876,11 +898,18 @@ class Reader final : XmlHandler {
         d.ref = true;
         frames_.push_back(d);
         captureStart(name, atts);
+      } else if ((mode_ == Mode::Bare || mode_ == Mode::Fault) && uri == ns::kSoapEnvelope && local == "Fault") {
+        sawFault_ = true;
+        frames_.emplace_back(FrameKind::Fault);
+      } else if (mode_ == Mode::Fault && (uri != ns::kSoapEnvelope || local != "Envelope")) {
+        noFault();
       } else if (mode_ == Mode::Bare) {
         if (parts_.empty()) {
           frames_.emplace_back(FrameKind::Skip);
           return;
         }
+        if (!bareName_.empty() && (local != bareName_ || uri != bareNs_))
+          return fail("the answer is " + element(uri, local) + ", not " + element(bareNs_, bareName_));
         Part& p = parts_.front();
         p.got = true;
         open({p.kind, p.type, p.storage, p.itemName.empty() ? nullptr : p.itemName.c_str(), 0, p.name.c_str()}, atts);
@@ -933,12 +962,21 @@ class Reader final : XmlHandler {
       case FrameKind::Envelope:
         frames_.emplace_back(uri == ns::kSoapEnvelope && local == "Body" ? FrameKind::Body : FrameKind::Skip);
         break;
-      case FrameKind::Body:
-        if (sawWrapper_) {
-          frames_.emplace_back(FrameKind::Skip);
-        } else if (mode_ == Mode::Response && uri == ns::kSoapEnvelope && local == "Fault") {
+      case FrameKind::Body: {
+        // SOAP 1.1 puts a fault alone in the Body: a fault beside the answer, or a second one,
+        // is refused rather than taken or passed over.
+        const bool fault = mode_ != Mode::Request && uri == ns::kSoapEnvelope && local == "Fault";
+        if (sawFault_ && fault) return fail("the SOAP Body holds two Faults");
+        if (sawFault_ || (fault && sawWrapper_))
+          return fail("the SOAP Body holds a Fault beside " + (fault ? wrapperName_ : std::string(local.substr(0, 100))) +
+                      ": a fault must be the Body's one child");
+        if (fault) {
           sawFault_ = true;
           frames_.emplace_back(FrameKind::Fault);
+        } else if (mode_ == Mode::Fault) {
+          noFault();
+        } else if (sawWrapper_) {
+          frames_.emplace_back(FrameKind::Skip);
         } else if (mode_ == Mode::Request && local != wrapperName_) {
           fail("the request calls " + std::string(local.substr(0, 100)) + ", not " + wrapperName_);
         } else if (mode_ == Mode::Response && local != wrapperName_ && local != wrapperAlias_) {
@@ -952,6 +990,7 @@ class Reader final : XmlHandler {
           frames_.emplace_back(FrameKind::Wrapper);
         }
         break;
+      }
       case FrameKind::Fault:
         if (local == "faultstring" || local == "faultcode") {
           Frame v(FrameKind::Value);
@@ -969,6 +1008,8 @@ class Reader final : XmlHandler {
         }
         break;
       case FrameKind::Wrapper: {
+        if (mode_ == Mode::Response && uri == ns::kSoapEnvelope && local == "Fault")
+          return fail("the " + wrapperName_ + " element holds a SOAP Fault: a fault must be the Body's one child");
         // Literal parts are the elements of their names in their namespaces; rpc parts are
         // unqualified (or in the operation's namespace).
         const bool rpcPart = rpc_ && (uri.empty() || uri == wrapperNs_);
@@ -1241,8 +1282,33 @@ void readBareResponse(std::string_view xml, const InterfaceInfo& intf, const Ope
     Part p = wire.part(resultName, op.resultKind, op.resultType, result);
     p.name = resultName;
     r.parts_.push_back(std::move(p));
+    // The document element the answer must be: the result type's registered element, a simple
+    // value's XML Schema type in the interface's namespace (as .NET services answer); a document
+    // result takes any element.
+    TypeRegistration reg;
+    if (op.resultType && (op.resultKind == ValueKind::Class || op.resultKind == ValueKind::Array ||
+                          op.resultKind == ValueKind::Enum)) {
+      const bool registered = remotableTypes().findByType(*op.resultType, reg);
+      r.bareName_ = registered ? std::string(reg.xmlName()) : std::string(op.resultType->xmlName);
+      r.bareNs_ = registered ? reg.ns : std::string(op.resultType->ns);
+    } else if (const char* simple = xsdTypeName(op.resultKind)) {
+      r.bareName_ = simple;
+      r.bareNs_ = wire.reg.ns;
+    }
   }
   r.run(xml);
+}
+
+void readFault(std::string_view xml, const ReadLimits& limits) {
+  Reader r(limits);
+  r.mode_ = Reader::Mode::Fault;
+  try {
+    r.run(xml);
+  } catch (const Fault&) {
+    throw;
+  } catch (const Error&) {
+    if (r.sawFault_) throw;  // a fault, misplaced or cut short
+  }
 }
 
 void readRequest(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,

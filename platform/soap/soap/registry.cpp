@@ -19,9 +19,8 @@ bool derivesFrom(const ClassInfo* cls, const ClassInfo* base) {
   return false;
 }
 
-const char* defaultItemName(const ArrayInfo& a) {
-  if (a.itemType) return a.itemType->xmlName;
-  switch (a.itemKind) {
+const char* xsdTypeName(ValueKind k) {
+  switch (k) {
     case ValueKind::String: case ValueKind::WideString: return "string";
     case ValueKind::Integer: return "int";
     case ValueKind::Int64: return "long";
@@ -31,8 +30,16 @@ const char* defaultItemName(const ArrayInfo& a) {
     case ValueKind::DateTime: return "dateTime";
     case ValueKind::SmallInt: return "short";
     case ValueKind::Byte: return "unsignedByte";
-    default: return "anyType";
+    case ValueKind::Bytes: return "base64Binary";
+    case ValueKind::AnyType: return "anyType";
+    default: return nullptr;
   }
+}
+
+const char* defaultItemName(const ArrayInfo& a) {
+  if (a.itemType) return a.itemType->xmlName;
+  const char* simple = xsdTypeName(a.itemKind);
+  return simple ? simple : "anyType";
 }
 
 const OperationInfo* InterfaceInfo::find(std::string_view op) const {

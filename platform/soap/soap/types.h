@@ -400,6 +400,10 @@ void freeItems(std::vector<std::unique_ptr<T>>& v) {
   v.clear();
 }
 
+// The XML Schema type name of a simple value ("string", "int", ..., "base64Binary", "anyType");
+// null for enumerations, arrays, objects and documents.
+const char* xsdTypeName(ValueKind k);
+
 // The element name of an array's items where none is registered: the XML name of the item type
 // ("int", "string", "anyType", ... for simple items).
 const char* defaultItemName(const ArrayInfo& a);

@@ -179,6 +179,11 @@ void XmlParser::refuse(const char* at, const std::string& message) const {
 
 void XmlParser::fail(const char* at, const std::string& what) const { refuse(at, "malformed XML: " + what); }
 
+void XmlParser::tooManyAttributes(const char* at, std::string_view qname) const {
+  refuse(at, "<" + shown(qname) + "> has more than " + std::to_string(kMaxAttributes) +
+                 " attributes and namespace declarations");
+}
+
 void XmlParser::badChar(const char* at) const {
   const uchar c = uchar(*at);
   char hex[16];
@@ -776,6 +781,7 @@ const char* XmlParser::startTag(const char* p) {
       break;
     }
     if (ws == p) fail(p, "not well-formed (invalid token)");
+    if (pending_.size() == kMaxAttributes) tooManyAttributes(lt, qn);
     if (pending_.empty()) attrBuf_.clear();
     Pending& a = pending_.emplace_back();
     const char* as = p;

@@ -11,7 +11,9 @@
 // XML cannot carry, every entity reference but the five predefined ones ("undefined entity"),
 // and an encoding other than UTF-8, UTF-16 (with a byte order mark), ISO-8859-1 or US-ASCII.
 // A document type declaration anywhere gives "a DTD is not accepted (line N)", nesting past the
-// depth cap "XML nested deeper than N levels (line N)", both at once, before anything past them is
+// depth cap "XML nested deeper than N levels (line N)", and an element with more attributes and
+// namespace declarations than kMaxAttributes (which only an attack sends) "<name> has more than
+// N attributes and namespace declarations (line N)", each at once, before anything past it is
 // read. Line ends reach the handler as LF; attribute values come normalised (TAB, LF, CR as spaces).
 #include <cstddef>
 #include <deque>
@@ -56,6 +58,9 @@ class XmlHandler {
 
 class XmlParser {
  public:
+  // The most attributes and namespace declarations one element may have.
+  static constexpr std::size_t kMaxAttributes = 10000;
+
   XmlParser() = default;
   XmlParser(const XmlParser&) = delete;
   XmlParser& operator=(const XmlParser&) = delete;
@@ -118,6 +123,7 @@ class XmlParser {
   [[noreturn]] void fail(const char* at, const std::string& what) const;
   [[noreturn]] void refuse(const char* at, const std::string& message) const;
   [[noreturn]] void badChar(const char* at) const;
+  [[noreturn, gnu::cold, gnu::noinline]] void tooManyAttributes(const char* at, std::string_view qname) const;
 
   const char* begin_ = nullptr;
   const char* end_ = nullptr;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <type_traits>
 
 #include "contracts/U_AverbacaoSeguroATM.h"
@@ -349,6 +351,166 @@ TEST_F(TypedProxy, CapturedSchemaKeepsItsNamespaces) {
   std::ofstream(dir / "dataset.xsd", std::ios::binary) << text;
   std::ofstream(dir / "dataset.xml", std::ios::binary)
       << "<NewDataSet><Table><Codigo>1</Codigo><Nome>Carga</Nome></Table><Table><Codigo>2</Codigo></Table></NewDataSet>";
+}
+
+// Answers that are no right answer of the call, in the styles of the peers that send them:
+// each throws the fault it carries or an error that names what came, never a default result.
+TEST_F(TypedProxy, WrongAnswersGiveClearErrors) {
+  const std::string endpoint = "https://rastreio.example/sivirafull/Service.asmx";
+  using Limits = soap::ReadLimits;
+  using Call = std::function<void(const soap::Transport&, const Limits&)>;
+  const Call get = [&](const soap::Transport& t, const Limits& l) {
+    ravex::SiviraFullWebServiceHttpGetProxy(t, endpoint, l).Autenticar("a", "b");
+  };
+  const Call getArray = [&](const soap::Transport& t, const Limits& l) {
+    ravex::SiviraFullWebServiceHttpGetProxy(t, endpoint, l).RetornarAnomalias("a", "b", "1", "true", "false", "24");
+  };
+  const Call getProcedure = [&](const soap::Transport& t, const Limits& l) {
+    ravex::SiviraFullWebServiceHttpGetProxy(t, endpoint, l).GravarLog("a", "b", "linha", "x.log");
+  };
+  const Call post = [&](const soap::Transport& t, const Limits& l) {
+    ravex::SiviraFullWebServiceHttpPostProxy(t, endpoint, l).RetornarStatusVeiculo("a", "b", "ABC1D23");
+  };
+  const Call wcf = [](const soap::Transport& t, const Limits& l) {
+    cargas::ICargasProxy(t, "", l).AverbarCarga(17, 0, "BK-1", 0, "", cargas::FormaAverbacaoCTE::Definitiva,
+                                                soap::Decimal("1.5"));
+  };
+  const Call rpc = [](const soap::Transport& t, const Limits& l) {
+    cep::ISDMCepProxy(t, "", l).ConsultaCep("hash", "01310-100", "");
+  };
+  const Call java = [](const soap::Transport& t, const Limits& l) {
+    st::LeitorCarnesWSProxy(t, "", l).xml("<carcaca/>", "1", "s");
+  };
+
+  const std::string ravexNs = "namespace \"" + kRavex + "\"";
+  const std::string asmxFault =
+      "<soap:Fault xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><faultcode>soap:Server</faultcode>"
+      "<faultstring>Internal Error</faultstring><detail/></soap:Fault>";
+  // gSOAP writes its faults with SOAP-ENV prefixes, every namespace declared on the envelope.
+  const std::string gsoapEnv =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/"
+      "soap/envelope/\" xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\" xmlns:xsi=\"http://www.w3.org/"
+      "2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:ns1=\"urn:U_SDM-ISDMCep\">"
+      "<SOAP-ENV:Body>";
+  const std::string gsoapEnd = "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  const std::string gsoapFault =
+      "<SOAP-ENV:Fault SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><faultcode>SOAP-ENV:"
+      "Server</faultcode><faultstring>CEP inexistente</faultstring><detail><ns1:erro>404</ns1:erro></detail>"
+      "</SOAP-ENV:Fault>";
+  // spyne: soap11env prefixes, the service's namespace as tns.
+  const std::string spyneEnv =
+      "<?xml version='1.0' encoding='UTF-8'?>\n<soap11env:Envelope xmlns:soap11env=\"http://schemas.xmlsoap.org/"
+      "soap/envelope/\" xmlns:tns=\"http://leitorcarnes.ws/\"><soap11env:Body>";
+  const std::string spyneEnd = "</soap11env:Body></soap11env:Envelope>";
+  const std::string spyneFault =
+      "<soap11env:Fault><faultcode>soap11env:Client.ValidationError</faultcode><faultstring>The value '1' could "
+      "not be validated.</faultstring><faultactor></faultactor></soap11env:Fault>";
+  const std::string wcfFault =
+      "<s:Fault><faultcode xmlns:a=\"http://schemas.microsoft.com/net/2005/12/windowscommunicationfoundation/"
+      "dispatcher\">a:InternalServiceFault</faultcode><faultstring xml:lang=\"pt-BR\">Carga 17 inexistente"
+      "</faultstring></s:Fault>";
+  const std::string wcfAnswer =
+      "<AverbarCargaResponse xmlns=\"http://tempuri.org/\"><AverbarCargaResult xmlns:a=\"http://schemas."
+      "datacontract.org/2004/07/VAV.WebService\"><a:CodigoMensagem>200</a:CodigoMensagem><a:Status>true</a:Status>"
+      "</AverbarCargaResult></AverbarCargaResponse>";
+  const std::string iisPage =
+      "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict."
+      "dtd\">\r\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\r\n<head>\r\n<title>404 - File or directory not "
+      "found.</title>\r\n</head>\r\n<body>" + std::string(300, ' ') + "</body></html>";
+  const std::string big = dotnet(wcfAnswer + std::string(2000, ' '));
+  const std::string bigBare = "<Retorno xmlns=\"" + kRavex + "\">" + std::string(2000, ' ') + "</Retorno>";
+  const std::size_t bigLimit = 1000;
+  std::string huge = dotnet(wcfAnswer);  // past the default limit by a few bytes of white space
+  const std::size_t hugeSize = (std::size_t(64) << 20) + 10;
+  huge.reserve(hugeSize);
+  huge.insert(huge.size() - std::strlen("</s:Body></s:Envelope>"), hugeSize - huge.size(), ' ');
+
+  struct Case {
+    std::string name;
+    Call call;
+    soap::Response answer;
+    std::string faultCode;  // a Fault with this code, else an Error
+    std::string message;    // the start of the fault's or error's text
+    Limits limits = {};
+  } cases[] = {
+      // the bare answers of the HTTP bindings
+      {"GET answered with a fault, status 200", get, asmxFault, "soap:Server", "SOAP fault soap:Server: Internal Error"},
+      {"GET answered with a fault, status 500", get, {500, "text/xml; charset=utf-8", asmxFault}, "soap:Server",
+       "SOAP fault soap:Server: Internal Error"},
+      {"GET answered with a fault in an envelope, status 500", get,
+       {500, "text/xml", gsoapEnv + gsoapFault + gsoapEnd}, "SOAP-ENV:Server", "SOAP fault SOAP-ENV:Server"},
+      {"procedure answered with a fault", getProcedure, asmxFault, "soap:Server", "SOAP fault soap:Server"},
+      {"GET answered with another type", get,
+       "<?xml version=\"1.0\"?>\n<StatusVeiculo xmlns=\"" + kRavex + "\"><Placa>X</Placa></StatusVeiculo>", "",
+       "the answer is StatusVeiculo of " + ravexNs + ", not Retorno of " + ravexNs},
+      {"GET answered in another namespace", get, "<Retorno xmlns=\"http://errado.example/\"><Id>5</Id></Retorno>", "",
+       "the answer is Retorno of namespace \"http://errado.example/\", not Retorno of " + ravexNs},
+      {"GET answered in no namespace", get, "<Retorno><Id>5</Id></Retorno>", "",
+       "the answer is Retorno of no namespace, not Retorno of " + ravexNs},
+      {"array answered with one item", getArray, "<Anomalia xmlns=\"" + kRavex + "\"><IdSetor>4</IdSetor></Anomalia>",
+       "", "the answer is Anomalia of " + ravexNs + ", not ArrayOfAnomalia of " + ravexNs},
+      {"POST answered with a SOAP envelope", post,
+       gsoapEnv + "<ns1:RetornarStatusVeiculoResponse/>" + gsoapEnd, "",
+       "the answer is Envelope of namespace \"http://schemas.xmlsoap.org/soap/envelope/\", not StatusVeiculo of " +
+           ravexNs},
+      // HTTP status
+      {"401 with a page", wcf, {401, "text/html", "<html><head><title>401 - Unauthorized</title></head></html>"}, "",
+       "HTTP status 401 answering AverbarCarga (text/html): <html><head><title>401 - Unauthorized</title>"},
+      {"404 with a long page", get, {404, "text/html", iisPage}, "",
+       "HTTP status 404 answering Autenticar (text/html): <!DOCTYPE html PUBLIC"},
+      {"500 with a page", wcf, {500, "text/html; charset=utf-8", "<html><body><h1>Runtime Error</h1>\n</body></html>"},
+       "", "HTTP status 500 answering AverbarCarga (text/html; charset=utf-8): <html><body><h1>Runtime Error</h1> "},
+      {"500 with an answer that is no fault", wcf, {500, "text/xml", dotnet(wcfAnswer)}, "",
+       "HTTP status 500 answering AverbarCarga (text/xml): <s:Envelope"},
+      {"503 without a body", wcf, {503, "", ""}, "", "HTTP status 503 answering AverbarCarga, no body"},
+      {"redirect", java, {302, "text/html", ""}, "", "HTTP status 302 answering xml (text/html), no body"},
+      {"500 with a fault", wcf, {500, "text/xml; charset=utf-8", dotnet(wcfFault)}, "a:InternalServiceFault",
+       "SOAP fault a:InternalServiceFault: Carga 17 inexistente"},
+      {"500 with an rpc fault", rpc, {500, "text/xml; charset=utf-8", gsoapEnv + gsoapFault + gsoapEnd},
+       "SOAP-ENV:Server", "SOAP fault SOAP-ENV:Server: CEP inexistente"},
+      {"500 with a validation fault", java, {500, "text/xml; charset=utf-8", spyneEnv + spyneFault + spyneEnd},
+       "soap11env:Client.ValidationError", "SOAP fault soap11env:Client.ValidationError: The value '1'"},
+      // faults in the wrong place
+      {"fault inside the wrapper", wcf,
+       dotnet("<AverbarCargaResponse xmlns=\"http://tempuri.org/\">" + wcfFault + "</AverbarCargaResponse>"), "",
+       "the AverbarCargaResponse element holds a SOAP Fault: a fault must be the Body's one child"},
+      {"fault after the wrapper", wcf, dotnet(wcfAnswer + wcfFault), "",
+       "the SOAP Body holds a Fault beside AverbarCargaResponse: a fault must be the Body's one child"},
+      {"fault before the wrapper", wcf, dotnet(wcfFault + wcfAnswer), "",
+       "the SOAP Body holds a Fault beside AverbarCargaResponse"},
+      {"two faults", rpc, gsoapEnv + gsoapFault + gsoapFault + gsoapEnd, "", "the SOAP Body holds two Faults"},
+      {"two faults, status 500", java, {500, "text/xml", spyneEnv + spyneFault + spyneFault + spyneEnd}, "",
+       "the SOAP Body holds two Faults"},
+      {"rpc fault inside the wrapper", rpc,
+       gsoapEnv + "<ns1:ConsultaCepResponse>" + gsoapFault + "</ns1:ConsultaCepResponse>" + gsoapEnd, "",
+       "the ConsultaCepResponse element holds a SOAP Fault"},
+      // the size of an answer
+      {"answer past a limit", wcf, big, "",
+       "the answer is " + std::to_string(big.size()) + " bytes long, more than the 1000 bytes a message may take",
+       Limits{128, bigLimit}},
+      {"bare answer past a limit", get, bigBare, "",
+       "the answer is " + std::to_string(bigBare.size()) + " bytes long, more than the 1000 bytes", Limits{128, bigLimit}},
+      {"answer past the default limit", wcf, soap::Response(std::move(huge)), "",
+       "the answer is 67108874 bytes long, more than the 67108864 bytes a message may take"},
+  };
+  for (Case& c : cases) {
+    std::size_t told = 0;  // the limit the transport was told
+    const soap::Transport answer = [&](const soap::Call& call) {
+      told = call.maxAnswerBytes;
+      return std::move(c.answer);
+    };
+    try {
+      c.call(answer, c.limits);
+      ADD_FAILURE() << c.name << ": read as an answer";
+    } catch (const soap::Fault& f) {
+      EXPECT_EQ(f.code(), c.faultCode) << c.name << ": " << f.what();
+      EXPECT_EQ(std::string(f.what()).rfind(c.message, 0), 0u) << c.name << ": " << f.what();
+    } catch (const soap::Error& e) {
+      EXPECT_EQ(c.faultCode, "") << c.name << ": no Fault but " << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << c.name << ": " << e.what();
+    }
+    EXPECT_EQ(told, c.limits.maxBytes) << c.name;
+  }
 }
 
 // What we write in rpc style is SOAP-encoded too: arrays with soapenc:arrayType, items and

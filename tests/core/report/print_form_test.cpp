@@ -2,7 +2,13 @@
 // exports read back from the written files with unzip, the PDF export and the export dialog.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLayout>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLineEdit>
@@ -97,7 +103,96 @@ QStringList sharedStrings(const QString& file) {
   return out;
 }
 
+// A report form with an edit, a memo, a data grid and a grid of the richer kind, as the report
+// dialogs lay them out.
+class RelatorioTeste : public TF_Print_Form5 {
+ public:
+  RelatorioTeste() {
+    for (QWidget* w : std::initializer_list<QWidget*>{edt, memo, dados, rica, depois}) clientArea()->layout()->addWidget(w);
+    dados->setModel(new QStandardItemModel(2, 3, this));
+    dados->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rica->setModel(new QStandardItemModel(2, 2, this));
+    rica->setProperty(kSelfHandlesEnter, true);
+    FormCreate();
+  }
+  QLineEdit* edt = new QLineEdit;
+  QPlainTextEdit* memo = new QPlainTextEdit;
+  QTableView* dados = new QTableView;
+  QTableView* rica = new QTableView;
+  QLineEdit* depois = new QLineEdit;
+};
+
+void focar(QWidget* w) {
+  w->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), w);
+}
+
+// Esc closes no report form, wherever it is pressed; Enter moves on from every control but a
+// memo and a data grid, a cell editor of the richer grid included, which gives its text to the
+// cell first.
+TEST(PrintForm, EscKeepsTheFormAndEnterLeavesTheRicherGrid) {
+  RelatorioTeste form;
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  for (QWidget* w : std::initializer_list<QWidget*>{form.edt, form.memo, form.dados, form.rica}) {
+    SCOPED_TRACE(w->metaObject()->className());
+    focar(w);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
+  }
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_TRUE(form.isVisible());
+
+  focar(form.memo);
+  QTest::keyClick(form.memo, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), form.memo);
+  focar(form.dados);
+  form.dados->setCurrentIndex(form.dados->model()->index(0, 2));
+  QTest::keyClick(form.dados, Qt::Key_Return);
+  EXPECT_EQ(form.dados->currentIndex().column(), 0) << "a data grid wraps to its first column";
+  EXPECT_EQ(QApplication::focusWidget(), form.dados);
+
+  focar(form.rica);
+  form.rica->setCurrentIndex(form.rica->model()->index(1, 1));
+  QTest::keyClick(form.rica, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), form.depois) << "Enter in the data area moves on";
+  focar(form.rica);
+  form.rica->setCurrentIndex(form.rica->model()->index(1, 0));
+  form.rica->edit(form.rica->currentIndex());
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "2835");
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(form.rica->model()->index(1, 0).data().toString(), "2835");
+  EXPECT_EQ(QApplication::focusWidget(), form.depois);
+  // Esc in a cell editor drops what was typed there and nothing else.
+  focar(form.rica);
+  form.rica->edit(form.rica->currentIndex());
+  editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "99");
+  QTest::keyClick(editor, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(form.rica->model()->index(1, 0).data().toString(), "2835");
+  EXPECT_EQ(QApplication::focusWidget(), form.rica);
+  EXPECT_TRUE(form.isVisible());
+}
+
+// A concrete report form keeps its own caption when the language changes; the base's follows.
+TEST(PrintForm, AConcreteFormsCaptionOutlivesALanguageChange) {
+  kevra::i18n::LanguageDispatcher dispatcher;
+  TF_Print_Form5 form;
+  form.setWindowTitle("Envio Tabela de Preço");
+  dispatcher.setActiveLanguage(3);
+  EXPECT_EQ(form.windowTitle(), "Envio Tabela de Preço");
+  EXPECT_EQ(form.B_Sair()->text(), "E&xit");
+  dispatcher.setActiveLanguage(1);
+}
+
 }  // namespace
+
 
 TEST(PrintForm, GuardDropsASecondClickWhileTheFirstRunsAndClearsAfterAFailure) {
   struct Form : TF_Print_Form5 {

@@ -2,6 +2,7 @@
 // loader's errors, and the window's handling of an error raised by an export.
 #include "host/app/HostDatabase.h"
 #include "host/app/HostOptions.h"
+#include "host/app/HostProgram.h"
 #include "host/app/MainWindow.h"
 #include "host/app/PluginLibrary.h"
 #include "host/app/RegionalSettings.h"
@@ -9,8 +10,10 @@
 #include "platform/db/dialect.h"
 #include "platform/db/session.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_placement.h"
 #include "support/qt_printers.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -141,8 +144,37 @@ TEST(PluginLibrary, ErrorsNameTheLibrary) {
               ::testing::ThrowsMessage<PluginError>(HasSubstr("junk.so could not be loaded")));
 }
 
+TEST(HostProgram, AnUnknownDefaultCompanyIsNamedAndTheHostDoesNotStart) {
+  QTemporaryDir dir;
+  HostOptions options;
+  options.databasePath = dir.filePath("erp.db");
+  options.pluginPath = dir.filePath("never-loaded.so");  // the check comes before the plug-in
+  options.company = 99;
+  for (const bool smoke : {false, true}) {
+    SCOPED_TRACE(smoke ? "--smoke" : "with its window");
+    options.smoke = smoke;
+    kevra::ui::ScriptedMessageBoxes boxes;
+    EXPECT_EQ(runHost(options, [](MainWindow&) { ADD_FAILURE() << "the window opened"; }), 2);
+    if (smoke) {
+      EXPECT_TRUE(boxes.empty());
+      continue;
+    }
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().icon, kevra::ui::MessageBox::Icon::Error);
+    EXPECT_EQ(boxes.last().title, "KEVRA ERP");
+    EXPECT_THAT(boxes.last().text.toStdString(),
+                ::testing::StartsWith("Company 99 does not exist in the database " +
+                                      QFileInfo(options.databasePath).absoluteFilePath().toStdString() +
+                                      ". Its companies: 1 ("));
+    EXPECT_THAT(boxes.last().text.toStdString(), HasSubstr(", 2 ("));
+  }
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+}
+
 TEST(MainWindow, AnErrorOfAnExportIsShownAndTheWindowGoesOn) {
   PluginLibrary plugin(KEVRA_PLUGIN_PATH);
+  // The plug-in fits its windows to the screen from its load on, in any host.
+  EXPECT_TRUE(kevra::ui::windowPlacementInstalled());
   MainWindow window(plugin, "demo");
   EXPECT_NE(window.ctrcLayout(), nullptr);
   kevra::ui::ScriptedMessageBoxes boxes;

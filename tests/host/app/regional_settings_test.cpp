@@ -44,6 +44,22 @@ TEST(HostRegionalSettings, UnderTheCLocaleThePageHasDecimalCommas) {
     EXPECT_EQ(line20, (QStringList{"21000,00", "2406,10", "0,00", "0,00", "35,00", "0,00",
                                    "2406,10", "2406,10", "12,0", "288,73"}));
   }
+  {
+    // The host's own list writes numbers with the same comma (CTRC 5102's operation code).
+    kevra::host::MainWindow window(plugin, database.description());
+    window.abrirFretesCtrcDoMes(database.session(), 1);
+    TF_Fretes_CTRC* form = window.fretesCtrc();
+    while (form->DS_Fretes->canFetchMore({})) form->DS_Fretes->fetchMore({});
+    QString natureza;
+    for (int r = 0; r < form->Q_Fretes.recordCount(); ++r) {
+      form->Q_Fretes.moveTo(r);
+      if (form->Q_Fretes.fieldByName("NUMERO_CTRC").asString() != "5102") continue;
+      for (int c = 0; c < form->Q_Fretes.fieldCount(); ++c)
+        if (form->Q_Fretes.field(c).name() == "CODIGO_NATUREZA_OPERACAO")
+          natureza = form->DS_Fretes->index(r, c).data().toString();
+    }
+    EXPECT_EQ(natureza, "5352,1");
+  }
   plugin.LibExit();
 }
 

@@ -177,6 +177,63 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a number column in arithmetic", "SELECT SUM(ID_PROCESSO_NOTIFICACAO * 2) FROM KEVRA.PROCESSO_NOTIFICACAO "
                    "WHERE ID_PROCESSO_NOTIFICACAO = 7", {}, num(14)}));
 
+// UPPER, LOWER and LIKE on text beyond ASCII, on bytes that are no UTF-8, on NULL, numbers and
+// dates, and LIKE's wildcards and escape on characters of more than one byte.
+QVariant bytes(const char* b) { return QByteArray(b); }
+const char* kPerRowPattern =
+    "select count(*) from (select 'a%' P from dual union all select 'b%' from dual "
+    "union all select '%c' from dual) where 'abc' like P";
+const char* kPerRowEscape =
+    "select count(*) from (select '\\' E from dual union all select '!' from dual) "
+    "where 'a%' like 'a!%' escape E";
+
+INSTANTIATE_TEST_SUITE_P(
+    CaseAndLike, Statements,
+    ::testing::Values(
+        Case{"LOWER of accented capitals", "select lower('ÁÉÎÕÜ ÇÑ') from dual", {}, str("áéîõü çñ")},
+        Case{"UPPER of Greek and Cyrillic", "select upper('σπίτι москва') from dual", {}, str("ΣΠΊΤΙ МОСКВА")},
+        Case{"UPPER of a letter of four bytes", "select upper('𐐨x') from dual", {}, str("𐐀X")},
+        Case{"LOWER of the capital sharp s", "select lower('STRAẞE') from dual", {}, str("straße")},
+        Case{"UPPER of the dotless i, one byte shorter", "select upper('ıi') || '.' from dual", {}, str("II.")},
+        Case{"UPPER of NULL", "select upper(null) from dual", {}, kNull},
+        Case{"LOWER of NULL", "select lower(null) from dual", {}, kNull},
+        Case{"UPPER of a number", "select upper(12) from dual", {}, str("12")},
+        Case{"UPPER of a fraction as Oracle writes it", "select upper(0.5) from dual", {}, str(".5")},
+        Case{"LOWER of a date under the session's format",
+             "select lower(to_date('15/12/2026', 'DD/MM/YYYY')) from dual", {}, str("15/12/2026 00:00:00")},
+        Case{"UPPER keeps a NUL", "select upper(:t) from dual", {{"t", nul("a", "b")}}, QVariant(nul("A", "B"))},
+        Case{"UPPER reads a malformed byte as U+FFFD", "select upper(:b) from dual", {{"b", bytes("a\xC3(")}},
+             str("A\xEF\xBF\xBD(")},
+        Case{"LOWER drops a leading byte-order mark", "select lower(:b) from dual",
+             {{"b", bytes("\xEF\xBB\xBF" "AB")}}, str("ab")},
+        Case{"'_' is one character of two bytes", "select count(*) from dual where 'ação' like 'a__o'", {}, num(1)},
+        Case{"'_' is not one byte", "select count(*) from dual where 'ação' like 'a_o'", {}, num(0)},
+        Case{"'_' is one character of four bytes", "select count(*) from dual where '😀x' like '_x'", {}, num(1)},
+        Case{"'%' around characters of two bytes", "select count(*) from dual where 'pão de queijo' like '%ão%'",
+             {}, num(1)},
+        Case{"'%' and then a character of two bytes", "select count(*) from dual where 'São' like 'S%ã'", {}, num(0)},
+        Case{"a malformed byte is one character", "select count(*) from dual where :b like 'a_('",
+             {{"b", bytes("a\xC3(")}}, num(1)},
+        Case{"LIKE with a NULL pattern is neither true nor false",
+             "select count(*) from dual where 'a' like null or not ('a' like null)", {}, num(0)},
+        Case{"NULL LIKE anything is neither true nor false",
+             "select count(*) from dual where null like '%' or not (null like '%')", {}, num(0)},
+        Case{"an escaped '%' is a percent sign", "select count(*) from dual where '10%' like '10\\%' escape '\\'",
+             {}, num(1)},
+        Case{"and matches nothing else", "select count(*) from dual where '100' like '10\\%' escape '\\'", {}, num(0)},
+        Case{"an escaped '_' is an underscore", "select count(*) from dual where 'a_b' like 'a\\_b' escape '\\'",
+             {}, num(1)},
+        Case{"and not any character", "select count(*) from dual where 'axb' like 'a\\_b' escape '\\'", {}, num(0)},
+        Case{"an escape of two bytes", "select count(*) from dual where '50%' like '50ç%' escape 'ç'", {}, num(1)},
+        Case{"an escape of two characters is refused",
+             "select count(*) from dual where 'a' like 'a' escape 'ab'", {}, {}, "ORA-01425"},
+        Case{"LIKE over a number", "select count(*) from dual where 12345 like '%34%'", {}, num(1)},
+        Case{"LIKE over a fraction as Oracle writes it", "select count(*) from dual where 0.5 like '.5'", {}, num(1)},
+        Case{"LIKE over a date as the session writes it",
+             "select count(*) from dual where to_date('15/12/2026', 'DD/MM/YYYY') like '15/12/2026 %'", {}, num(1)},
+        Case{"a pattern that changes from row to row", kPerRowPattern, {}, num(2)},
+        Case{"an escape that changes from row to row", kPerRowEscape, {}, num(1)}));
+
 TEST(ErpDatabase, DemoDataAnswersThePluginsQueries) {
   ErpFixture erp;
   // The employee of the session's user and the sender of process 7 (ROWNUM and (+)).

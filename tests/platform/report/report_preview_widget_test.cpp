@@ -64,7 +64,7 @@ TEST(PreviewWidget, ZoomSettingsScaleThePage) {
 
 TEST(PreviewWidget, PaintsThePageText) {
   PreviewWidget w;
-  w.resize(700, 900);
+  w.resize(700, 740);  // a window that fits the test screen (1366 x 768)
   w.show();
   w.setDocument(threePages());
   w.setZoomSetting(PreviewWidget::ZoomSetting::WholePage);

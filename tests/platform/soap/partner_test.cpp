@@ -208,4 +208,34 @@ TEST_F(Partner, VarAndOutParametersTravelBothWays) {
   EXPECT_EQ(soap::writeResponse(itf, op, &result).find("<total"), std::string::npos);
 }
 
+// A simple result of an HTTP binding comes as .NET web services answer it: an element named
+// after its XML Schema type, in the interface's namespace.
+TEST_F(Partner, BareAnswerOfASimpleResultIsItsSchemaType) {
+  const soap::InterfaceInfo& itf = fx::interfaces::IRpc;
+  const soap::OperationInfo& op = *itf.find("Consultar");
+  std::string back;
+  soap::readBareResponse("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<string xmlns=\"urn:Fixture-IRpc\">pronto</string>",
+                         itf, op, &back);
+  EXPECT_EQ(back, "pronto");
+  struct Case {
+    const char* xml;
+    const char* message;
+  } cases[] = {
+      {"<string>pronto</string>", "the answer is string of no namespace, not string of namespace \"urn:Fixture-IRpc\""},
+      {"<int xmlns=\"urn:Fixture-IRpc\">5</int>", "the answer is int of namespace"},
+      {"<ConsultarResponse xmlns=\"urn:Fixture-IRpc\"><ConsultarResult>pronto</ConsultarResult></ConsultarResponse>",
+       "the answer is ConsultarResponse of namespace"},
+  };
+  for (auto& c : cases) {
+    back.clear();
+    try {
+      soap::readBareResponse(c.xml, itf, op, &back);
+      ADD_FAILURE() << c.xml << ": read as " << back;
+    } catch (const soap::Error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+    EXPECT_EQ(back, "") << c.xml;
+  }
+}
+
 }  // namespace

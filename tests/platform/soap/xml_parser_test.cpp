@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "contracts/SoapFixture.h"
 #include "soap/message.h"
@@ -98,6 +100,14 @@ std::vector<Refused> refusedCases() {
   std::string many = "<a";
   for (int i = 0; i < 20; ++i) many += " a" + std::to_string(i) + "='1'";
   many += " a7='2'/>";
+  // one past the cap on attributes and namespace declarations, each counting alike
+  const std::size_t cap = soap::XmlParser::kMaxAttributes;
+  std::string crowded = "<a", declaring = "<p:a";
+  for (std::size_t i = 0; i <= cap; ++i) crowded += " a" + std::to_string(i) + "=''";
+  for (std::size_t i = 0; i <= cap; ++i)
+    declaring += i % 2 ? " xmlns:p" + std::to_string(i) + "='u'" : " p:a" + std::to_string(i) + "=''";
+  crowded += "/>";
+  declaring += " xmlns:p='u'/>";
   const std::string xmlNs = "http://www.w3.org/XML/1998/namespace";
   using namespace std::string_literals;
   return {
@@ -205,8 +215,12 @@ std::vector<Refused> refusedCases() {
       {"xml bound elsewhere", "<a xmlns:xml='u'/>", "the prefix xml cannot be bound to another namespace", true},
       {"XML namespace under another prefix", "<a xmlns:p='" + xmlNs + "'/>", "can only be bound to the prefix xml", true},
       {"xmlns namespace as default", "<a xmlns='http://www.w3.org/2000/xmlns/'/>", "cannot be declared", true},
-      // the depth cap
+      // the caps
       {"nesting past the cap", deep, "XML nested deeper than 128 levels (line 1)", false},
+      {"attributes past the cap", crowded, "<a> has more than 10000 attributes and namespace declarations (line 1)",
+       false},
+      {"attributes and declarations past the cap", "<r>\n" + declaring + "</r>",
+       "<p:a> has more than 10000 attributes and namespace declarations (line 2)", false},
   };
 }
 
@@ -346,6 +360,14 @@ TEST(XmlParser, StopsWhenAskedAndReadsUpToTheCap) {
   for (int i = 0; i < 128; ++i) deep += "<x>", close += "</x>";
   EXPECT_EQ(events(p, deep + close).size(), 128 * std::string("<{}x></>").size());
   EXPECT_THROW(events(p, "<a><b/></a>", 1), soap::Error);
+
+  // as many attributes and declarations as the cap allows
+  std::string full = "<p:a xmlns:p='u'";
+  for (std::size_t i = 1; i < soap::XmlParser::kMaxAttributes; ++i)
+    full += i % 2 ? " p:a" + std::to_string(i) + "='1'" : " xmlns:q" + std::to_string(i) + "='v'";
+  const std::string got = events(p, full + "/>");
+  EXPECT_EQ(got.substr(0, 23), "<{u}p:a xmlns:p=u xmlns") << got.substr(0, 200);
+  EXPECT_EQ(got.substr(got.size() - 17), " {u}p:a9999=1></>");
 }
 
 // Past a few dozen declarations the prefixes are indexed: scopes, shadowing and undeclaring
@@ -368,6 +390,43 @@ TEST(XmlParser, ManyNamespacesInScope) {
                      "<{u0}p0:e></></><{u5}p5:f></><{u39}p39:g></></>"),
             std::string::npos)
       << got;
+}
+
+// The W3C XML conformance suite's cases that need no DTD (chosen by xmlconf/select.py, listed
+// in xmlconf/cases.txt): well-formed documents read, malformed ones are refused as malformed
+// XML, and malformed ones holding a DTD are refused.
+TEST(XmlParser, W3cConformanceSuite) {
+  const std::filesystem::path dir = KEVRA_XMLCONF_DIR;
+  std::ifstream list(dir / "cases.txt");
+  ASSERT_TRUE(list) << (dir / "cases.txt");
+  struct Quiet final : soap::XmlHandler {
+    void startElement(const soap::XmlName&, std::span<const soap::XmlAttribute>) override {}
+    void endElement(const soap::XmlName&) override {}
+    void characters(std::string_view, bool) override {}
+  } quiet;
+  soap::XmlParser p;
+  std::size_t count = 0;
+  for (std::string line; std::getline(list, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string kind, file, id;
+    fields >> kind >> file >> id;
+    std::ifstream in(dir / file, std::ios::binary);
+    ASSERT_TRUE(in) << file;
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ++count;
+    try {
+      p.parse(xml, quiet, 128);
+      EXPECT_EQ(kind, "wf") << id << " (" << file << "): read, but the suite calls it not well-formed";
+    } catch (const soap::Error& e) {
+      if (kind == "wf") {
+        ADD_FAILURE() << id << " (" << file << "): well-formed, refused: " << e.what();
+      } else if (kind == "not-wf") {
+        EXPECT_EQ(std::string(e.what()).rfind("malformed XML: ", 0), 0u) << id << " (" << file << "): " << e.what();
+      }
+    }
+  }
+  EXPECT_GT(count, 1000u);
 }
 
 class PeerStyles : public ::testing::Test {

@@ -6,12 +6,16 @@
 #include "platform/textprint/textprint.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_test.h"
+#include "support/window_fit_check.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMultiMap>
+#include <QScreen>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -453,6 +457,9 @@ TEST(TextPrintPreview, KeysAndTheWheelTurnThePagesWhereverTheFocusIs) {
   auto* view = preview.findChild<QScrollArea*>("SA_Pagina");
   EXPECT_EQ(label->text(), "Página 1 de 4");
 
+  // With the whole page in view, every paging key turns a page.
+  zoom->setCurrentIndex(zoom->findText("Página Inteira"));
+  QCoreApplication::processEvents();  // the view takes the page's new size
   struct Step { QWidget* focus; Qt::Key key; const char* label; };
   const Step steps[] = {
       {view, Qt::Key_PageDown, "Página 2 de 4"},  {view, Qt::Key_End, "Página 4 de 4"},
@@ -470,9 +477,7 @@ TEST(TextPrintPreview, KeysAndTheWheelTurnThePagesWhereverTheFocusIs) {
   EXPECT_EQ(zoom->currentIndex(), zoomBefore);
   EXPECT_EQ(printer->currentText(), printerBefore);
 
-  // With the whole page in view, every notch of the wheel turns a page.
-  zoom->setCurrentIndex(zoom->findText("Página Inteira"));
-  QCoreApplication::processEvents();  // the view takes the page's new size
+  // And so does every notch of the wheel.
   EXPECT_LE(preview.findChild<QLabel*>("Pagina")->pixmap().height(), view->viewport()->height());
   turnWheel(view->viewport(), true);
   turnWheel(view->viewport(), true);
@@ -493,6 +498,142 @@ TEST(TextPrintPreview, KeysAndTheWheelTurnThePagesWhereverTheFocusIs) {
   turnWheel(view->viewport(), true);
   EXPECT_EQ(label->text(), "Página 3 de 4");
   EXPECT_EQ(bar->value(), 0);  // the next page shows from its top
+}
+
+TEST(TextPrintPreview, AtPageWidthThePagingKeysScrollThroughThePageBeforeTurningIt) {
+  PreviewDialog preview(numberedPages(3), PageSettings{48, 140, 6, 17}, QStringLiteral("CTRC"));
+  preview.show();  // opens at page width, the 48-line page taller than the view
+  auto* label = preview.findChild<QLabel*>("L_Pagina");
+  auto* view = preview.findChild<QScrollArea*>("SA_Pagina");
+  QScrollBar* bar = view->verticalScrollBar();
+  QCoreApplication::processEvents();
+  ASSERT_GT(bar->maximum(), 0);
+  ASSERT_EQ(bar->value(), 0);
+
+  // PgDn goes down a view at a time; the page's last lines come into view before the next page.
+  int presses = 0;
+  while (bar->value() < bar->maximum() && presses < 20) {
+    const int before = bar->value();
+    QTest::keyClick(view, Qt::Key_PageDown);
+    ++presses;
+    EXPECT_GT(bar->value(), before);
+    EXPECT_EQ(label->text(), "Página 1 de 3");
+  }
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_LE(presses, 1 + bar->maximum() / std::max(1, bar->pageStep()));
+  QTest::keyClick(view, Qt::Key_PageDown);
+  EXPECT_EQ(label->text(), "Página 2 de 3");
+  EXPECT_EQ(bar->value(), 0);  // the next page from its top
+
+  // PgUp at the top turns back to the previous page's end, then goes up it.
+  QTest::keyClick(view, Qt::Key_PageUp);
+  EXPECT_EQ(label->text(), "Página 1 de 3");
+  EXPECT_EQ(bar->value(), bar->maximum());
+  QTest::keyClick(view, Qt::Key_PageUp);
+  EXPECT_EQ(label->text(), "Página 1 de 3");
+  EXPECT_LT(bar->value(), bar->maximum());
+
+  // End shows the end of the last page, Home the top of the first.
+  QTest::keyClick(view, Qt::Key_End);
+  EXPECT_EQ(label->text(), "Página 3 de 3");
+  EXPECT_EQ(bar->value(), bar->maximum());
+  QTest::keyClick(view, Qt::Key_PageDown);  // nothing after the end
+  EXPECT_EQ(label->text(), "Página 3 de 3");
+  QTest::keyClick(view, Qt::Key_Home);
+  EXPECT_EQ(label->text(), "Página 1 de 3");
+  EXPECT_EQ(bar->value(), 0);
+}
+
+namespace {
+
+// The accelerator letters of the window's buttons and labels, with the texts that carry them.
+QMultiMap<QChar, QString> acceleratorsOf(const QWidget* window) {
+  QMultiMap<QChar, QString> letters;
+  const auto add = [&](const QString& text) {
+    for (qsizetype i = text.indexOf('&'); i >= 0 && i + 1 < text.size(); i = text.indexOf('&', i + 2))
+      if (text[i + 1] != '&') letters.insert(text[i + 1].toLower(), text);
+  };
+  for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) add(b->text());
+  for (const QLabel* l : window->findChildren<QLabel*>()) add(l->text());
+  return letters;
+}
+
+}  // namespace
+
+TEST(TextPrintPreview, EveryAcceleratorIsUniqueInEachLanguage) {
+  struct Case { const char* catalogue; const char* printerAccelerator; };
+  const Case cases[] = {{"", "I&mpressora:"}, {":/kevra/i18n/kevra_es.qm", "Im&presora:"},
+                        {":/kevra/i18n/kevra_en.qm", "Print&er:"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.catalogue);
+    QTranslator translator;
+    if (*c.catalogue) {
+      ASSERT_TRUE(translator.load(QString::fromUtf8(c.catalogue)));
+      QCoreApplication::installTranslator(&translator);
+    }
+    PreviewDialog preview(numberedPages(2), PageSettings{48, 140, 6, 17}, QStringLiteral("CTRC"));
+    QCoreApplication::removeTranslator(&translator);
+    const QMultiMap<QChar, QString> letters = acceleratorsOf(&preview);
+    EXPECT_EQ(letters.size(), 7);  // previous, next, zoom, printer, print, save, close
+    for (const QChar letter : letters.uniqueKeys())
+      EXPECT_EQ(letters.count(letter), 1) << "Alt+" << QString(letter).toStdString() << ": "
+                                          << QStringList(letters.values(letter)).join(", ").toStdString();
+    bool printer = false;
+    for (const QLabel* l : preview.findChildren<QLabel*>()) printer = printer || l->text() == c.printerAccelerator;
+    EXPECT_TRUE(printer);
+  }
+  // Alt+S is "Salvar": it opens the save dialog, not the printer list.
+  PreviewDialog preview(numberedPages(1), PageSettings{48, 140, 6, 17}, QStringLiteral("CTRC"));
+  preview.show();
+  preview.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+  QString opened;
+  kevra::ui::whenModal(
+      [&](QWidget* dialog) {
+        opened = dialog->objectName();
+        dialog->close();
+      },
+      5000);
+  QTest::keyClick(&preview, Qt::Key_S, Qt::AltModifier);
+  for (int waited = 0; opened.isEmpty() && waited < 5000; waited += 20) QTest::qWait(20);  // the click is animated
+  EXPECT_EQ(opened, "FD_Salvar");
+}
+
+TEST(TextPrintPreview, SavingAddsTheStreamsExtensionToANameTypedWithoutOne) {
+  QTemporaryDir dir;
+  struct Case { const char* typed; const char* saved; };
+  const Case cases[] = {{"ctrc", "ctrc.prn"}, {"ctrc.prn", "ctrc.prn"}, {"fretes.txt", "fretes.txt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QList<Page> pages = numberedPages(1);
+    PreviewDialog preview(pages, PageSettings{36, 140, 6, 17}, QStringLiteral("CTRC"));
+    preview.show();
+    kevra::ui::whenModal([&](QWidget* dialog) {
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setText(dir.filePath(QString::fromUtf8(c.typed)));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    preview.findChild<QPushButton*>("B_Salvar")->click();
+    EXPECT_EQ(readAll(dir.filePath(QString::fromUtf8(c.saved))), escpStream(pages, PageSettings{36, 140, 6, 17}));
+    QFile::remove(dir.filePath(QString::fromUtf8(c.saved)));
+  }
+  EXPECT_TRUE(QDir(dir.path()).isEmpty());  // nothing else was written
+}
+
+TEST(TextPrintPreview, TheFortyEightLinePageOpensWithinALaptopsScreen) {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  PreviewDialog preview(numberedPages(2), PageSettings{48, 140, 6, 17}, QStringLiteral("CTRC"));
+  preview.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(available.contains(kevra::test::frameOf(&preview)));
+  // The buttons are on the screen, below the page view.
+  for (const char* name : {"B_Anterior", "B_Proxima", "B_Imprimir", "B_Salvar", "B_Fechar"}) {
+    const QWidget* button = preview.findChild<QWidget*>(name);
+    const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+    EXPECT_TRUE(available.contains(onScreen)) << name;
+  }
+  kevra::test::saveScreenshot(&preview, "textprint_preview_48_lines.png");
 }
 
 TEST(TextPrintPreview, ZoomChoicesAreThoseOfTheReportPreview) {
