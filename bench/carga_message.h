@@ -41,11 +41,11 @@ inline void fillScalars(soap::Remotable& obj, const soap::ClassInfo* c) {
         case soap::ValueKind::Boolean: *static_cast<bool*>(f) = true; break;
         case soap::ValueKind::Double: *static_cast<double*>(f) = 3.25; break;
         case soap::ValueKind::Decimal:
-          *static_cast<std::unique_ptr<soap::Decimal>*>(f) = std::make_unique<soap::Decimal>("1234.56");
+          *static_cast<std::optional<soap::Decimal>*>(f) = soap::Decimal("1234.56");
           break;
         case soap::ValueKind::DateTime:
-          *static_cast<std::unique_ptr<soap::DateTime>*>(f) =
-              std::make_unique<soap::DateTime>("2026-12-15T10:00:00");
+          *static_cast<std::optional<soap::DateTime>*>(f) =
+              soap::DateTime("2026-12-15T10:00:00");
           break;
         default: continue;  // enumerations, objects and arrays stay unset
       }

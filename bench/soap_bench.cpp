@@ -1,6 +1,6 @@
 // Registration of every contract module at the first load of a process, and writing/reading
 // messages: the fixture's 10,000-item message and the load-integration message at 1, 100 and
-// 10,000 items.
+// 10,000 items, its read also against the XML parser alone.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -10,12 +10,15 @@
 #include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "carga_message.h"
 #include "contracts/SoapFixture.h"
 #include "contracts/unit_order.h"
 #include "soap/message.h"
+#include "soap/xml_parser.h"
 
 namespace soap = kevra::soap;
 namespace fx = kevra::contracts::SoapFixture;
@@ -92,8 +95,8 @@ std::unique_ptr<fx::RetornoOfPaginacaoOfint2> message(int n) {
     auto it = std::make_unique<fx::Item2>();
     it->setCodigo(i);
     it->setNome("Carga número " + std::to_string(i) + " & <destino>");
-    it->setValor(std::make_unique<soap::Decimal>("1234.56"));
-    it->setData(std::make_unique<soap::DateTime>("2026-12-15T10:00:00-03:00"));
+    it->setValor(soap::Decimal("1234.56"));
+    it->setData(soap::DateTime("2026-12-15T10:00:00-03:00"));
     it->setCor(fx::Cor::LancamentoDeLinhas);
     it->setAtivo(true);
     it->setPeso(12.5);
@@ -157,6 +160,50 @@ void BM_ReadCarga(benchmark::State& state) {
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(xml.size()));
 }
 BENCHMARK(BM_ReadCarga)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The whole read of the load-integration message with 10,000 items (XML to objects) against the
+// parser alone on the same text, one after the other in every iteration so that both see the same
+// machine. The iteration time is the read's; `read_over_parse` is the ratio of the best times,
+// `mean_ratio` that of the sums.
+void BM_ReadAgainstParser(benchmark::State& state) {
+  kevra::contracts::initializeUnits();
+  const std::string xml = soap::writeObject(*kevra::bench::cargaMessage(10000), "CargaIntegracao",
+                                            kevra::bench::kCargaNamespace);
+  struct Null final : soap::XmlHandler {
+    std::size_t events = 0;
+    void startElement(const soap::XmlName&, std::span<const soap::XmlAttribute>) override { ++events; }
+    void endElement(const soap::XmlName&) override {}
+    void characters(std::string_view, bool) override {}
+  } null;
+  soap::XmlParser parser;
+  double bestParse = 1e9, bestRead = 1e9, sumParse = 0, sumRead = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    parser.parse(xml, null, soap::ReadLimits{}.maxDepth);
+    const auto t1 = std::chrono::steady_clock::now();
+    {
+      kevra::contracts::WSCargas::CargaIntegracao back;
+      const auto t2 = std::chrono::steady_clock::now();
+      soap::readObject(xml, back);
+      const auto t3 = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(kevra::bench::notaCount(back));
+      const double parse = std::chrono::duration<double>(t1 - t0).count();
+      const double read = std::chrono::duration<double>(t3 - t2).count();
+      state.SetIterationTime(read);
+      bestParse = std::min(bestParse, parse);
+      bestRead = std::min(bestRead, read);
+      sumParse += parse;
+      sumRead += read;
+    }
+  }
+  benchmark::DoNotOptimize(null.events);
+  state.counters["parse_ms"] = bestParse * 1e3;
+  state.counters["read_ms"] = bestRead * 1e3;
+  state.counters["read_over_parse"] = bestRead / bestParse;
+  state.counters["mean_ratio"] = sumRead / sumParse;
+  state.counters["bytes"] = double(xml.size());
+}
+BENCHMARK(BM_ReadAgainstParser)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 

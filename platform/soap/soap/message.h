@@ -64,18 +64,23 @@ struct ReadLimits {
   std::size_t maxBytes = std::size_t(64) << 20;
 };
 
-// Reads the members of `root` from the document element of `xml`. Unknown elements are skipped;
+// Reads the members of `root` from the document element of `xml`. Members and array items are
+// the elements of their names in their registered namespaces; other elements are skipped;
 // a DTD, an entity reference, nesting deeper than the limit, malformed XML, an unknown
 // enumeration value or an unreadable number throw Error (what has been read stays owned by
 // `root`, which can be freed as usual).
 void readObject(std::string_view xml, Remotable& root, const ReadLimits& limits = {});
 
 // Reads the result of `op` from a response envelope into `result` (storage of the result kind).
-// The wrapper must be <op>Response. The result is the element of the return name; an element
-// named "return" serves too, and in rpc style any element that is no var or out parameter.
-// Arrays are read in literal form or SOAP-encoded (items of any name). A SOAP fault as the Body's
-// one child throws Fault with its code, text and detail, whatever its faultstring holds; a fault
-// beside another element of the Body, two faults, or a fault inside the wrapper throw Error.
+// The wrapper must be <op>Response in the interface's namespace. The result is the element of
+// the return name (in document style in the interface's namespace, unless registered
+// unqualified); an element named "return" serves too, and in rpc style any unqualified element
+// that is no var or out parameter. Arrays are read in literal form or SOAP-encoded (items of any
+// name, SOAP-ENC:offset and SOAP-ENC:position honoured); rpc/encoded messages may hold their
+// values as multi-references (href="#id" to an element with that id), read as if in place. A
+// text value holding elements is refused. A SOAP fault as the Body's one child throws Fault with
+// its code, text and detail, whatever its faultstring holds; a fault beside another element of
+// the Body, two faults, or a fault inside the wrapper throw Error.
 void readResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
                   void* result, const ReadLimits& limits = {});
 // The same, also reading the var and out parameters into `args` (one storage pointer per

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "soap/message.h"
@@ -31,6 +33,7 @@ struct FlatMember {
   const MemberInfo* m;
   std::string_view name;  // the element's name (the item name of an unbounded member)
   std::string_view ns;    // namespace of the element ("" when unqualified)
+  bool anyNs;             // an element reference: the referenced element, of its own namespace
 };
 
 const std::vector<FlatMember>& flattenShared(const ClassInfo* c);
@@ -61,12 +64,38 @@ const std::vector<FlatMember>& flattenShared(const ClassInfo* c) {
     for (std::uint16_t i = 0; i < x->memberCount; ++i) {
       const MemberInfo& m = x->members[i];
       v.push_back({&m, (m.flags & kUnbounded) && m.itemName ? m.itemName : m.name,
-                   (m.flags & kUnqualified) ? "" : x->ns});
+                   (m.flags & kUnqualified) ? "" : x->ns, (m.flags & kElementRef) != 0});
     }
   return cache.emplace(c, std::move(v)).first->second;
 }
 
+// Equal texts, compared eight bytes at a time in place (names are mostly 5 to 30 bytes long).
+template <class Word>
+inline Word load(const char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+inline bool sameText(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  if (n >= 8) {  // whole words, the last one overlapping the one before
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+      if (load<std::uint64_t>(p + i) != load<std::uint64_t>(q + i)) return false;
+    return load<std::uint64_t>(p + n - 8) == load<std::uint64_t>(q + n - 8);
+  }
+  if (n >= 4) return load<std::uint32_t>(p) == load<std::uint32_t>(q) && load<std::uint32_t>(p + n - 4) == load<std::uint32_t>(q + n - 4);
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] != q[i]) return false;
+  return true;
+}
+
+inline bool space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
 std::string_view trim(std::string_view s) {
+  if (!s.empty() && !space(s.front()) && !space(s.back())) return s;  // as values mostly come
   while (!s.empty() && (s.front() == ' ' || s.front() == '\n' || s.front() == '\r' || s.front() == '\t'))
     s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r' || s.back() == '\t'))
@@ -121,7 +150,7 @@ void store(ValueKind k, const TypeInfo* type, void* target, std::string_view tex
       std::string_view t = trim(text);
       if (!Decimal::valid(t))
         throw Error("'" + std::string(t.substr(0, 60)) + "' is not a valid decimal (digits with a '.' point)");
-      static_cast<std::unique_ptr<Decimal>*>(target)->reset(new Decimal(std::string(t)));
+      static_cast<std::optional<Decimal>*>(target)->emplace(t);
       break;
     }
     case ValueKind::DateTime: {
@@ -129,7 +158,7 @@ void store(ValueKind k, const TypeInfo* type, void* target, std::string_view tex
       if (!DateTime::valid(t))
         throw Error("'" + std::string(t.substr(0, 60)) +
                     "' is not a valid date-time (YYYY-MM-DDThh:mm:ss[.fraction][offset])");
-      static_cast<std::unique_ptr<DateTime>*>(target)->reset(new DateTime(std::string(t)));
+      static_cast<std::optional<DateTime>*>(target)->emplace(t);
       break;
     }
     case ValueKind::AnyType:
@@ -168,14 +197,23 @@ struct Frame {
   Frame() = default;
   explicit Frame(FrameKind k) : kind(k) {}
   FrameKind kind = FrameKind::Skip;
-  // Object
+  // Object: its members flattened (bases first), and where the next one is looked for first
   const ClassInfo* cls = nullptr;
   char* obj = nullptr;
-  std::size_t hint = 0;
+  const FlatMember* flat = nullptr;
+  std::uint32_t flatCount = 0;
+  std::uint32_t hint = 0;
   // Array (wrapped)
   const ArrayInfo* arr = nullptr;
   void* vec = nullptr;
   const char* itemName = nullptr;
+  std::string_view itemNs;  // namespace of the items of a literal array
+  // SOAP-encoded arrays (and variants holding one): the index of the next item, the size that
+  // SOAP-ENC:arrayType declares, and whether items go to indexes of their own (SOAP-ENC:offset
+  // on the array, SOAP-ENC:position on an item)
+  std::uint32_t next = 0;
+  std::uint32_t declared = 0;
+  bool placed = false;
   bool anyItem = false;   // SOAP-encoded: items of any name
   bool anyArray = false;  // Value of a variant that holds an array
   bool detail = false;    // Capture of a fault's detail
@@ -215,8 +253,85 @@ struct Part {
   ValueKind kind;
   const TypeInfo* type;
   void* storage;
+  std::string ns;         // namespace of the element in document style ("" when unqualified)
+  std::uint8_t flags = 0;  // kUnqualified when registered so (its array items are unqualified too)
   bool got = false;
 };
+
+// An element of a message kept whole, for the messages whose values stand apart from where they
+// are used: SOAP-encoded multi-references (href="#id" pointing at an element with id="id",
+// before or after it). Nodes live in a deque, so views into their texts stay valid.
+struct Node {
+  struct Attr {
+    std::string uri, local, prefix, value;
+  };
+  std::string uri, local, prefix;
+  std::vector<Attr> atts;
+  std::vector<std::pair<std::string, std::string>> decls;  // namespace declarations on it
+  std::string text;  // its character data, joined
+  struct Child {
+    std::uint32_t node;
+    std::uint32_t textBefore;  // how much of `text` comes before it
+  };
+  std::vector<Child> children;
+  std::uint32_t parent = 0;
+  std::size_t line = 0;
+  std::string_view id, href;  // views into `atts`
+};
+
+// Records a message as nodes: names, attributes, declarations and text copied.
+class Recorder final : public XmlHandler {
+ public:
+  Recorder(XmlParser& p, std::deque<Node>& nodes) : p_(p), nodes_(nodes) {}
+
+  void startElement(const XmlName& name, std::span<const XmlAttribute> atts) override {
+    const auto at = static_cast<std::uint32_t>(nodes_.size());
+    Node& n = nodes_.emplace_back();
+    n.uri = name.uri;
+    n.local = name.local;
+    n.prefix = name.prefix;
+    n.line = p_.line();
+    n.atts.reserve(atts.size());
+    for (auto& a : atts) {
+      Node::Attr& x = n.atts.emplace_back(Node::Attr{std::string(a.uri), std::string(a.local),
+                                                     std::string(a.prefix), std::string(a.value)});
+      // SOAP encoding's id and href are unqualified attributes
+      if (x.uri.empty() && x.local == "id") n.id = x.value;
+      if (x.uri.empty() && x.local == "href") n.href = x.value;
+    }
+    for (auto& d : p_.declaredHere()) n.decls.emplace_back(std::string(d.prefix), std::string(d.uri));
+    if (!open_.empty()) {
+      n.parent = open_.back();
+      Node& parent = nodes_[open_.back()];
+      parent.children.push_back({at, static_cast<std::uint32_t>(parent.text.size())});
+    }
+    open_.push_back(at);
+  }
+  void endElement(const XmlName&) override { open_.pop_back(); }
+  void characters(std::string_view s, bool) override {
+    if (!open_.empty()) {
+      std::string& t = nodes_[open_.back()].text;
+      if (t.size() + s.size() > std::numeric_limits<std::uint32_t>::max()) throw Error("a text of the message is too long");
+      t.append(s);
+    }
+  }
+
+ private:
+  XmlParser& p_;
+  std::deque<Node>& nodes_;
+  std::vector<std::uint32_t> open_;
+};
+
+// "[3]" of SOAP-ENC:offset and SOAP-ENC:position, or the size at the end of SOAP-ENC:arrayType
+// ("ns:CepStruct[3]"); false when the text ends in no index of one dimension.
+bool encodedIndex(std::string_view v, std::size_t& out) {
+  v = trim(v);
+  const auto open = v.rfind('[');
+  if (open == std::string_view::npos || v.back() != ']') return false;
+  std::string_view digits = v.substr(open + 1, v.size() - open - 2);
+  auto r = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+  return !digits.empty() && r.ec == std::errc() && r.ptr == digits.data() + digits.size();
+}
 
 class Reader final : XmlHandler {
  public:
@@ -249,7 +364,15 @@ class Reader final : XmlHandler {
     } release{own ? nullptr : &kept.busy};
     kept.busy = true;
     parser_ = own ? own.get() : &kept.parser;
-    parser_->parse(xml, *this, limits_.maxDepth);
+    maxItems_ = xml.size();
+    if (rpc_ && mayReference(xml)) {
+      std::deque<Node> nodes;
+      Recorder recorder(*parser_, nodes);
+      parser_->parse(xml, recorder, limits_.maxDepth);
+      replay(nodes);
+    } else {
+      parser_->parse(xml, *this, limits_.maxDepth);
+    }
     if (!error_.empty()) throw Error(error_ + " (line " + std::to_string(errorLine_) + ")");
     if (!sawRoot_) throw Error("the XML holds no element");
     if (sawFault_) throw Fault(faultCode_, fault_, detail_);
@@ -261,6 +384,7 @@ class Reader final : XmlHandler {
   // Response and Request modes: the wrapper's elements; in a request the wrapper's name
   std::vector<Part> parts_;
   std::string wrapperName_, wrapperAlias_;  // a response's wrapper may carry either name
+  std::string wrapperNs_;                   // the interface's namespace, the wrapper's
   bool sawWrapper_ = false;
   bool rpc_ = false;
   bool resultFirst_ = false;  // parts_[0] is the result
@@ -275,9 +399,121 @@ class Reader final : XmlHandler {
   void fail(std::string msg) {
     if (error_.empty()) {
       error_ = std::move(msg);
-      errorLine_ = parser_->line();
+      errorLine_ = nodes_ ? replayLine_ : parser_->line();
     }
-    parser_->stop();
+    if (!nodes_) parser_->stop();
+  }
+
+  // ---- multi-references: the message is recorded whole, then read element by element with
+  // each href="#id" element read as the element of that id (its attributes and content) ----
+
+  // Only an encoded message that names href anywhere (or whose text is UTF-16, where a search
+  // for it would not see it) is recorded; the others are read as they are parsed.
+  static bool mayReference(std::string_view xml) {
+    if (xml.size() >= 2 && (static_cast<unsigned char>(xml[0]) == 0xFE || static_cast<unsigned char>(xml[0]) == 0xFF))
+      return true;
+    return xml.find("href") != std::string_view::npos;
+  }
+
+  void replay(const std::deque<Node>& nodes) {
+    nodes_ = &nodes;
+    for (std::uint32_t i = 0; i < nodes.size(); ++i)
+      if (!nodes[i].id.empty() && !ids_.emplace(nodes[i].id, i).second) {
+        replayLine_ = nodes[i].line;
+        return fail("two elements of the message have the id '" + std::string(nodes[i].id.substr(0, 60)) + "'");
+      }
+    // a value referenced from several places is read into each: bounded, so that references to
+    // references cannot multiply a small message into a huge one
+    budget_ = 8 * nodes.size() + 1000;
+    if (!nodes.empty()) walk(0, 1);
+  }
+
+  static bool isBody(const Node& n) { return n.local == "Body" && n.uri == ns::kSoapEnvelope; }
+
+  void walk(std::uint32_t at, std::size_t depth) {
+    const Node& n = (*nodes_)[at];
+    replayLine_ = n.line;
+    if (++walked_ > budget_)
+      return fail("the multi-references of the message expand past " + std::to_string(budget_) + " elements");
+    if (depth > limits_.maxDepth)
+      return fail("XML nested deeper than " + std::to_string(limits_.maxDepth) + " levels (multi-references)");
+    const std::size_t mark = scope_.size();
+    const Node* content = &n;
+    std::uint32_t contentAt = at;
+    std::vector<XmlAttribute> atts;
+    if (!n.href.empty()) {
+      if (n.href.front() != '#')
+        return fail("href '" + std::string(n.href.substr(0, 60)) + "': only references inside the message are read");
+      auto it = ids_.find(n.href.substr(1));
+      if (it == ids_.end())
+        return fail("href '" + std::string(n.href.substr(0, 60)) + "' names no element of the message");
+      contentAt = it->second;
+      content = &(*nodes_)[contentAt];
+      if (std::find(active_.begin(), active_.end(), contentAt) != active_.end())
+        return fail("the multi-reference '" + std::string(n.href.substr(0, 60)) + "' holds itself");
+      // the referenced element is read in its own scope: the declarations on it and above it
+      std::vector<std::uint32_t> chain;
+      for (std::uint32_t k = contentAt;; k = (*nodes_)[k].parent) {
+        chain.push_back(k);
+        if (k == 0) break;
+      }
+      for (auto k = chain.rbegin(); k != chain.rend(); ++k)
+        for (auto& d : (*nodes_)[*k].decls) scope_.push_back({d.first, d.second});
+      for (auto& a : content->atts)
+        if (!(a.uri.empty() && a.local == "id")) atts.push_back({a.uri, a.local, a.prefix, a.value});
+      for (auto& a : n.atts)
+        if (!(a.uri.empty() && a.local == "href") && !attr(atts, a.uri, a.local))
+          atts.push_back({a.uri, a.local, a.prefix, a.value});
+    } else {
+      for (auto& d : n.decls) scope_.push_back({d.first, d.second});
+      for (auto& a : n.atts) atts.push_back({a.uri, a.local, a.prefix, a.value});
+    }
+    declaredFrom_ = mark;
+    if (!content->id.empty()) active_.push_back(contentAt);
+    const XmlName name{n.uri, n.local, n.prefix};
+    startElement(name, atts);
+    if (!error_.empty()) return;
+    if (!frames_.empty() && frames_.back().kind == FrameKind::Skip) {  // what is not read is not followed either
+      endElement(name);
+      if (!content->id.empty()) active_.pop_back();
+      scope_.resize(mark);
+      return;
+    }
+    std::uint32_t done = 0;
+    const bool body = isBody(*content);
+    for (const Node::Child& c : content->children) {
+      if (!error_.empty()) return;
+      if (c.textBefore > done) characters(std::string_view(content->text).substr(done, c.textBefore - done), true);
+      done = c.textBefore;
+      // the Body's elements that carry an id are read where they are referenced
+      if (body && !(*nodes_)[c.node].id.empty()) continue;
+      walk(c.node, depth + 1);
+    }
+    if (!error_.empty()) return;
+    if (content->text.size() > done) characters(std::string_view(content->text).substr(done), true);
+    replayLine_ = n.line;
+    endElement(name);
+    if (!content->id.empty()) active_.pop_back();
+    scope_.resize(mark);
+  }
+
+  // The namespace scope of the element being read, from the parser or from the recording.
+  std::span<const XmlBinding> bindings() const { return nodes_ ? std::span<const XmlBinding>(scope_) : parser_->bindings(); }
+  std::span<const XmlBinding> declaredHere() const {
+    return nodes_ ? std::span<const XmlBinding>(scope_).subspan(declaredFrom_) : parser_->declaredHere();
+  }
+  std::size_t innermost(std::string_view prefix) const {
+    if (!nodes_) return parser_->innermost(prefix);
+    std::size_t i = scope_.size();
+    while (i-- > 0 && scope_[i].prefix != prefix) {
+    }
+    return i;
+  }
+  bool lookup(std::string_view prefix, std::string_view& uri) const {
+    if (!nodes_ || prefix == "xml") return parser_->lookup(prefix, uri);
+    const std::size_t i = innermost(prefix);
+    uri = i == std::size_t(-1) ? std::string_view() : scope_[i].uri;
+    return i != std::size_t(-1) || prefix.empty();
   }
 
   // Fault mode: the answer carries no fault, nothing more to read.
@@ -316,11 +552,26 @@ class Reader final : XmlHandler {
     std::string_view prefix = colon == std::string_view::npos ? std::string_view() : q.substr(0, colon);
     local = std::string(colon == std::string_view::npos ? q : q.substr(colon + 1));
     std::string_view u;
-    if (parser_->lookup(prefix, u)) uri = std::string(u);
+    if (lookup(prefix, u)) uri = std::string(u);
   }
 
-  // Pushes the frame that reads an element into `t`; `atts` are the element's attributes.
+  // Starts reading an element into `t`; `atts` are the element's attributes. A simple value is
+  // read as the current leaf, anything else by a frame of its own.
   void open(const Target& t, Atts atts, bool setItem = false) {
+    if (atts.empty() && simple(t.kind)) {  // the common case: a value with no attribute
+      leaf_ = {t.kind, t.type, t.storage, t.what};
+      inLeaf_ = true;
+      clearText();
+      return;
+    }
+    openElement(t, atts, setItem);
+  }
+
+  static bool simple(ValueKind k) {
+    return k != ValueKind::Class && k != ValueKind::Array && k != ValueKind::XmlDocument && k != ValueKind::AnyType;
+  }
+
+  void openElement(const Target& t, Atts atts, bool setItem) {
     Frame f(FrameKind::Skip);
     f.what = t.what;
     if (isNil(atts)) {
@@ -328,8 +579,8 @@ class Reader final : XmlHandler {
         throw Error(std::string(t.what ? t.what : "a value") + ": xsi:nil on a value that cannot be nil");
       switch (t.kind) {
         case ValueKind::Class: static_cast<const ClassInfo*>(t.type)->owned->reset(t.storage, nullptr); break;
-        case ValueKind::Decimal: static_cast<std::unique_ptr<Decimal>*>(t.storage)->reset(); break;
-        case ValueKind::DateTime: static_cast<std::unique_ptr<DateTime>*>(t.storage)->reset(); break;
+        case ValueKind::Decimal: static_cast<std::optional<Decimal>*>(t.storage)->reset(); break;
+        case ValueKind::DateTime: static_cast<std::optional<DateTime>*>(t.storage)->reset(); break;
         case ValueKind::XmlDocument: static_cast<std::unique_ptr<XmlDocument>*>(t.storage)->reset(); break;
         case ValueKind::AnyType: *static_cast<AnyValue*>(t.storage) = AnyValue(); break;
         default: break;
@@ -349,9 +600,7 @@ class Reader final : XmlHandler {
               cls = static_cast<const ClassInfo*>(ti);
         Remotable* obj = setItem ? static_cast<Remotable*>(t.storage) : cls->create();
         if (!setItem) declared->owned->reset(t.storage, obj);
-        f.kind = FrameKind::Object;
-        f.cls = &obj->soapClass();
-        f.obj = reinterpret_cast<char*>(obj);
+        objectFrame(f, obj);
         break;
       }
       case ValueKind::Array:
@@ -359,7 +608,10 @@ class Reader final : XmlHandler {
         f.arr = static_cast<const ArrayInfo*>(t.type);
         f.vec = t.storage;
         f.itemName = t.itemName && *t.itemName ? t.itemName : defaultItemName(*f.arr);
+        // items in the array's namespace, or in none under an unqualified array element
+        if (!(t.flags & kUnqualified)) f.itemNs = f.arr->ns;
         f.anyItem = rpc_ || attr(atts, ns::kSoapEncoding, "arrayType") != nullptr;
+        if (f.anyItem) encodedLayout(f, atts);
         break;
       case ValueKind::XmlDocument:
         f.kind = FrameKind::Capture;
@@ -375,23 +627,79 @@ class Reader final : XmlHandler {
         }
         break;
       default:
+        if (simple(t.kind)) {  // a simple value: read with no frame of its own
+          leaf_ = {t.kind, t.type, t.storage, t.what};
+          inLeaf_ = true;
+          clearText();
+          return;
+        }
         f.kind = FrameKind::Value;
         f.vkind = t.kind;
         f.vtype = t.type;
         f.target = t.storage;
-        if (t.kind == ValueKind::AnyType) {
+        {
           std::string uri;
           std::string& type = anyTypes_.emplace_back();
           xsiType(atts, uri, type);
           if ((uri == ns::kSoapEncoding && type == "Array") || attr(atts, ns::kSoapEncoding, "arrayType")) {
             *static_cast<AnyValue*>(t.storage) = AnyValue::ofArray({});
             f.anyArray = true;
+            encodedLayout(f, atts);
           }
         }
         clearText();
         break;
     }
     frames_.push_back(f);
+  }
+
+  // SOAP-ENC:offset of an encoded array, and the size its SOAP-ENC:arrayType declares.
+  void encodedLayout(Frame& f, Atts atts) {
+    if (atts.empty()) return;
+    std::size_t n = 0;
+    if (const XmlAttribute* t = attr(atts, ns::kSoapEncoding, "arrayType"); t && encodedIndex(t->value, n))
+      f.declared = static_cast<std::uint32_t>(std::min<std::size_t>(n, std::numeric_limits<std::uint32_t>::max()));
+    if (const XmlAttribute* o = attr(atts, ns::kSoapEncoding, "offset")) {
+      f.next = static_cast<std::uint32_t>(encodedAt(*o, "offset"));
+      f.placed = true;
+    }
+  }
+
+  // An index of an encoded array, refused past what the message could hold.
+  std::size_t encodedAt(const XmlAttribute& a, const char* what) const {
+    std::size_t i = 0;
+    if (!encodedIndex(a.value, i))
+      throw Error(std::string("SOAP-ENC:") + what + " '" + std::string(a.value.substr(0, 40)) +
+                  "' is no index of an array of one dimension");
+    if (i >= maxItems_)
+      throw Error(std::string("SOAP-ENC:") + what + " '" + std::string(a.value.substr(0, 40)) +
+                  "' lies past any array the message can hold");
+    return i;
+  }
+
+  // Where the next item of an encoded array goes: after the last one, or at its
+  // SOAP-ENC:position (increasing from item to item). `have` is the array's size.
+  std::size_t itemIndex(Frame& f, Atts atts, std::size_t have) {
+    std::size_t at = f.placed ? f.next : have;
+    if (!atts.empty())
+      if (const XmlAttribute* p = attr(atts, ns::kSoapEncoding, "position")) {
+        at = encodedAt(*p, "position");
+        f.placed = true;
+        if (at < have)
+          throw Error("SOAP-ENC:position '" + std::string(p->value.substr(0, 40)) +
+                      "' comes after an item at or past it");
+      }
+    if (at >= maxItems_) throw Error("an encoded array runs past any array the message can hold");
+    f.next = static_cast<std::uint32_t>(at + 1);
+    return at;
+  }
+
+  // Fills the places of an array up to `n` with empty items (null slots for objects).
+  static void pad(const ArrayInfo* a, void* vec, std::size_t n) {
+    while (a->ops->size(vec) < n) {
+      a->ops->append(vec);
+      if (a->itemKind == ValueKind::Class && a->ops->clearLast) a->ops->clearLast(vec);
+    }
   }
 
   void appendItem(const ArrayInfo* a, void* vec, Atts atts, const char* what) {
@@ -408,21 +716,50 @@ class Reader final : XmlHandler {
     open({a->itemKind, a->itemType, item, nullptr, 0, what}, atts);
   }
 
-  void memberStart(Frame& f, std::string_view uri, std::string_view local, Atts atts) {
+  void objectFrame(Frame& f, Remotable* obj) {
+    f.kind = FrameKind::Object;
+    f.cls = &obj->soapClass();
+    f.obj = reinterpret_cast<char*>(obj);
     const auto& flat = flatten(f.cls);
-    const std::size_t n = flat.size();
+    f.flat = flat.data();
+    f.flatCount = static_cast<std::uint32_t>(flat.size());
+  }
+
+  // True when `uri`, a namespace of the message, is `registered`. The parser hands every element
+  // under one declaration the same view, whose bytes stay as they are while the message is read:
+  // the view last found equal is known equal.
+  bool sameNs(std::string_view registered, std::string_view uri) {
+    if (uri.data() == seenUri_.data() && uri.size() == seenUri_.size() && registered.data() == seenNs_.data())
+      return true;
+    if (!sameText(registered, uri)) return false;
+    seenUri_ = uri;
+    seenNs_ = registered;
+    return true;
+  }
+
+  void memberStart(Frame& f, std::string_view uri, std::string_view local, Atts atts) {
+    const FlatMember* flat = f.flat;
+    const std::uint32_t n = f.flatCount;
     const FlatMember* hit = nullptr;
-    std::size_t at = 0;
-    // from the member after the last one read: members mostly come in their order
-    for (int pass = 0; pass < 2 && !hit; ++pass)
-      for (std::size_t k = 0, i = f.hint < n ? f.hint : 0; k < n; ++k, ++i) {
+    std::uint32_t at = f.hint < n ? f.hint : 0;
+    // By position first: from the member after the last one read, as members mostly come in
+    // their order. A literal member is the element of its name in its namespace; SOAP encoding
+    // names members unqualified (their contract's namespace is taken too).
+    auto matches = [&](const FlatMember& c) {
+      return sameText(c.name, local) && (c.anyNs || sameNs(c.ns, uri) || (rpc_ && uri.empty()));
+    };
+    if (n > 0 && matches(flat[at])) {
+      hit = &flat[at];
+    } else {
+      for (std::uint32_t k = 1, i = at + 1; k < n; ++k, ++i) {
         if (i == n) i = 0;
-        if (flat[i].name == local && (pass == 1 || flat[i].ns == uri)) {
+        if (matches(flat[i])) {
           hit = &flat[i];
           at = i;
           break;
         }
       }
+    }
     if (!hit) {
       frames_.emplace_back(FrameKind::Skip);
       return;
@@ -434,6 +771,12 @@ class Reader final : XmlHandler {
     if (m.flags & kUnbounded) {
       auto* a = static_cast<const ArrayInfo*>(m.type);
       appendItem(a, field, atts, m.itemName);
+      return;
+    }
+    if (atts.empty() && simple(m.kind)) {  // as in open, without making a Target
+      leaf_ = {m.kind, m.type, field, m.name};
+      inLeaf_ = true;
+      clearText();
       return;
     }
     open({m.kind, m.type, field, m.itemName, m.flags, m.name}, atts);
@@ -452,16 +795,16 @@ class Reader final : XmlHandler {
     ++f.captureDepth;
     capture_ += '<';
     appendName(capture_, n.prefix, n.local);
-    auto in = parser_->bindings();
+    auto in = bindings();
     if (root) {
       rootDeclAt_ = capture_.size();
       rootDecls_.clear();
       usesDefault_ = false;
       for (std::size_t i = 0; i < in.size(); ++i)  // the declarations in force, xmlns="" aside
-        if (parser_->innermost(in[i].prefix) == i && !(in[i].prefix.empty() && in[i].uri.empty()))
+        if (innermost(in[i].prefix) == i && !(in[i].prefix.empty() && in[i].uri.empty()))
           rootDecls_.push_back(in[i]);
     } else {
-      for (auto& d : parser_->declaredHere()) declareInto(capture_, d.prefix, d.uri);
+      for (auto& d : declaredHere()) declareInto(capture_, d.prefix, d.uri);
     }
     if (n.prefix.empty() && !n.uri.empty()) usesDefault_ = true;
     for (auto& a : atts) {
@@ -540,15 +883,16 @@ class Reader final : XmlHandler {
     }
   }
 
-  void start(const XmlName& name, Atts atts) {
+  [[gnu::always_inline]] inline void start(const XmlName& name, Atts atts) {
     currentName_ = &name;
     const std::string_view uri = name.uri, local = name.local;
+    if (inLeaf_)
+      return fail(std::string(leaf_.what ? leaf_.what : "a value") + ": a text value holds no element (<" +
+                  std::string(local.substr(0, 60)) + "> found)");
     if (frames_.empty()) {
       sawRoot_ = true;
       if (mode_ == Mode::Object) {
-        frames_.emplace_back(FrameKind::Object);
-        frames_.back().cls = &root_->soapClass();
-        frames_.back().obj = reinterpret_cast<char*>(root_);
+        objectFrame(frames_.emplace_back(FrameKind::Object), root_);
       } else if (mode_ == Mode::Document) {
         Frame d(FrameKind::Capture);
         d.ref = true;
@@ -584,12 +928,18 @@ class Reader final : XmlHandler {
           auto& v = *static_cast<AnyValue*>(f.target);
           if (!f.anyArray) v = AnyValue::ofArray({});
           f.anyArray = true;
+          v.items.resize(itemIndex(f, atts, v.items.size()));
           v.items.emplace_back();
           open({ValueKind::AnyType, nullptr, &v.items.back(), nullptr, kNillable, "item"}, atts);
           break;
         }
-        frames_.emplace_back(FrameKind::Skip);
-        break;
+        // a fault's texts are read whatever they hold; a value's text holds no element
+        if (f.target == &fault_ || f.target == &faultCode_) {
+          frames_.emplace_back(FrameKind::Skip);
+          break;
+        }
+        return fail(std::string(f.what ? f.what : "a value") + ": a text value holds no element (<" +
+                    std::string(local.substr(0, 60)) + "> found)");
       case FrameKind::Skip:
       case FrameKind::Document:
         frames_.emplace_back(FrameKind::Skip);
@@ -600,8 +950,14 @@ class Reader final : XmlHandler {
         break;
       case FrameKind::Object: memberStart(f, uri, local, atts); break;
       case FrameKind::Array:
-        if (f.anyItem || local == f.itemName) appendItem(f.arr, f.vec, atts, f.itemName);
-        else frames_.emplace_back(FrameKind::Skip);
+        if (f.anyItem) {
+          pad(f.arr, f.vec, itemIndex(f, atts, f.arr->ops->size(f.vec)));
+          appendItem(f.arr, f.vec, atts, f.itemName);
+        } else if (local == f.itemName && uri == f.itemNs) {
+          appendItem(f.arr, f.vec, atts, f.itemName);
+        } else {
+          frames_.emplace_back(FrameKind::Skip);
+        }
         break;
       case FrameKind::Envelope:
         frames_.emplace_back(uri == ns::kSoapEnvelope && local == "Body" ? FrameKind::Body : FrameKind::Skip);
@@ -625,6 +981,10 @@ class Reader final : XmlHandler {
           fail("the request calls " + std::string(local.substr(0, 100)) + ", not " + wrapperName_);
         } else if (mode_ == Mode::Response && local != wrapperName_ && local != wrapperAlias_) {
           fail("the response answers " + std::string(local.substr(0, 100)) + ", not " + wrapperName_);
+        } else if (uri != wrapperNs_) {
+          fail(std::string(mode_ == Mode::Request ? "the request's " : "the response's ") +
+               std::string(local.substr(0, 100)) + " is in the namespace '" + std::string(uri.substr(0, 100)) +
+               "', not in '" + wrapperNs_ + "'");
         } else {
           sawWrapper_ = true;
           frames_.emplace_back(FrameKind::Wrapper);
@@ -650,31 +1010,55 @@ class Reader final : XmlHandler {
       case FrameKind::Wrapper: {
         if (mode_ == Mode::Response && uri == ns::kSoapEnvelope && local == "Fault")
           return fail("the " + wrapperName_ + " element holds a SOAP Fault: a fault must be the Body's one child");
+        // Literal parts are the elements of their names in their namespaces; rpc parts are
+        // unqualified (or in the operation's namespace).
+        const bool rpcPart = rpc_ && (uri.empty() || uri == wrapperNs_);
         Part* hit = nullptr;
         for (auto& p : parts_)
-          if (!p.got && p.name == local) {
+          if (!p.got && p.name == local && (rpc_ ? rpcPart : uri == p.ns)) {
             hit = &p;
             break;
           }
-        // The result under another name: "return" (rpc peers, Java document-style services), or
-        // in rpc style whatever element is no var or out parameter.
+        // The result under another name: "return" (rpc peers, Java document-style services,
+        // unqualified or in the result's namespace), or in rpc style whatever element is no var
+        // or out parameter.
         if (!hit && mode_ == Mode::Response && resultFirst_ && !parts_.front().got &&
-            (rpc_ || local == "return"))
+            (rpc_ ? rpcPart : local == "return" && (uri.empty() || uri == parts_.front().ns)))
           hit = &parts_.front();
         if (!hit) {
           frames_.emplace_back(FrameKind::Skip);
           break;
         }
         hit->got = true;
-        open({hit->kind, hit->type, hit->storage, hit->itemName.empty() ? nullptr : hit->itemName.c_str(), 0,
-              hit->name.c_str()},
+        open({hit->kind, hit->type, hit->storage, hit->itemName.empty() ? nullptr : hit->itemName.c_str(),
+              hit->flags, hit->name.c_str()},
              atts);
         break;
       }
     }
   }
 
-  void end(const XmlName& name) {
+  [[gnu::always_inline]] inline void end(const XmlName& name) {
+    if (inLeaf_) {
+      inLeaf_ = false;
+      const std::string_view text = textView_.empty() ? std::string_view(text_) : textView_;
+      std::string_view t;
+      if (leaf_.kind == ValueKind::String) {  // most values are texts
+        auto* target = static_cast<std::string*>(leaf_.target);
+        target->clear();
+        target->append(text);
+      } else if (leaf_.kind == ValueKind::Decimal && Decimal::valid(t = trim(text))) {
+        static_cast<std::optional<Decimal>*>(leaf_.target)->emplace(t);
+      } else {  // (a decimal that is none is refused here, with its message)
+        try {
+          store(leaf_.kind, leaf_.type, leaf_.target, text, {});
+        } catch (const Error& e) {
+          return fail(leaf_.what ? std::string(leaf_.what) + ": " + e.what() : std::string(e.what()));
+        }
+      }
+      clearText();
+      return;
+    }
     Frame& f = frames_.back();
     if (f.kind == FrameKind::Capture) {
       if (f.captureDepth > 0) {
@@ -705,8 +1089,17 @@ class Reader final : XmlHandler {
       frames_.pop_back();
       return;
     }
+    if (f.kind == FrameKind::Array && f.placed && f.declared > f.arr->ops->size(f.vec)) {
+      if (f.declared > maxItems_) return fail("SOAP-ENC:arrayType declares an array larger than the message can hold");
+      pad(f.arr, f.vec, f.declared);
+    }
     if (f.kind == FrameKind::Value) {
       const bool any = f.vkind == ValueKind::AnyType;
+      if (f.anyArray && f.placed) {
+        auto& items = static_cast<AnyValue*>(f.target)->items;
+        if (f.declared > maxItems_) return fail("SOAP-ENC:arrayType declares an array larger than the message can hold");
+        if (f.declared > items.size()) items.resize(f.declared);
+      }
       if (!f.anyArray) {
         try {
           store(f.vkind, f.vtype, f.target, textView_.empty() ? std::string_view(text_) : textView_,
@@ -737,9 +1130,12 @@ class Reader final : XmlHandler {
     }
   }
   void characters(std::string_view s, bool stable) override {
-    if (frames_.empty()) return;
-    const Frame& f = frames_.back();
-    if (f.kind == FrameKind::Value) {
+    if (inLeaf_ && stable && textView_.empty() && text_.empty()) {  // the text of a value, in one piece
+      textView_ = s;
+      return;
+    }
+    if (!inLeaf_ && frames_.empty()) return;
+    if (inLeaf_ || frames_.back().kind == FrameKind::Value) {
       // A value's text usually comes in one piece, held as a view into the input.
       if (stable && textView_.empty() && text_.empty()) {
         textView_ = s;
@@ -750,12 +1146,12 @@ class Reader final : XmlHandler {
         textView_ = {};
       }
       text_.append(s);
-    } else if (f.kind == FrameKind::Capture && (f.captureDepth > 0 || f.detail)) {
+    } else if (const Frame& f = frames_.back(); f.kind == FrameKind::Capture && (f.captureDepth > 0 || f.detail)) {
       escapeInto(capture_, s, false);
     }
   }
   void clearText() {
-    text_.clear();
+    if (!text_.empty()) text_.clear();
     textView_ = {};
   }
 
@@ -770,6 +1166,23 @@ class Reader final : XmlHandler {
   std::string_view textView_;  // the text of a value, while it is one piece of the input
   std::size_t errorLine_ = 0;
   const XmlName* currentName_ = nullptr;
+  std::size_t maxItems_ = 0;  // bound of an encoded array's index: the message's size
+  // The simple value being read, which takes no frame (it holds no element)
+  struct Leaf {
+    ValueKind kind;
+    const TypeInfo* type;
+    void* target;
+    const char* what;
+  } leaf_{};
+  bool inLeaf_ = false;
+  std::string_view seenUri_, seenNs_;  // see sameNs
+  // replay of a recorded message
+  const std::deque<Node>* nodes_ = nullptr;
+  std::unordered_map<std::string_view, std::uint32_t> ids_;
+  std::vector<XmlBinding> scope_;
+  std::size_t declaredFrom_ = 0;
+  std::vector<std::uint32_t> active_;  // the elements with an id being read, to refuse a cycle
+  std::size_t replayLine_ = 0, walked_ = 0, budget_ = 0;
   bool sawRoot_ = false;
   bool done_ = false;
 };
@@ -801,10 +1214,17 @@ struct Wire {
         if (p.name == name) return &p;
     return nullptr;
   }
-  Part part(std::string_view name, ValueKind k, const TypeInfo* t, void* storage) const {
+  // `extraFlags`: the method's flags, for the result element.
+  Part part(std::string_view name, ValueKind k, const TypeInfo* t, void* storage, std::uint32_t extraFlags = 0) const {
     const ParamRegistration* pr = param(name);
     Part p{pr && !pr->externalName.empty() ? pr->externalName : std::string(name),
-           pr ? optionValue(pr->info, "ArrayItemName") : std::string(), k, t, storage};
+           pr ? optionValue(pr->info, "ArrayItemName") : std::string(), k, t, storage, {}, 0};
+    // as the writer puts them: in the interface's namespace in document style unless
+    // registered unqualified
+    const std::uint32_t flags = (pr ? pr->flags : 0) | extraFlags;
+    if (!reg.documentStyle()) return p;
+    if (flags & kUnqualified) p.flags = kUnqualified;
+    else p.ns = reg.ns;
     return p;
   }
 };
@@ -828,10 +1248,11 @@ void readResponse(std::string_view xml, const InterfaceInfo& intf, const Operati
   Wire wire(intf);
   r.wrapperName_ = wire.opName(op) + "Response";
   r.wrapperAlias_ = std::string(op.name) + "Response";
+  r.wrapperNs_ = wire.reg.ns;
   r.rpc_ = !wire.reg.documentStyle();
   std::string resultName = returnName(intf, op);
   if (op.hasResult) {
-    Part p = wire.part(resultName, op.resultKind, op.resultType, result);
+    Part p = wire.part(resultName, op.resultKind, op.resultType, result, wire.method ? wire.method->flags : 0);
     p.name = resultName;
     r.parts_.push_back(std::move(p));
     r.resultFirst_ = true;
@@ -840,6 +1261,7 @@ void readResponse(std::string_view xml, const InterfaceInfo& intf, const Operati
     if (args[i] && sentInResponse(op.params[i].mode))
       r.parts_.push_back(wire.part(op.params[i].name, op.params[i].kind, op.params[i].type, args[i]));
   r.run(xml);
+  if (!r.sawWrapper_) throw Error("the response holds no " + r.wrapperName_ + " element");
   if (op.hasResult && !r.parts_.front().got)
     throw Error("the response holds no " + resultName + " element");
 }
@@ -898,6 +1320,7 @@ void readRequest(std::string_view xml, const InterfaceInfo& intf, const Operatio
   if (!wire.reg.intf) throw Error(std::string("interface ") + intf.name + " is not registered");
   r.rpc_ = !wire.reg.documentStyle();
   r.wrapperName_ = wire.opName(op);
+  r.wrapperNs_ = wire.reg.ns;
   for (std::size_t i = 0; i < args.size(); ++i)
     if (args[i] && sentInRequest(op.params[i].mode))
       r.parts_.push_back(wire.part(op.params[i].name, op.params[i].kind, op.params[i].type, args[i]));

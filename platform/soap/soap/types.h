@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -63,24 +65,130 @@ class Remotable {
   virtual const ClassInfo& soapClass() const = 0;
 };
 
+// The lexical text of a decimal or a date-time. Up to kInline bytes (any .NET decimal, a date-time
+// with seven fraction digits and an offset) it stands in the value itself, so that reading one
+// allocates nothing; a longer text goes to the heap.
+class LexicalText {
+ public:
+  static constexpr std::size_t kInline = 39;
+  LexicalText() noexcept = default;
+  LexicalText(std::string_view s) { init(s); }
+  LexicalText(const char* s) : LexicalText(std::string_view(s)) {}
+  LexicalText(const std::string& s) : LexicalText(std::string_view(s)) {}
+  LexicalText(const LexicalText& o) { init(o.view()); }
+  LexicalText(LexicalText&& o) noexcept { take(o); }
+  LexicalText& operator=(const LexicalText& o) {
+    if (this != &o) *this = LexicalText(o);
+    return *this;
+  }
+  LexicalText& operator=(LexicalText&& o) noexcept {
+    if (this != &o) {
+      release();
+      take(o);
+    }
+    return *this;
+  }
+  LexicalText& operator=(std::string_view s) { return *this = LexicalText(s); }
+  ~LexicalText() { release(); }
+
+  std::string_view view() const noexcept {
+    if (size_ != kHeap) return {buf_, size_};
+    const Heap h = heap();
+    return {h.data, h.size};
+  }
+  operator std::string_view() const noexcept { return view(); }
+  const char* data() const noexcept { return view().data(); }
+  std::size_t size() const noexcept { return view().size(); }
+  bool empty() const noexcept { return size_ == 0; }
+  std::string str() const { return std::string(view()); }
+
+  friend bool operator==(const LexicalText& a, std::string_view b) noexcept { return a.view() == b; }
+  template <class Stream>
+  friend Stream& operator<<(Stream& os, const LexicalText& t) {
+    return os << t.view();
+  }
+
+ private:
+  static constexpr std::uint8_t kHeap = 0xFF;
+  struct Heap {
+    char* data;
+    std::size_t size;
+  };
+  Heap heap() const noexcept {
+    Heap h;
+    std::memcpy(&h, buf_, sizeof h);
+    return h;
+  }
+  void init(std::string_view s) {
+    const std::size_t n = s.size();
+    const char* p = s.data();
+    if (n > kInline) {
+      initHeap(s);
+      return;
+    }
+    if (n >= 16) {
+      std::memcpy(buf_, p, n);
+    } else if (n >= 8) {  // two words, overlapping where the text is shorter than 16
+      std::memcpy(buf_, p, 8);
+      std::memcpy(buf_ + n - 8, p + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(buf_, p, 4);
+      std::memcpy(buf_ + n - 4, p + n - 4, 4);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) buf_[i] = p[i];
+    }
+    size_ = static_cast<std::uint8_t>(n);
+  }
+  void initHeap(std::string_view s);
+  void take(LexicalText& o) noexcept {
+    std::memcpy(buf_, o.buf_, sizeof buf_);
+    size_ = o.size_;
+    o.size_ = 0;
+  }
+  void release() noexcept {
+    if (size_ == kHeap) delete[] heap().data;
+    size_ = 0;
+  }
+
+  char buf_[kInline];
+  std::uint8_t size_ = 0;  // kHeap: a Heap stands in buf_
+};
+static_assert(sizeof(LexicalText) == 40);
+
 // xs:decimal and xs:dateTime keep their lexical text, so no digit or offset is lost. The text is
-// checked against the XML Schema lexical form when a message is written or read.
+// checked against the XML Schema lexical form when a message is written or read. A member, item
+// or parameter holds one as std::optional (empty: nil).
 struct Decimal {
-  std::string text;
+  LexicalText text;
   Decimal() = default;
-  explicit Decimal(std::string t) : text(std::move(t)) {}
+  explicit Decimal(std::string_view t) : text(t) {}
   // `units` / 10^scale, e.g. fromUnits(123450, 2) is "1234.50".
   static Decimal fromUnits(std::int64_t units, int scale);
   // The shortest text that reads back as `v`; throws Error for NaN and infinities.
   static Decimal fromDouble(double v);
   double toDouble() const;  // throws Error when the text is no decimal
   // True for [+-]digits[.digits] (at least one digit), as XML Schema writes a decimal.
-  static bool valid(std::string_view text);
+  static bool valid(std::string_view text) {
+    const char* p = text.data();
+    const char* const e = p + text.size();
+    auto digits = [&p, e] {
+      const char* const from = p;
+      while (p < e && static_cast<unsigned char>(*p - '0') <= 9) ++p;
+      return p > from;
+    };
+    if (p < e && (*p == '+' || *p == '-')) ++p;
+    bool any = digits();
+    if (p < e && *p == '.') {
+      ++p;
+      any = digits() || any;
+    }
+    return p == e && any;
+  }
 };
 struct DateTime {
-  std::string text;
+  LexicalText text;
   DateTime() = default;
-  explicit DateTime(std::string t) : text(std::move(t)) {}
+  explicit DateTime(std::string_view t) : text(t) {}
   using TimePoint = std::chrono::sys_time<std::chrono::microseconds>;
   // UTC text with a "Z" offset ("2026-12-15T11:00:00Z", fraction digits when not whole seconds).
   static DateTime fromTimePoint(TimePoint t);
@@ -140,8 +248,8 @@ enum class ValueKind : std::uint8_t {
   Int64,        // std::int64_t
   Boolean,      // bool
   Double,       // double
-  Decimal,      // std::unique_ptr<Decimal>
-  DateTime,     // std::unique_ptr<DateTime>
+  Decimal,      // std::optional<Decimal> (the text in place, no allocation)
+  DateTime,     // std::optional<DateTime>
   AnyType,      // AnyValue
   SmallInt,     // std::int16_t
   Byte,         // std::uint8_t

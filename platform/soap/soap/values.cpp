@@ -2,10 +2,18 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "soap/types.h"
 
 namespace kevra::soap {
+
+void LexicalText::initHeap(std::string_view s) {
+  Heap h{new char[s.size()], s.size()};
+  std::memcpy(h.data, s.data(), s.size());
+  std::memcpy(buf_, &h, sizeof h);
+  size_ = kHeap;
+}
 
 namespace {
 
@@ -16,7 +24,7 @@ std::string faultMessage(const std::string& code, const std::string& text) {
   return m;
 }
 
-bool digit(char c) { return c >= '0' && c <= '9'; }
+bool digit(char c) { return unsigned(c - '0') <= 9; }
 
 bool leapYear(long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -111,15 +119,6 @@ Fault::Fault(std::string code, std::string text, std::string detail)
     : Error(faultMessage(code, text)), code_(std::move(code)), text_(std::move(text)),
       detail_(std::move(detail)) {}
 
-bool Decimal::valid(std::string_view s) {
-  std::size_t i = 0, n = s.size(), count = 0;
-  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-  for (; i < n && digit(s[i]); ++i) ++count;
-  if (i < n && s[i] == '.')
-    for (++i; i < n && digit(s[i]); ++i) ++count;
-  return i == n && count > 0;
-}
-
 Decimal Decimal::fromUnits(std::int64_t units, int scale) {
   bool negative = units < 0;
   std::string digitsText = std::to_string(units);
@@ -141,7 +140,7 @@ Decimal Decimal::fromDouble(double v) {
 }
 
 double Decimal::toDouble() const {
-  if (!valid(text)) throw Error("'" + text.substr(0, 60) + "' is not a valid decimal");
+  if (!valid(text)) throw Error("'" + std::string(text.view().substr(0, 60)) + "' is not a valid decimal");
   std::string_view t = text;
   if (t.front() == '+') t.remove_prefix(1);
   double v = 0;
@@ -179,7 +178,7 @@ DateTime DateTime::fromTimePoint(TimePoint t) {
 
 DateTime::TimePoint DateTime::toTimePoint() const {
   Parts d;
-  if (!parseDateTime(text, d)) throw Error("'" + text.substr(0, 60) + "' is not a valid date-time");
+  if (!parseDateTime(text, d)) throw Error("'" + std::string(text.view().substr(0, 60)) + "' is not a valid date-time");
   using namespace std::chrono;
   const std::int64_t secs = daysFromCivil(d.year, unsigned(d.month), unsigned(d.day)) * 86400 +
                             d.hour * 3600 + d.minute * 60 + d.second - std::int64_t(d.offsetMinutes) * 60;

@@ -355,8 +355,8 @@ struct Emitter {
   static bool isNil(ValueKind k, const TypeInfo* type, const void* p) {
     switch (k) {
       case ValueKind::Class: return !static_cast<const ClassInfo*>(type)->owned->get(p);
-      case ValueKind::Decimal: return !static_cast<const std::unique_ptr<Decimal>*>(p)->get();
-      case ValueKind::DateTime: return !static_cast<const std::unique_ptr<DateTime>*>(p)->get();
+      case ValueKind::Decimal: return !static_cast<const std::optional<Decimal>*>(p)->has_value();
+      case ValueKind::DateTime: return !static_cast<const std::optional<DateTime>*>(p)->has_value();
       case ValueKind::XmlDocument: return !static_cast<const std::unique_ptr<XmlDocument>*>(p)->get();
       case ValueKind::AnyType: return static_cast<const AnyValue*>(p)->empty();
       default: return false;
@@ -376,8 +376,8 @@ struct Emitter {
       case ValueKind::Boolean: o += *static_cast<const bool*>(p) ? "true" : "false"; break;
       case ValueKind::Double: doubleText(o, *static_cast<const double*>(p)); break;
       // checked before (checkText): their lexical forms hold nothing to escape
-      case ValueKind::Decimal: o += (*static_cast<const std::unique_ptr<Decimal>*>(p))->text; break;
-      case ValueKind::DateTime: o += (*static_cast<const std::unique_ptr<DateTime>*>(p))->text; break;
+      case ValueKind::Decimal: o += (*static_cast<const std::optional<Decimal>*>(p))->text.view(); break;
+      case ValueKind::DateTime: o += (*static_cast<const std::optional<DateTime>*>(p))->text.view(); break;
       case ValueKind::Enum: {
         auto* e = static_cast<const EnumInfo*>(type);
         std::uint8_t v = *static_cast<const std::uint8_t*>(p);
@@ -443,8 +443,8 @@ struct Emitter {
       w.end();
       return;
     }
-    if (k == ValueKind::Decimal) checkText(name, (*static_cast<const std::unique_ptr<Decimal>*>(p))->text, false);
-    if (k == ValueKind::DateTime) checkText(name, (*static_cast<const std::unique_ptr<DateTime>*>(p))->text, true);
+    if (k == ValueKind::Decimal) checkText(name, (*static_cast<const std::optional<Decimal>*>(p))->text, false);
+    if (k == ValueKind::DateTime) checkText(name, (*static_cast<const std::optional<DateTime>*>(p))->text, true);
     w.start(uri, name);
     if (k == ValueKind::AnyType) {
       auto& v = *static_cast<const AnyValue*>(p);
@@ -477,9 +477,9 @@ struct Emitter {
     w.end();
   }
 
-  static void checkText(std::string_view name, const std::string& text, bool dateTime) {
+  static void checkText(std::string_view name, std::string_view text, bool dateTime) {
     if (dateTime ? DateTime::valid(text) : Decimal::valid(text)) return;
-    throw Error(std::string(name) + ": '" + text.substr(0, 60) + "' is not a valid " +
+    throw Error(std::string(name) + ": '" + std::string(text.substr(0, 60)) + "' is not a valid " +
                 (dateTime ? "date-time (YYYY-MM-DDThh:mm:ss[.fraction][offset])" : "decimal (digits with a '.' point)"));
   }
 
@@ -862,8 +862,8 @@ std::string writeForm(const InterfaceInfo& intf, const OperationInfo& op,
         throw Error(std::string("parameter ") + p.name + " of " + op.name + " cannot be sent as a form field");
       default: {
         if (Emitter::isNil(p.kind, p.type, args[i])) break;
-        if (p.kind == ValueKind::Decimal) Emitter::checkText(p.name, (*static_cast<const std::unique_ptr<Decimal>*>(args[i]))->text, false);
-        if (p.kind == ValueKind::DateTime) Emitter::checkText(p.name, (*static_cast<const std::unique_ptr<DateTime>*>(args[i]))->text, true);
+        if (p.kind == ValueKind::Decimal) Emitter::checkText(p.name, (*static_cast<const std::optional<Decimal>*>(args[i]))->text, false);
+        if (p.kind == ValueKind::DateTime) Emitter::checkText(p.name, (*static_cast<const std::optional<DateTime>*>(args[i]))->text, true);
         Writer w(value);
         Emitter{w}.simple(p.kind, p.type, args[i]);
       }

@@ -658,13 +658,13 @@ const soap::OperationInfo& op(const char* name) {
 TEST_F(WSNFe, RequestOfScalarParametersReadsBack) {
   std::string latitude = "-27.59", longitude = "-48.54", token = "tk", chave = "4219", cnpj = "07.001/0001";
   std::int32_t usuario = 7, canhoto = 0, numero = 1234, serie = 1;
-  auto entrega = std::make_unique<soap::DateTime>("2026-12-15T10:20:30-03:00");
+  std::optional<soap::DateTime> entrega = soap::DateTime("2026-12-15T10:20:30-03:00");
   const void* args[] = {&latitude, &longitude, &usuario, &canhoto, &token, &entrega, &chave, &numero, &serie, &cnpj};
   soap::Request r = soap::writeRequest(wn::interfaces::INFe, op("EnviarImagemCanhoto"), args);
   EXPECT_EQ(r.action, "http://tempuri.org/INFe/EnviarImagemCanhoto");
   const std::pair<const char*, std::string> expected[] = {
       {"latitude", latitude}, {"longitude", longitude}, {"usuario", "7"}, {"canhoto", "0"},
-      {"tokenImagem", token}, {"dataEntregaNotaCliente", entrega->text}, {"chaveNFe", chave},
+      {"tokenImagem", token}, {"dataEntregaNotaCliente", entrega->text.str()}, {"chaveNFe", chave},
       {"numeroNota", "1234"}, {"serieNota", "1"}, {"cnpjCpfEmissor", cnpj},
   };
   std::size_t at = 0;
@@ -735,7 +735,7 @@ TEST_F(WSNFe, RequestOfUploadBodyAndDecimalReadsBack) {
   EXPECT_EQ(bodyBack, body);
 
   std::string os = "OS-1", container = "MSCU1234567";
-  auto tara = std::make_unique<soap::Decimal>("2200.50");
+  std::optional<soap::Decimal> tara = soap::Decimal("2200.50");
   wn::ArrayOfstring lacres = {"L1", "L2"}, chaves = {"42191111"};
   const void* coleta[] = {&os, &container, &tara, &lacres, &chaves};
   r = soap::writeRequest(wn::interfaces::INFe, op("EnvioNFeColeta"), coleta);

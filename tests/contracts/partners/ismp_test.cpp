@@ -316,7 +316,7 @@ TEST_F(Ismp, ObjectsOfBothModulesReadBackEqualAndWriteAlike) {
 std::unique_ptr<prod::SMPPontoDocumentoSMPModeloIntegracao2> chain(int levels) {
   auto doc = std::make_unique<prod::SMPPontoDocumentoSMPModeloIntegracao2>();
   doc->setDocumento("doc" + std::to_string(levels));
-  doc->setValor(std::make_unique<soap::Decimal>("123456789012.3456" + std::to_string(levels % 10)));
+  doc->setValor(soap::Decimal("123456789012.3456" + std::to_string(levels % 10)));
   if (levels > 0) {
     prod::ArrayOfSMPPontoDocumentoSMPModeloIntegracao list;
     list.push_back(chain(levels - 1));

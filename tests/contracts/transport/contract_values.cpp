@@ -44,11 +44,11 @@ void fillValue(soap::ValueKind kind, const soap::TypeInfo* type, void* p, int de
     case K::SmallInt: *static_cast<std::int16_t*>(p) = std::int16_t(seed); break;
     case K::Byte: *static_cast<std::uint8_t*>(p) = std::uint8_t(seed); break;
     case K::Decimal:
-      *static_cast<std::unique_ptr<soap::Decimal>*>(p) =
-          std::make_unique<soap::Decimal>(std::to_string(seed) + "12345678901.0625");
+      *static_cast<std::optional<soap::Decimal>*>(p) =
+          soap::Decimal(std::to_string(seed) + "12345678901.0625");
       break;
     case K::DateTime:
-      *static_cast<std::unique_ptr<soap::DateTime>*>(p) = std::make_unique<soap::DateTime>(
+      *static_cast<std::optional<soap::DateTime>*>(p) = soap::DateTime(
           "2026-12-" + std::to_string(10 + seed % 18) + "T11:47:57.123-03:00");
       break;
     case K::AnyType:
@@ -130,17 +130,17 @@ void valueDiff(soap::ValueKind kind, const soap::TypeInfo* type, const void* a, 
     case K::Decimal:
     case K::DateTime: {
       // Decimal and DateTime both hold just their lexical text.
-      auto text = [&](const void* p) -> const std::string* {
+      auto text = [&](const void* p) -> const soap::LexicalText* {
         if (kind == K::Decimal) {
-          auto& d = *static_cast<const std::unique_ptr<soap::Decimal>*>(p);
+          auto& d = *static_cast<const std::optional<soap::Decimal>*>(p);
           return d ? &d->text : nullptr;
         }
-        auto& d = *static_cast<const std::unique_ptr<soap::DateTime>*>(p);
+        auto& d = *static_cast<const std::optional<soap::DateTime>*>(p);
         return d ? &d->text : nullptr;
       };
-      const std::string *x = text(a), *y = text(b);
-      if (!x != !y || (x && *x != *y))
-        out.push_back(path + ": " + (x ? quoted(*x) : "nil") + " != " + (y ? quoted(*y) : "nil"));
+      const soap::LexicalText *x = text(a), *y = text(b);
+      if (!x != !y || (x && !(*x == *y)))
+        out.push_back(path + ": " + (x ? quoted(x->str()) : "nil") + " != " + (y ? quoted(y->str()) : "nil"));
       break;
     }
     case K::AnyType: {

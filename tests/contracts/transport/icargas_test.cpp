@@ -106,7 +106,7 @@ std::unique_ptr<Slot> makeSlot(soap::ValueKind kind, const soap::TypeInfo* type)
     case K::String: return std::make_unique<ValueSlot<std::string>>();
     case K::Integer: return std::make_unique<ValueSlot<std::int32_t>>();
     case K::Boolean: return std::make_unique<ValueSlot<bool>>();
-    case K::Decimal: return std::make_unique<ValueSlot<std::unique_ptr<soap::Decimal>>>();
+    case K::Decimal: return std::make_unique<ValueSlot<std::optional<soap::Decimal>>>();
     case K::Enum:
       if (type == &wc::info::FormaAverbacaoCTE) return std::make_unique<ValueSlot<wc::FormaAverbacaoCTE>>();
       break;

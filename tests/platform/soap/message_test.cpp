@@ -32,8 +32,8 @@ std::unique_ptr<fx::RetornoOfPaginacaoOfint2> sampleEnvelope() {
   auto a = std::make_unique<fx::Item2>();
   a->setCodigo(0);
   a->setNome("");
-  a->setValor(std::make_unique<soap::Decimal>("12345678901234567890.0100"));
-  a->setData(std::make_unique<soap::DateTime>("2026-12-15T11:47:57.1234567-03:00"));
+  a->setValor(soap::Decimal("12345678901234567890.0100"));
+  a->setData(soap::DateTime("2026-12-15T11:47:57.1234567-03:00"));
   a->setCor(fx::Cor::LancamentoDeLinhas);
   a->setUnidade(fx::UnidadeMedida2::M3);
   a->setAtivo(false);
@@ -186,6 +186,18 @@ TEST_F(Message, UnknownElementsAreSkipped) {
   soap::readObject(xml, r);
   EXPECT_EQ(r.CodigoMensagem(), 9);
   EXPECT_TRUE(r.Status());
+
+  // elements of the members' and items' names in other namespaces are other elements
+  std::string other = "<R xmlns='" + kWeb + "' xmlns:c='" + kCarga + "'><CodigoMensagem xmlns='urn:outro'>9"
+                      "</CodigoMensagem><Itens><Item xmlns='urn:outro'><Codigo>1</Codigo></Item><c:Item><c:Codigo>2"
+                      "</c:Codigo><Nome>sem namespace</Nome></c:Item></Itens><Status xmlns=''>1</Status></R>";
+  fx::RetornoOfPaginacaoOfint2 o;
+  soap::readObject(other, o);
+  EXPECT_FALSE(o.CodigoMensagem_Specified());
+  EXPECT_FALSE(o.Status_Specified());
+  ASSERT_EQ(o.Itens().size(), 1u);
+  EXPECT_EQ(o.Itens()[0]->Codigo(), 2);
+  EXPECT_FALSE(o.Itens()[0]->Nome_Specified());
 }
 
 TEST_F(Message, MalformedOrHostileInputIsRefused) {
@@ -266,6 +278,14 @@ TEST_F(Message, BadValuesAndAnswersGiveClearErrors) {
       {"wrong wrapper", env + "<EnviarResponse xmlns='http://tempuri.org/'><BuscarResult/></EnviarResponse>" + end, true,
        "the response answers EnviarResponse, not BuscarResponse"},
       {"no result", env + "<BuscarResponse xmlns='http://tempuri.org/'/>" + end, true, "holds no BuscarResult"},
+      {"result of another namespace", env + "<BuscarResponse xmlns='http://tempuri.org/'><BuscarResult "
+       "xmlns='urn:outro'/></BuscarResponse>" + end, true, "holds no BuscarResult"},
+      {"wrapper of another namespace", env + "<BuscarResponse xmlns='http://errado.example/'><BuscarResult/>"
+       "</BuscarResponse>" + end, true, "BuscarResponse is in the namespace 'http://errado.example/', not in "
+       "'http://tempuri.org/'"},
+      {"no wrapper", env + end, true, "the response holds no BuscarResponse element"},
+      {"text holding an element", item + "<Nome>a<b>c</b></Nome></I>", false, "Nome: a text value holds no element (<b> found)"},
+      {"number holding an element", item + "<Codigo><x/>5</Codigo></I>", false, "Codigo: a text value holds no element (<x> found)"},
       {"fault with text", env + "<s:Fault><faultcode>s:Client</faultcode><faultstring>Filtro inválido</faultstring>"
        "</s:Fault>" + end, true, "SOAP fault s:Client: Filtro inválido", "s:Client"},
       {"fault without faultstring", env + "<s:Fault><faultcode>s:Server</faultcode></s:Fault>" + end, true,
@@ -305,8 +325,8 @@ TEST_F(Message, BadValuesAndAnswersGiveClearErrors) {
              {"", "2026-12-15T08:00:00Z", "Valor: '' is not a valid decimal"}};
   for (auto& b : bad) {
     fx::Item2 i;
-    i.setValor(std::make_unique<soap::Decimal>(b.valor));
-    i.setData(std::make_unique<soap::DateTime>(b.data));
+    i.setValor(soap::Decimal(b.valor));
+    i.setData(soap::DateTime(b.data));
     try {
       soap::writeObject(i, "Item", kCarga);
       ADD_FAILURE() << b.message << ": written";

@@ -455,7 +455,7 @@ TEST_F(PeerStyles, MessagesReadTheSame) {
   items.back()->setExtra(soap::AnyValue::ofInt(42));
   items.back()->setSub(nullptr);
   items.push_back(std::make_unique<fx::Item2>());
-  items.back()->setValor(std::make_unique<soap::Decimal>("1234.56"));
+  items.back()->setValor(soap::Decimal("1234.56"));
   expected.setItens(std::move(items));
   expected.setStatus(true);
   const std::string want = soap::writeObject(expected, "R", kWeb);

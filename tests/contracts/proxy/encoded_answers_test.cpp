@@ -1,0 +1,327 @@
+// Answers of the partner services as their servers write them, read through the registered
+// contracts: SOAP-encoded multi-references and partly transmitted or sparse arrays read into the
+// same objects as the inline form; answers in the wrong namespaces, or with elements where a
+// text belongs, are not taken for the contract's.
+#include <gtest/gtest.h>
+
+#include "contracts/U_AverbacaoSeguroATM.h"
+#include "contracts/WSCargas.h"
+#include "contracts/WS_CEP.h"
+#include "contracts/WS_MDE.h"
+#include "contracts/unit_order.h"
+#include "soap/message.h"
+
+namespace soap = kevra::soap;
+namespace cargas = kevra::contracts::WSCargas;
+namespace cep = kevra::contracts::WS_CEP;
+namespace mde = kevra::contracts::WS_MDE;
+namespace atm = kevra::contracts::U_AverbacaoSeguroATM;
+
+namespace {
+
+class EncodedAnswers : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { kevra::contracts::initializeUnits(); }
+};
+
+const std::string kEnvelope =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<soapenv:Envelope "
+    "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><soapenv:Body>";
+const std::string kEnd = "</soapenv:Body></soapenv:Envelope>";
+const std::string kEnc = "xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\"";
+
+// The members of a CepStruct, as an encoded structure writes them.
+std::string cepMembers(const char* cod, const char* cepText, const char* street) {
+  return std::string("<cod_munic xsi:type=\"xsd:string\">") + cod + "</cod_munic><cep xsi:type=\"xsd:string\">" +
+         cepText + "</cep><endereco xsi:type=\"xsd:string\">" + street +
+         "</endereco><uf xsi:type=\"xsd:string\">SP</uf><nome_munic xsi:type=\"xsd:string\">São Paulo</nome_munic>"
+         "<bairro xsi:type=\"xsd:string\">Bela Vista</bairro>";
+}
+const std::string kPaulista = cepMembers("3550308", "01310-100", "Avenida Paulista");
+const std::string kAugusta = cepMembers("3550308", "01305-000", "Rua Augusta");
+
+std::string consultaCep(const std::string& inResponse, const std::string& after = "") {
+  return kEnvelope +
+         "<ns1:ConsultaCepResponse soapenv:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\" "
+         "xmlns:ns1=\"urn:U_SDM-ISDMCep\">" +
+         inResponse + "</ns1:ConsultaCepResponse>" + after + kEnd;
+}
+
+// The inline form: every item in place, a nil item as nil.
+std::string inlineCeps(const std::vector<const std::string*>& items) {
+  std::string s = "<return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[" +
+                  std::to_string(items.size()) + "]\" " + kEnc + " xmlns:ns2=\"urn:ActionWebService\">";
+  for (auto* i : items)
+    s += i ? "<item xsi:type=\"ns2:CepStruct\">" + *i + "</item>" : std::string("<item xsi:nil=\"true\"/>");
+  return consultaCep(s + "</return>");
+}
+
+// A CepStructArray as text, to compare what two forms read into.
+std::string dump(const cep::CepStructArray& a) {
+  std::string s;
+  for (auto& c : a) {
+    if (!c) {
+      s += "(null)\n";
+      continue;
+    }
+    s += c->cod_munic() + "|" + c->cep() + "|" + c->endereco() + "|" + c->uf() + "|" + c->nome_munic() + "|" +
+         c->bairro() + "\n";
+  }
+  return s;
+}
+
+std::string readCeps(const std::string& xml) {
+  const soap::InterfaceInfo& itf = cep::interfaces::ISDMCep;
+  cep::CepStructArray found;
+  soap::readResponse(xml, itf, *itf.find("ConsultaCep"), &found);
+  return dump(found);
+}
+
+TEST_F(EncodedAnswers, MultiReferencesReadAsTheInlineForm) {
+  const std::string expected = readCeps(inlineCeps({&kPaulista, &kAugusta, &kPaulista}));
+  ASSERT_EQ(expected.substr(0, expected.find('\n')), "3550308|01310-100|Avenida Paulista|SP|São Paulo|Bela Vista");
+  struct Form {
+    const char* name;
+    std::string xml;
+  } forms[] = {
+      // the result and every structure as independent elements after the response, the array
+      // of references nested in one of them, one structure referenced twice
+      {"multiRef elements after the response",
+       consultaCep("<return href=\"#id0\"/>",
+                   "<multiRef id=\"id0\" soapenc:root=\"0\" soapenv:encodingStyle=\"http://schemas.xmlsoap.org/soap/"
+                   "encoding/\" xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[3]\" " + kEnc +
+                   " xmlns:ns2=\"urn:ActionWebService\"><item href=\"#id1\"/><item href=\"#id2\"/><item href=\"#id1\"/>"
+                   "</multiRef><multiRef id=\"id2\" soapenc:root=\"0\" xsi:type=\"ns3:CepStruct\" " + kEnc +
+                   " xmlns:ns3=\"urn:ActionWebService\">" + kAugusta + "</multiRef><multiRef id=\"id1\" "
+                   "soapenc:root=\"0\" xsi:type=\"ns4:CepStruct\" " + kEnc + " xmlns:ns4=\"urn:ActionWebService\">" +
+                   kPaulista + "</multiRef>")},
+      // the array as a soapenc:Array element of its own, structures named by their types
+      {"typed independent elements",
+       consultaCep("<return href=\"#id1\"/>",
+                   "<soapenc:Array id=\"id1\" soapenc:arrayType=\"types:CepStruct[3]\" " + kEnc +
+                   " xmlns:types=\"urn:ActionWebService\"><Item href=\"#id2\"/><Item href=\"#id3\"/><Item href=\"#id2\"/>"
+                   "</soapenc:Array><types:CepStruct id=\"id2\" xsi:type=\"types:CepStruct\" "
+                   "xmlns:types=\"urn:ActionWebService\">" + kPaulista + "</types:CepStruct><types:CepStruct id=\"id3\" "
+                   "xsi:type=\"types:CepStruct\" xmlns:types=\"urn:ActionWebService\">" + kAugusta + "</types:CepStruct>")},
+      // a shared value written in place the first time, referenced back after
+      {"a backward reference",
+       consultaCep("<return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[3]\" " + kEnc +
+                   " xmlns:ns2=\"urn:ActionWebService\"><item id=\"_1\" xsi:type=\"ns2:CepStruct\">" + kPaulista +
+                   "</item><item xsi:type=\"ns2:CepStruct\">" + kAugusta + "</item><item href=\"#_1\"/></return>")},
+      // members referenced one by one
+      {"references to texts",
+       consultaCep("<return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[3]\" " + kEnc +
+                   " xmlns:ns2=\"urn:ActionWebService\"><item href=\"#s1\"/><item href=\"#s2\"/><item href=\"#s1\"/>"
+                   "</return>",
+                   "<multiRef id=\"s1\" xsi:type=\"ns2:CepStruct\" xmlns:ns2=\"urn:ActionWebService\">"
+                   "<cod_munic href=\"#t1\"/><cep xsi:type=\"xsd:string\">01310-100</cep><endereco href=\"#t2\"/>"
+                   "<uf xsi:type=\"xsd:string\">SP</uf><nome_munic href=\"#t3\"/><bairro href=\"#t4\"/></multiRef>"
+                   "<multiRef id=\"s2\" xsi:type=\"ns2:CepStruct\" xmlns:ns2=\"urn:ActionWebService\">"
+                   "<cod_munic href=\"#t1\"/><cep xsi:type=\"xsd:string\">01305-000</cep><endereco xsi:type=\"xsd:string\">"
+                   "Rua Augusta</endereco><uf xsi:type=\"xsd:string\">SP</uf><nome_munic href=\"#t3\"/><bairro href=\"#t4\"/>"
+                   "</multiRef><multiRef id=\"t1\" xsi:type=\"xsd:string\">3550308</multiRef><multiRef id=\"t2\" "
+                   "xsi:type=\"xsd:string\">Avenida Paulista</multiRef><multiRef id=\"t3\" xsi:type=\"xsd:string\">São "
+                   "Paulo</multiRef><multiRef id=\"t4\" xsi:type=\"xsd:string\">Bela Vista</multiRef>")},
+  };
+  for (auto& f : forms) EXPECT_EQ(readCeps(f.xml), expected) << f.name;
+}
+
+TEST_F(EncodedAnswers, PartlyTransmittedAndSparseArraysReadAsTheInlineForm) {
+  const std::string arr = kEnc + " xmlns:ns2=\"urn:ActionWebService\"";
+  // from the offset on, the rest of the declared size empty
+  EXPECT_EQ(readCeps(consultaCep("<return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[4]\" "
+                                 "soapenc:offset=\"[1]\" " + arr + "><item xsi:type=\"ns2:CepStruct\">" + kAugusta +
+                                 "</item><item xsi:type=\"ns2:CepStruct\">" + kPaulista + "</item></return>")),
+            readCeps(inlineCeps({nullptr, &kAugusta, &kPaulista, nullptr})));
+  // each item at its position
+  EXPECT_EQ(readCeps(consultaCep("<return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[4]\" " + arr +
+                                 "><item soapenc:position=\"[0]\" xsi:type=\"ns2:CepStruct\">" + kPaulista +
+                                 "</item><item soapenc:position=\"[3]\" xsi:type=\"ns2:CepStruct\">" + kAugusta +
+                                 "</item></return>")),
+            readCeps(inlineCeps({&kPaulista, nullptr, nullptr, &kAugusta})));
+  // an item at its position within a partly transmitted array, the next one after it
+  EXPECT_EQ(readCeps(consultaCep("<return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[5]\" "
+                                 "soapenc:offset=\"[1]\" " + arr + "><item soapenc:position=\"[2]\" "
+                                 "xsi:type=\"ns2:CepStruct\">" + kAugusta + "</item><item href=\"#p\"/></return>",
+                                 "<multiRef id=\"p\" xsi:type=\"ns2:CepStruct\" xmlns:ns2=\"urn:ActionWebService\">" +
+                                     kPaulista + "</multiRef>")),
+            readCeps(inlineCeps({nullptr, nullptr, &kAugusta, &kPaulista, nullptr})));
+
+  // a variant holding a sparse array: the places between hold no value
+  const soap::InterfaceInfo& itf = cep::interfaces::ISDMCep;
+  soap::AnyValue names;
+  soap::readResponse(kEnvelope + "<ns1:AS_GetProviderNamesResponse xmlns:ns1=\"urn:U_SDM-ISDMCep\"><return "
+                                 "xsi:type=\"soapenc:Array\" soapenc:arrayType=\"xsd:anyType[4]\" " + kEnc +
+                         "><item soapenc:position=\"[1]\" xsi:type=\"xsd:string\">Clientes</item><item "
+                         "soapenc:position=\"[2]\" href=\"#n\"/></return></ns1:AS_GetProviderNamesResponse><multiRef "
+                         "id=\"n\" xsi:type=\"xsd:int\">7</multiRef>" + kEnd,
+                     itf, *itf.find("AS_GetProviderNames"), &names);
+  EXPECT_EQ(names, soap::AnyValue::ofArray({soap::AnyValue(), soap::AnyValue::ofString("Clientes"),
+                                            soap::AnyValue::ofInt(7), soap::AnyValue()}));
+}
+
+TEST_F(EncodedAnswers, OtherRpcPartnersReadMultiReferences) {
+  // recipient-manifest documents: structures with integer members, referenced from the array
+  const soap::InterfaceInfo& sdm = mde::interfaces::ISDM;
+  mde::NFeStructArray notas;
+  soap::readResponse(kEnvelope + "<ns1:ConsultaNotasDestinadasResponse xmlns:ns1=\"urn:U_SDM-ISDM\"><return "
+                                 "href=\"#id0\"/></ns1:ConsultaNotasDestinadasResponse><multiRef id=\"id0\" "
+                                 "xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:NFeStruct[2]\" " + kEnc +
+                         " xmlns:ns2=\"urn:U_SDM\"><item href=\"#id1\"/><item href=\"#id2\"/></multiRef><multiRef "
+                         "id=\"id1\" xsi:type=\"ns2:NFeStruct\" xmlns:ns2=\"urn:U_SDM\"><chave xsi:type=\"xsd:string\">"
+                         "3526121234567800019955001000001234</chave><nnf xsi:type=\"xsd:int\">1234</nnf><codnf "
+                         "href=\"#id3\"/></multiRef><multiRef id=\"id2\" xsi:type=\"ns2:NFeStruct\" xmlns:ns2=\"urn:U_SDM\">"
+                         "<nnf xsi:type=\"xsd:int\">1235</nnf><codnf href=\"#id3\"/></multiRef><multiRef id=\"id3\" "
+                         "xsi:type=\"xsd:int\">77</multiRef>" + kEnd,
+                     sdm, *sdm.find("ConsultaNotasDestinadas"), &notas);
+  ASSERT_EQ(notas.size(), 2u);
+  EXPECT_EQ(notas[0]->chave(), "3526121234567800019955001000001234");
+  EXPECT_EQ(notas[0]->nnf(), 1234);
+  EXPECT_EQ(notas[0]->codnf(), 77);
+  EXPECT_EQ(notas[1]->nnf(), 1235);
+  EXPECT_EQ(notas[1]->codnf(), 77);
+
+  // the insurer's answer text as a reference, in its Latin-1 envelope
+  const soap::InterfaceInfo& ins = atm::interfaces::ATMWebSvrPortType;
+  std::string text;
+  soap::readResponse("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://"
+                     "schemas.xmlsoap.org/soap/envelope/\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\""
+                     "http://www.w3.org/2001/XMLSchema-instance\"><SOAP-ENV:Body><ns1:averbaNFe20Response xmlns:ns1=\""
+                     "urn:ATMWebSvr\"><return href=\"#r\"/></ns1:averbaNFe20Response><multiRef id=\"r\" "
+                     "xsi:type=\"xsd:string\">Averba\xe7\xe3o realizada</multiRef></SOAP-ENV:Body></SOAP-ENV:Envelope>",
+                     ins, *ins.find("averbaNFe20"), &text);
+  EXPECT_EQ(text, "Averbação realizada");
+}
+
+// Multi-references and encoded arrays that cannot be read: each refused with what is wrong.
+TEST_F(EncodedAnswers, BadReferencesAndIndexesAreRefused) {
+  const std::string arr = "xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[2]\" " + kEnc +
+                          " xmlns:ns2=\"urn:ActionWebService\"";
+  const std::string item = "<item xsi:type=\"ns2:CepStruct\">" + kPaulista + "</item>";
+  std::string expanding = "<return href=\"#v0\"/>";
+  std::string values;
+  for (int level = 0; level < 12; ++level) {
+    values += "<multiRef id=\"v" + std::to_string(level) + "\" xsi:type=\"soapenc:Array\" " + kEnc +
+              " soapenc:arrayType=\"xsd:anyType[10]\">";
+    for (int k = 0; k < 10; ++k) values += "<item href=\"#v" + std::to_string(level + 1) + "\"/>";
+    values += "</multiRef>";
+  }
+  values += "<multiRef id=\"v12\" xsi:type=\"xsd:int\">1</multiRef>";
+  struct Case {
+    const char* name;
+    const char* op;
+    std::string xml, message;
+  } cases[] = {
+      {"a structure holding itself", "ConsultaCep",
+       consultaCep("<return " + arr + "><item href=\"#s\"/></return>",
+                   "<multiRef id=\"s\" xsi:type=\"ns2:CepStruct\" xmlns:ns2=\"urn:ActionWebService\"><cep href=\"#s\"/>"
+                   "</multiRef>"),
+       "the multi-reference '#s' holds itself"},
+      {"a variant array holding itself", "AS_GetProviderNames",
+       kEnvelope + "<ns1:AS_GetProviderNamesResponse xmlns:ns1=\"urn:U_SDM-ISDMCep\"><return href=\"#a\"/>"
+                   "</ns1:AS_GetProviderNamesResponse><multiRef id=\"a\" xsi:type=\"soapenc:Array\" " + kEnc +
+           " soapenc:arrayType=\"xsd:anyType[1]\"><item href=\"#b\"/></multiRef><multiRef id=\"b\" "
+           "xsi:type=\"soapenc:Array\" " + kEnc + " soapenc:arrayType=\"xsd:anyType[1]\"><item href=\"#a\"/>"
+           "</multiRef>" + kEnd,
+       "the multi-reference '#a' holds itself"},
+      {"references that multiply", "AS_GetProviderNames",
+       kEnvelope + "<ns1:AS_GetProviderNamesResponse xmlns:ns1=\"urn:U_SDM-ISDMCep\">" + expanding +
+           "</ns1:AS_GetProviderNamesResponse>" + values + kEnd,
+       "the multi-references of the message expand past"},
+      {"a reference to no element", "ConsultaCep", consultaCep("<return href=\"#nada\"/>"),
+       "href '#nada' names no element of the message"},
+      {"a reference outside the message", "ConsultaCep", consultaCep("<return href=\"http://x.example/a.xml\"/>"),
+       "href 'http://x.example/a.xml': only references inside the message are read"},
+      {"two elements with one id", "ConsultaCep",
+       consultaCep("<return href=\"#a\"/>", "<multiRef id=\"a\" " + arr + "/><multiRef id=\"a\" " + arr + "/>"),
+       "two elements of the message have the id 'a'"},
+      {"positions out of order", "ConsultaCep",
+       consultaCep("<return " + arr + "><item soapenc:position=\"[1]\" xsi:type=\"ns2:CepStruct\"/>"
+                   "<item soapenc:position=\"[0]\" xsi:type=\"ns2:CepStruct\"/></return>"),
+       "SOAP-ENC:position '[0]' comes after an item at or past it"},
+      {"a position past the message", "ConsultaCep",
+       consultaCep("<return " + arr + "><item soapenc:position=\"[4000000000]\" xsi:type=\"ns2:CepStruct\"/></return>"),
+       "SOAP-ENC:position '[4000000000]' lies past any array the message can hold"},
+      {"a declared size past the message", "ConsultaCep",
+       consultaCep("<return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[99999999]\" "
+                   "soapenc:offset=\"[0]\" " + kEnc + " xmlns:ns2=\"urn:ActionWebService\">" + item + "</return>"),
+       "SOAP-ENC:arrayType declares an array larger than the message can hold"},
+      {"a position of two dimensions", "ConsultaCep",
+       consultaCep("<return " + arr + "><item soapenc:position=\"[0,1]\" xsi:type=\"ns2:CepStruct\"/></return>"),
+       "SOAP-ENC:position '[0,1]' is no index of an array of one dimension"},
+      {"an offset that is no index", "ConsultaCep",
+       consultaCep("<return " + arr + " soapenc:offset=\"um\">" + item + "</return>"),
+       "SOAP-ENC:offset 'um' is no index of an array of one dimension"},
+  };
+  const soap::InterfaceInfo& itf = cep::interfaces::ISDMCep;
+  for (auto& c : cases) {
+    cep::CepStructArray found;
+    soap::AnyValue any;
+    const soap::OperationInfo& op = *itf.find(c.op);
+    try {
+      soap::readResponse(c.xml, itf, op, op.resultKind == soap::ValueKind::AnyType ? static_cast<void*>(&any) : &found);
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const soap::Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+}
+
+// A .NET answer of the freight service whose elements stand in other namespaces than the
+// contract's, or hold elements where a text belongs: never read as the contract's answer.
+TEST_F(EncodedAnswers, ElementsOfOtherNamespacesAreNotTheContracts) {
+  const std::string env = "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>";
+  const std::string end = "</s:Body></s:Envelope>";
+  const std::string vav = "http://schemas.datacontract.org/2004/07/VAV.WebService";
+  auto member = [](const std::string& name, const std::string& ns, const std::string& value) {
+    if (ns.empty()) return "<" + name + " xmlns=\"\">" + value + "</" + name + ">";
+    return "<a:" + name + " xmlns:a=\"" + ns + "\">" + value + "</a:" + name + ">";
+  };
+  auto answer = [&](const std::string& wrapperNs, const std::string& resultNs, const std::string& membersNs,
+                    const std::string& mensagem = "Carga averbada") {
+    return env + "<AverbarCargaResponse xmlns=\"" + wrapperNs + "\"><AverbarCargaResult xmlns=\"" + resultNs +
+           "\">" + member("CodigoMensagem", membersNs, "200") + member("Mensagem", vav, mensagem) +
+           member("Status", membersNs, "true") + "</AverbarCargaResult></AverbarCargaResponse>" + end;
+  };
+  const std::string tempuri = "http://tempuri.org/";
+  struct Case {
+    const char* name;
+    std::string xml;
+    std::string message;  // empty: read, the members of other namespaces left unread
+  } cases[] = {
+      {"the contract's answer", answer(tempuri, tempuri, vav), ""},
+      {"a wrapper of another namespace", answer("http://errado.example/", tempuri, vav),
+       "the response's AverbarCargaResponse is in the namespace 'http://errado.example/', not in "
+       "'http://tempuri.org/'"},
+      {"a wrapper of no namespace", answer("", tempuri, vav),
+       "the response's AverbarCargaResponse is in the namespace '', not in 'http://tempuri.org/'"},
+      {"a result of another namespace", answer(tempuri, "http://errado.example/", vav),
+       "the response holds no AverbarCargaResult element"},
+      {"members of another namespace", answer(tempuri, tempuri, "http://errado.example/"), ""},
+      {"members of no namespace", answer(tempuri, tempuri, ""), ""},
+      {"no response element", env + end, "the response holds no AverbarCargaResponse element"},
+      {"a text holding elements", answer(tempuri, tempuri, vav, "Carga <b>averbada</b>"),
+       "Mensagem: a text value holds no element (<b> found)"},
+  };
+  const soap::InterfaceInfo& itf = cargas::interfaces::ICargas;
+  const soap::OperationInfo& op = *itf.find("AverbarCarga");
+  for (auto& c : cases) {
+    std::unique_ptr<cargas::RetornoOfboolean2> r;
+    try {
+      soap::readResponse(c.xml, itf, op, &r);
+      EXPECT_TRUE(c.message.empty()) << c.name << ": accepted";
+      ASSERT_NE(r, nullptr) << c.name;
+      EXPECT_EQ(r->Mensagem(), "Carga averbada") << c.name;
+      const bool ours = std::string(c.name) == "the contract's answer";
+      EXPECT_EQ(r->CodigoMensagem(), ours ? 200 : 0) << c.name;
+      EXPECT_EQ(r->Status(), ours) << c.name;
+      EXPECT_EQ(r->Status_Specified(), ours) << c.name;
+    } catch (const soap::Error& e) {
+      EXPECT_FALSE(c.message.empty()) << c.name << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+}
+
+}  // namespace
