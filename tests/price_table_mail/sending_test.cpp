@@ -85,10 +85,11 @@ std::string sqlite3(const QString& file, const QStringList& commands, int* exitC
   return p.readAllStandardOutput().trimmed().toStdString();
 }
 
-// Another process holding a write transaction on `file` until it is killed.
+// Another process holding a write transaction on `file` until it is killed. It waits for the
+// lock itself: the probe below holds it for a moment now and then.
 std::unique_ptr<QProcess> holdWriteLock(const QString& file) {
   auto holder = std::make_unique<QProcess>();
-  holder->start("sqlite3", {file, "BEGIN IMMEDIATE", ".system sleep 60", "ROLLBACK"});
+  holder->start("sqlite3", {file, ".timeout 30000", "BEGIN IMMEDIATE", ".system sleep 60", "ROLLBACK"});
   holder->waitForStarted();
   for (int i = 0; i < 3000; ++i) {
     int rc = 0;

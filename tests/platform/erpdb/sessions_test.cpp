@@ -236,6 +236,14 @@ TEST_F(SessionStatements, ASqliteProcessCommittingBetweenTwoNumbersDoesNotStopTh
 
 // ---- the writers' lock ----------------------------------------------------------------------
 
+// The number of tickets a lock file has given out (the counter the queue keeps in it).
+std::uint64_t ticketsDrawn(const QString& path) {
+  QFile f(path);
+  std::uint64_t n = 0;
+  if (f.open(QIODevice::ReadOnly) && f.seek(32)) f.read(reinterpret_cast<char*>(&n), sizeof n);
+  return n;
+}
+
 // Sessions get the lock in the order they asked; one that gives up waiting passes its turn on.
 TEST(WriteLockQueue, SessionsGetTheLockInTheOrderTheyAsked) {
   QTemporaryDir dir;
@@ -247,10 +255,15 @@ TEST(WriteLockQueue, SessionsGetTheLockInTheOrderTheyAsked) {
   std::mutex m;
   std::vector<int> ordem;
   std::vector<std::thread> threads;
+  const auto waitFor = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 4000 && !done(); ++i) std::this_thread::sleep_for(5ms);
+    return done();
+  };
   // Sessions 0, 2, 3 and 4 wait long; session 1 gives up after 300 ms.
   for (int i = 0; i < 5; ++i) {
+    const std::uint64_t before = ticketsDrawn(path);
     threads.emplace_back([&, i] {
-      const bool got = locks[i]->acquire(WriteLock::Clock::now() + (i == 1 ? 300ms : 20000ms));
+      const bool got = locks[i]->acquire(WriteLock::Clock::now() + (i == 1 ? 300ms : 60000ms));
       std::lock_guard g(m);
       ordem.push_back(got ? i : -i - 10);
       if (got) {
@@ -258,9 +271,14 @@ TEST(WriteLockQueue, SessionsGetTheLockInTheOrderTheyAsked) {
         locks[i]->release();
       }
     });
-    std::this_thread::sleep_for(100ms);  // each asks once the one before is queued
+    // each asks once the one before is queued
+    EXPECT_TRUE(waitFor([&] { return ticketsDrawn(path) > before; }));
   }
-  std::this_thread::sleep_for(600ms);  // session 1 has given up by now
+  // session 1 gives up while the first holds the lock
+  EXPECT_TRUE(waitFor([&] {
+    std::lock_guard g(m);
+    return !ordem.empty();
+  }));
   primeiro.release();
   for (auto& t : threads) t.join();
   EXPECT_EQ(ordem, (std::vector<int>{-11, 0, 2, 3, 4}));
