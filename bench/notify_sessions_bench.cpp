@@ -27,6 +27,7 @@
 
 #include "core/notify/FilaNotificacao.h"
 #include "core/notify/U_Notify.h"
+#include "tests/core/notify/um_email.h"
 #include "platform/db/database.h"
 #include "platform/erpdb/erp_database.h"
 #include "platform/erpdb/write_lock.h"
@@ -37,23 +38,6 @@ namespace {
 using namespace std::chrono_literals;
 constexpr int kProcesses = 8;
 constexpr int kEmailsPerProcess = 200;
-
-ListaNotificacoes umEmail(const QString& chave, const QStringList& arquivos) {
-  auto n = std::make_shared<TNotificacoes>();
-  n->chave = chave;
-  n->tabela = QStringLiteral("KEVRA_VEN.TABELA_PRECO");
-  n->remetente = QStringLiteral("vendas@valedotaquari.com.br");
-  n->destinatario = QStringLiteral("carlos@schmittrep.com.br");
-  n->assunto = QStringLiteral("Tabela de preço");
-  n->mensagem = QStringLiteral("Segue: <LISTA_ANEXO>");
-  n->codigoEmpresa = 1;
-  n->idProcesso = 7;
-  n->Entidade->adicionarTag(QStringLiteral("<LISTA_ANEXO>"), QString());
-  for (const QString& a : arquivos) n->adicionarAnexo(a);
-  ListaNotificacoes lista;
-  lista.add(chave, n);
-  return lista;
-}
 
 // One process's share: queues its e-mails and prints each one's time in microseconds, one a
 // line, then "failed N".

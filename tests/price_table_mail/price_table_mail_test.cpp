@@ -153,7 +153,9 @@ TEST_F(PriceTableTest, DemoPriceTablesHaveConsistentBands) {
       const int bandas = q.fieldByName("QUANTIDADE_FAIXA").asInteger();
       for (int n = 1; n <= 6; ++n) {
         EXPECT_EQ(!q.fieldByName(QStringLiteral("TITULO_FAIXA%1").arg(n)).asString().isEmpty(), n <= bandas) << n;
-        if (n <= bandas) EXPECT_GT(q.fieldByName(QStringLiteral("PRECO_FAIXA%1").arg(n)).asFloat(), 0) << n;
+        if (n <= bandas) {
+          EXPECT_GT(q.fieldByName(QStringLiteral("PRECO_FAIXA%1").arg(n)).asFloat(), 0) << n;
+        }
       }
     }
   }

@@ -114,7 +114,9 @@ TEST(PriceTableScratch, TheSweepRemovesOnlyDeadRunsFoldersOfThisUser) {
   }
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_TRUE(QFileInfo::exists(QDir(target).filePath("agente-1.pdf")));
-  if (!foreign.isEmpty()) EXPECT_TRUE(QFileInfo::exists(foreign));
+  if (!foreign.isEmpty()) {
+    EXPECT_TRUE(QFileInfo::exists(foreign));
+  }
 }
 
 TEST(PriceTableScratch, AFolderOfTheRunIsMarkedWithItsProcess) {

@@ -18,6 +18,7 @@
 #include "core/notify/U_Notify.h"
 #include "core/routines/U_KEVRA.h"
 #include "erp_fixture.h"
+#include "tests/core/notify/um_email.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/erpdb/write_lock.h"
@@ -32,24 +33,6 @@ namespace {
 
 constexpr int kEmailsPerProcess = 100;
 constexpr int kAttachmentsPerEmail = 2;
-
-// One e-mail with its attachments, as the price-table run hands it over.
-ListaNotificacoes umEmail(const QString& chave, const QStringList& arquivos) {
-  auto n = std::make_shared<TNotificacoes>();
-  n->chave = chave;
-  n->tabela = QStringLiteral("KEVRA_VEN.TABELA_PRECO");
-  n->remetente = QStringLiteral("vendas@valedotaquari.com.br");
-  n->destinatario = QStringLiteral("carlos@schmittrep.com.br");
-  n->assunto = QStringLiteral("Tabela de preço");
-  n->mensagem = QStringLiteral("Segue: <LISTA_ANEXO>");
-  n->codigoEmpresa = 1;
-  n->idProcesso = 7;
-  n->Entidade->adicionarTag(QStringLiteral("<LISTA_ANEXO>"), QString());
-  for (const QString& a : arquivos) n->adicionarAnexo(a);
-  ListaNotificacoes lista;
-  lista.add(chave, n);
-  return lista;
-}
 
 // Another session that, as every session that writes does, takes the writers' lock first, then
 // the write lock on the database's main, KEVRA and KEVRA_VEN files, and advances a sequence by

@@ -607,11 +607,13 @@ TEST(PluginStatements, PriceTableReportShape) {
       EXPECT_EQ(r["DESCR_TAB_FP"], QStringLiteral("Tabela: 102 - Atacado RS por condição        28 dias "));
     }
     if (r["VALOR"] == QStringLiteral("sql2") && r["CODIGO_MATERIAL"] == QVariant(1002LL) &&
-        r["NUMERO_TABELA"] == QStringLiteral("101"))
+        r["NUMERO_TABELA"] == QStringLiteral("101")) {
       EXPECT_NEAR(r["ESTOQUE_COMERCIAL"].toDouble(), 2849.75, 1e-9);
+    }
     if (r["VALOR"] == QStringLiteral("sql2") && r["CODIGO_MATERIAL"] == QVariant(1001LL) &&
-        r["FORMAPAGAMENTO"] == QStringLiteral("14 dias "))
+        r["FORMAPAGAMENTO"] == QStringLiteral("14 dias ")) {
       EXPECT_NEAR(r["PRECO_FAIXA1"].toDouble(), 64.90 + 0.97, 1e-9);  // 1.5 % truncated to cents
+    }
   }
 }
 

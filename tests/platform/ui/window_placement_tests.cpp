@@ -74,8 +74,12 @@ TEST_F(Shown, AWindowTallerOrWiderThanTheScreenOpensWithinIt) {
     const QRect frame = kevra::test::frameOf(&dialog);
     EXPECT_TRUE(available().contains(frame)) << text(frame).toStdString();
     // Cut only where it did not fit.
-    if (size.width() < available().width()) EXPECT_EQ(dialog.width(), size.width());
-    if (size.height() < available().height()) EXPECT_EQ(dialog.height(), size.height());
+    if (size.width() < available().width()) {
+      EXPECT_EQ(dialog.width(), size.width());
+    }
+    if (size.height() < available().height()) {
+      EXPECT_EQ(dialog.height(), size.height());
+    }
   }
 }
 
