@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
@@ -53,9 +54,7 @@ TF_Erro::TF_Erro(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TF_E
   ui_->setupUi(this);
   setObjectName(QStringLiteral("F_Erro"));
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-  ui_->Image1->setPixmap(fundo(size()));
   ui_->Image1->lower();
-  ui_->Image2->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
 
   auto* popup = new QMenu(this);
   popup->setObjectName(QStringLiteral("PopupMenu1"));
@@ -74,6 +73,16 @@ TF_Erro::TF_Erro(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TF_E
 }
 
 TF_Erro::~TF_Erro() = default;
+
+void TF_Erro::showEvent(QShowEvent* event) {
+  // The background and the icon are painted when the dialog first shows, not when it is made:
+  // the dialog is made with the plug-in's load and most sessions never show it.
+  if (ui_->Image1->pixmap().isNull()) {
+    ui_->Image1->setPixmap(fundo(size()));
+    ui_->Image2->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
+  }
+  QDialog::showEvent(event);
+}
 
 QPlainTextEdit* TF_Erro::Memo1() const { return ui_->Memo1; }
 QToolButton* TF_Erro::SpeedButton1() const { return ui_->SpeedButton1; }

@@ -49,6 +49,7 @@ class TF_Erro : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void traduzContabilizacao(const QString& message);

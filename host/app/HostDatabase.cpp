@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 
 namespace kevra::host {
 namespace {
@@ -44,6 +46,8 @@ HostDatabase::HostDatabase(const QString& path, const QString& user)
 }
 
 HostDatabase::~HostDatabase() = default;
+
+void HostDatabase::prepareThread() { kevra::erpdb::ErpSession::prepareThread(); }
 
 QString HostDatabase::defaultUser() { return QString::fromLatin1(kevra::erpdb::kDemoUser); }
 
@@ -90,6 +94,11 @@ QList<Company> HostDatabase::companies() const {
   while (r.cursor && r.cursor->next())
     companies.append({r.cursor->value(0).toInt(), r.cursor->value(1).toString()});
   return companies;
+}
+
+void HostDatabase::moveToThread(QThread* thread) {
+  QSqlDatabase db = session_->database();
+  if (db.driver()) db.driver()->moveToThread(thread);
 }
 
 QString HostDatabase::description() const {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
+class QThread;
+
 namespace kevra::db {
 class Session;
 }
@@ -34,6 +36,10 @@ public:
   explicit HostDatabase(const QString& path, const QString& user = defaultUser());
   ~HostDatabase();
 
+  // Readies the calling thread to open a database while another thread loads the plug-in
+  // (see kevra::erpdb::ErpSession::prepareThread).
+  static void prepareThread();
+
   // The database user of the host's session: the demo database's user (the seeded employee's
   // USERNAME).
   static QString defaultUser();
@@ -50,6 +56,10 @@ public:
 
   // The companies of the database, by code.
   QList<Company> companies() const;
+
+  // Hands the connection to another thread, which alone uses it from then on (a connection
+  // belongs to the thread that opened it). Called on the thread that holds it.
+  void moveToThread(QThread* thread);
 
   // One line for the status bar: file and user.
   QString description() const;

@@ -8,11 +8,13 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <future>
 #include <memory>
 
 namespace kevra::host {
@@ -31,27 +33,73 @@ QString companyList(const QList<Company>& companies) {
   return names.join(QStringLiteral(", "));
 }
 
+// The database side of the start: the database opened (created and seeded on first use) and,
+// for a company of its own, the session hand-over written for the plug-in. The connection is
+// then handed to the window's thread, which uses it from DBSync on.
+struct DatabaseStart {
+  std::unique_ptr<HostDatabase> database;
+  QList<Company> companies;
+  bool companyKnown = false;
+};
+
+DatabaseStart startDatabase(const HostOptions& options, QThread* windowThread, std::promise<void>& ready) {
+  {
+    // The window's thread goes on to load the plug-in once this is done, whatever happens here.
+    struct Release {
+      std::promise<void>& ready;
+      ~Release() { ready.set_value(); }
+    } release{ready};
+    HostDatabase::prepareThread();
+  }
+  DatabaseStart start;
+  const QString path = options.databasePath.isEmpty() ? defaultDatabasePath() : options.databasePath;
+  start.database = std::make_unique<HostDatabase>(path);
+  start.companies = start.database->companies();
+  // A company that is not in the database would leave the CTRC list without a company and the
+  // plug-in working for nobody: the host does not start for it, and writes no hand-over.
+  start.companyKnown = std::any_of(start.companies.begin(), start.companies.end(),
+                                   [&](const Company& c) { return c.code == options.company; });
+  if (start.companyKnown) start.database->writeHandOver(options.language, options.company);
+  start.database->moveToThread(windowThread);
+  return start;
+}
+
 }  // namespace
 
 int runHost(const HostOptions& options, const std::function<void(MainWindow&)>& started) {
-  std::unique_ptr<HostDatabase> database;
+  // The database opens on a thread of its own while the plug-in loads here: one waits on files
+  // and their locks, the other on the dynamic loader and the plug-in's forms, and neither needs
+  // the other before DBSync.
+  std::promise<void> ready;
+  std::future<DatabaseStart> opening = std::async(std::launch::async, startDatabase, std::cref(options),
+                                                  QThread::currentThread(), std::ref(ready));
+  ready.get_future().wait();
   std::unique_ptr<PluginLibrary> plugin;
+  std::exception_ptr pluginFailure;
   try {
-    const QString path = options.databasePath.isEmpty() ? defaultDatabasePath() : options.databasePath;
-    database = std::make_unique<HostDatabase>(path);
-    // A company that is not in the database would leave the CTRC list without a company and the
-    // plug-in working for nobody: the host does not start for it.
-    const QList<Company> companies = database->companies();
-    const bool known = std::any_of(companies.begin(), companies.end(),
-                                   [&](const Company& c) { return c.code == options.company; });
-    if (!known)
-      return fail(QStringLiteral("Company %1 does not exist in the database %2. Its companies: %3.")
-                      .arg(options.company)
-                      .arg(database->path(), companyList(companies)),
-                  !options.smoke, 2);
-    database->writeHandOver(options.language, options.company);
     plugin = std::make_unique<PluginLibrary>(
         options.pluginPath.isEmpty() ? PluginLibrary::defaultPath() : options.pluginPath);
+  } catch (...) {
+    pluginFailure = std::current_exception();
+  }
+  // The database's verdict comes first: the plug-in is of no use without it.
+  DatabaseStart start;
+  try {
+    start = opening.get();
+  } catch (const std::exception& e) {
+    if (plugin) plugin->LibExit();
+    return fail(QString::fromUtf8(e.what()), !options.smoke, 1);
+  }
+  std::unique_ptr<HostDatabase>& database = start.database;
+  if (!start.companyKnown) {
+    if (plugin) plugin->LibExit();
+    return fail(QStringLiteral("Company %1 does not exist in the database %2. Its companies: %3.")
+                    .arg(options.company)
+                    .arg(database->path(), companyList(start.companies)),
+                !options.smoke, 2);
+  }
+  try {
+    if (pluginFailure) std::rethrow_exception(pluginFailure);
     plugin->DBSync(database->session());
   } catch (const std::exception& e) {
     if (plugin) plugin->LibExit();

@@ -812,6 +812,20 @@ ErpSession::~ErpSession() {
   writeLock_.reset();
 }
 
+void ErpSession::prepareThread() {
+  static const bool driverLoaded = [] {
+    // The driver's library stays loaded once a connection has used it.
+    const QString name = QStringLiteral("kevra_erpdb_driver_probe");
+    { QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name); }
+    QSqlDatabase::removeDatabase(name);
+    return true;
+  }();
+  (void)driverLoaded;
+  thread_local const bool matched =
+      QRegularExpression(QStringLiteral("^ready$")).match(QStringLiteral("ready")).hasMatch();
+  (void)matched;
+}
+
 std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QString& user,
                                              const QString& connectionName) {
   if (!QFileInfo::exists(mainPath))

@@ -66,6 +66,13 @@ public:
                                           const QString& connectionName = {});
   ~ErpSession() override;
 
+  // Readies the calling thread to open sessions while another thread of the process loads a
+  // library. Two things of an opening wait for any load in progress to end: loading Qt SQL's
+  // SQLite driver (a library of its own), and a thread's first regular-expression match, which
+  // registers a thread-local object with the C library. This does both, once per thread; a
+  // program calls it before it starts the load on the other thread.
+  static void prepareThread();
+
   sqlite3* handle() const { return handle_; }
   ConnectionState& state() { return *state_; }
   const QString& user() const { return state_->user; }

@@ -162,7 +162,7 @@ TEST(HostProgram, AnUnknownDefaultCompanyIsNamedAndTheHostDoesNotStart) {
   QTemporaryDir dir;
   HostOptions options;
   options.databasePath = dir.filePath("erp.db");
-  options.pluginPath = dir.filePath("never-loaded.so");  // the check comes before the plug-in
+  options.pluginPath = dir.filePath("missing.so");  // the company's verdict comes first
   options.company = 99;
   for (const bool smoke : {false, true}) {
     SCOPED_TRACE(smoke ? "--smoke" : "with its window");
@@ -183,6 +183,42 @@ TEST(HostProgram, AnUnknownDefaultCompanyIsNamedAndTheHostDoesNotStart) {
     EXPECT_THAT(boxes.last().text.toStdString(), HasSubstr(", 2 ("));
   }
   for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+}
+
+// The database opens on its own thread while the plug-in loads; what is told, and the exit code,
+// is as if the two happened one after the other, the database first.
+TEST(HostProgram, TheDatabasesErrorComesBeforeThePluginsAndEachEndsTheStart) {
+  QTemporaryDir dir;
+  const QString notADatabase = dir.filePath("junk.db");
+  QFile junk(notADatabase);
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write("this is not a database");
+  junk.close();
+  struct Case {
+    const char* name;
+    QString database, plugin;
+    std::string told;
+  };
+  const Case cases[] = {
+      {"a broken database, a missing plug-in", notADatabase, dir.filePath("missing.so"),
+       "The demo database " + notADatabase.toStdString() + " could not be opened"},
+      {"a broken database, the plug-in", notADatabase, KEVRA_PLUGIN_PATH,
+       "The demo database " + notADatabase.toStdString() + " could not be opened"},
+      {"a new database, a missing plug-in", dir.filePath("new/erp.db"), dir.filePath("missing.so"),
+       "missing.so does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostOptions options;
+    options.databasePath = c.database;
+    options.pluginPath = c.plugin;
+    kevra::ui::ScriptedMessageBoxes boxes;
+    EXPECT_EQ(runHost(options, [](MainWindow&) { ADD_FAILURE() << "the window opened"; }), 1);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_THAT(boxes.last().text.toStdString(), HasSubstr(c.told));
+  }
+  EXPECT_TRUE(QFile::exists(notADatabase));  // not ours to remove
+  EXPECT_TRUE(QFile::exists(dir.filePath("new/erp.db")));  // created and seeded all the same
 }
 
 TEST(MainWindow, AnErrorOfAnExportIsShownAndTheWindowGoesOn) {
