@@ -126,21 +126,31 @@ const ColunaGrade* colunaGrade(const QString& campo) {
   return nullptr;
 }
 
-// The CTRC list as the grid shows it: captions for the field names, the situation in words.
+// The CTRC list as the grid shows it: the grid's columns in their order (the query's other
+// fields feed the printed pages only), captions for the field names, the situation in words.
 class ModeloFretes : public kevra::db::QueryModel {
  public:
-  using QueryModel::QueryModel;
+  explicit ModeloFretes(kevra::db::Query* consulta) : QueryModel(consulta) {
+    std::vector<int> campos;
+    for (const ColunaGrade& c : kColunasGrade)
+      for (int i = 0; i < consulta->fieldCount(); ++i)
+        if (consulta->field(i).name().compare(QLatin1String(c.campo), Qt::CaseInsensitive) == 0) {
+          campos.push_back(i);
+          break;
+        }
+    setFields(std::move(campos));
+  }
 
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
-    if (o == Qt::Horizontal && role == Qt::DisplayRole && section < query()->fieldCount())
-      if (const ColunaGrade* c = colunaGrade(query()->field(section).name()))
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section < columnCount())
+      if (const ColunaGrade* c = colunaGrade(query()->field(fieldOf(section)).name()))
         return QCoreApplication::translate("TF_Fretes_CTRC", c->titulo);
     return QueryModel::headerData(section, o, role);
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid()) return QueryModel::data(index, role);
-    const QString campo = query()->field(index.column()).name();
+    const QString campo = query()->field(fieldOf(index.column())).name();
     const bool quemPaga = campo.compare(QLatin1String("QUEMPAGA"), Qt::CaseInsensitive) == 0;
     if (role == Qt::DisplayRole) {
       if (campo.compare(QLatin1String("SITUACAO"), Qt::CaseInsensitive) == 0)
@@ -174,23 +184,9 @@ class ModeloFretes : public kevra::db::QueryModel {
   }
 };
 
-// Shows the grid's columns in the order of kColunasGrade, hides the others, and sizes each
-// shown column to its caption and the rows read so far.
-void arrumaGrade(QTableView* grade, kevra::db::Query& consulta) {
-  QHeaderView* cabecalho = grade->horizontalHeader();
-  int posicao = 0;
-  for (const ColunaGrade& c : kColunasGrade) {
-    for (int i = 0; i < consulta.fieldCount(); ++i) {
-      if (consulta.field(i).name().compare(QLatin1String(c.campo), Qt::CaseInsensitive) != 0)
-        continue;
-      cabecalho->moveSection(cabecalho->visualIndex(i), posicao++);
-      break;
-    }
-  }
-  for (int i = 0; i < consulta.fieldCount(); ++i) {
-    const bool mostrada = colunaGrade(consulta.field(i).name()) != nullptr;
-    grade->setColumnHidden(i, !mostrada);
-    if (!mostrada) continue;
+// Sizes each of the grid's columns to its caption and the rows read so far.
+void arrumaGrade(QTableView* grade) {
+  for (int i = 0; i < grade->model()->columnCount(); ++i) {
     grade->resizeColumnToContents(i);
     grade->setColumnWidth(i, grade->columnWidth(i) + 12);  // room around the text
   }
@@ -275,7 +271,7 @@ void TF_Fretes_CTRC::AtualizarConsultaCTRC() {
   DS_Fretes = new ModeloFretes(&Q_Fretes);
   if (DS_Fretes->canFetchMore({})) DS_Fretes->fetchMore({});  // the first rows show at once
   DBGrid1->setModel(DS_Fretes);
-  arrumaGrade(DBGrid1, Q_Fretes);
+  arrumaGrade(DBGrid1);
 }
 
 QList<kevra::db::Bookmark> TF_Fretes_CTRC::SelectedRows() {

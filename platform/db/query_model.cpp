@@ -12,15 +12,22 @@ void QueryModel::reset() {
   endResetModel();
 }
 
+void QueryModel::setFields(std::vector<int> fields) {
+  beginResetModel();
+  fields_ = std::move(fields);
+  endResetModel();
+}
+
 int QueryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 int QueryModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() || !query_ ? 0 : query_->fieldCount();
+  if (parent.isValid() || !query_) return 0;
+  return fields_.empty() ? query_->fieldCount() : int(fields_.size());
 }
 
 QVariant QueryModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || !query_) return {};
-  const QVariant v = query_->valueAt(index.row(), index.column());
+  const QVariant v = query_->valueAt(index.row(), fieldOf(index.column()));
   if (role == Qt::DisplayRole) return formatValue(v);
   if (role == Qt::EditRole) return v;
   if (role == Qt::TextAlignmentRole) {
@@ -33,7 +40,7 @@ QVariant QueryModel::data(const QModelIndex& index, int role) const {
 
 QVariant QueryModel::headerData(int section, Qt::Orientation o, int role) const {
   if (role != Qt::DisplayRole || !query_) return {};
-  if (o == Qt::Horizontal && section < query_->fieldCount()) return query_->field(section).name();
+  if (o == Qt::Horizontal && section < columnCount()) return query_->field(fieldOf(section)).name();
   if (o == Qt::Vertical) return section + 1;
   return {};
 }

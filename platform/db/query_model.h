@@ -3,6 +3,8 @@
 // fetchMore), so a view shows the first rows of a large result without reading it all.
 #include <QAbstractTableModel>
 
+#include <vector>
+
 #include "platform/db/query.h"
 
 namespace kevra::db {
@@ -15,6 +17,11 @@ public:
   void setBatchSize(int rows) { batch_ = rows > 0 ? rows : 1; }
   Query* query() const { return query_; }
   void reset();
+  // Shows only these fields of the query (by index), in this order; an empty list shows every
+  // field in the query's order. A view then sizes and draws only the columns it shows.
+  void setFields(std::vector<int> fields);
+  // The query's field shown in a column.
+  int fieldOf(int column) const { return fields_.empty() ? column : fields_.at(size_t(column)); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -27,6 +34,7 @@ private:
   Query* query_;
   int rows_ = 0;
   int batch_ = 256;
+  std::vector<int> fields_;
 };
 
 }  // namespace kevra::db

@@ -54,8 +54,8 @@ TEST(HostRegionalSettings, UnderTheCLocaleThePageHasDecimalCommas) {
     for (int r = 0; r < form->Q_Fretes.recordCount(); ++r) {
       form->Q_Fretes.moveTo(r);
       if (form->Q_Fretes.fieldByName("NUMERO_CTRC").asString() != "5102") continue;
-      for (int c = 0; c < form->Q_Fretes.fieldCount(); ++c)
-        if (form->Q_Fretes.field(c).name() == "CODIGO_NATUREZA_OPERACAO")
+      for (int c = 0; c < form->DS_Fretes->columnCount(); ++c)
+        if (form->Q_Fretes.field(form->DS_Fretes->fieldOf(c)).name() == "CODIGO_NATUREZA_OPERACAO")
           natureza = form->DS_Fretes->index(r, c).data().toString();
     }
     EXPECT_EQ(natureza, "5352,1");

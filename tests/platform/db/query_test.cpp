@@ -192,6 +192,23 @@ TEST_F(DbTest, ModelFetchesIncrementally) {
   EXPECT_EQ(model.data(model.index(99, 0)).toString(), QStringLiteral("100"));
 }
 
+TEST_F(DbTest, ModelShowsTheChosenFieldsInItsOrder) {
+  Query q;
+  q.setSqlText(QStringLiteral("SELECT 1 AS A, 'dois' AS B, 3.5 AS C"));
+  q.open();
+  QueryModel model(&q);
+  EXPECT_EQ(model.columnCount(), 3);
+  model.setFields({2, 0});
+  ASSERT_EQ(model.columnCount(), 2);
+  EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("C"));
+  EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("A"));
+  EXPECT_EQ(model.data(model.index(0, 1), Qt::EditRole).toInt(), 1);
+  EXPECT_EQ(model.data(model.index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+            Qt::AlignRight | Qt::AlignVCenter);
+  model.setFields({});
+  EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("B"));
+}
+
 TEST(InMemory, AppendEditDeleteAndCopy) {
   auto m = Query::inMemory();
   m->addFieldDef("CODIGO", FieldType::Integer);
