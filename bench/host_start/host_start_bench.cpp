@@ -1,9 +1,11 @@
 // The host's start (`kevra_host --smoke` on an existing demo database: open the database, hand
 // the session over, load the plug-in, open the window, one event-loop pass, LibExit) against a
-// bare Qt program that opens one window and runs one event-loop pass. Both are started as fresh
-// processes, alternately, in one run, so that the noise of a shared machine falls on both; the
-// ratio of the medians is the figure. Pin the run to a few cores with taskset for steadier
-// numbers (children inherit the affinity).
+// bare Qt program that opens one window and runs one event-loop pass. A third program is the
+// bare one that also loads the plug-in (its libraries and the shared forms of its start-up) and
+// calls LibExit: what the plug-in's own load adds, whatever the host does around it. The three
+// are started as fresh processes, in turn and in a rotating order, in one run, so that the noise
+// of a shared machine falls on all; the ratios of the medians are the figures. Pin the run to a
+// few cores with taskset for steadier numbers (children inherit the affinity).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -61,27 +63,31 @@ void BM_HostStartAgainstBareQtWindow(benchmark::State& state) {
   const std::string database = (folder / "demo.db").string();
   const std::vector<std::string> host{KEVRA_HOST_PATH, "--smoke", "--database", database};
   const std::vector<std::string> bare{KEVRA_BARE_QT_WINDOW_PATH};
+  const std::vector<std::string> barePlugin{KEVRA_BARE_QT_WINDOW_PATH, KEVRA_PLUGIN_PATH};
   try {
     runMs(host);  // creates and seeds the database: the runs measured start on an existing one
     runMs(bare);
-    std::vector<double> hostMs, bareMs;
-    bool hostFirst = true;
+    runMs(barePlugin);
+    const std::vector<std::string>* programs[] = {&host, &bare, &barePlugin};
+    std::vector<double> ms[3];
+    std::size_t first = 0;
     for (auto _ : state) {
-      if (hostFirst) {
-        hostMs.push_back(runMs(host));
-        bareMs.push_back(runMs(bare));
-      } else {
-        bareMs.push_back(runMs(bare));
-        hostMs.push_back(runMs(host));
+      for (std::size_t k = 0; k < 3; ++k) {
+        const std::size_t p = (first + k) % 3;
+        ms[p].push_back(runMs(*programs[p]));
       }
-      hostFirst = !hostFirst;
+      first = (first + 1) % 3;
     }
-    const double h = median(hostMs), b = median(bareMs);
+    const double h = median(ms[0]), b = median(ms[1]), l = median(ms[2]);
     state.counters["host_ms"] = h;
     state.counters["bare_qt_ms"] = b;
+    state.counters["bare_with_plugin_ms"] = l;
     state.counters["ratio"] = h / b;
+    state.counters["plugin_load_ratio"] = l / b;
     std::printf("host start: median %.1f ms, bare Qt window: median %.1f ms, ratio %.2f (%zu runs each)\n",
-                h, b, h / b, hostMs.size());
+                h, b, h / b, ms[0].size());
+    std::printf("bare Qt window with the plug-in's load: median %.1f ms, ratio to the bare window %.2f\n",
+                l, l / b);
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
   }
