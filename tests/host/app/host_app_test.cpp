@@ -96,6 +96,14 @@ TEST(HostRegionalSettings, OnlyALocaleOtherThanCOrPosixKeepsTheEnvironmentsSetti
         << "LC_ALL=" << c.lcAll << " LC_NUMERIC=" << c.lcNumeric << " LANG=" << c.lang;
 }
 
+// Writes a file that is not what its name says (a database, a library); returns its path.
+QString writeJunk(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write(bytes);
+  return path;
+}
+
 // The rows of kevra.kevra_session in the order the plug-in reads them.
 QStringList sessionRows(kevra::db::Session& session) {
   kevra::db::ExecResult r = session.dialect()->execute(
@@ -131,11 +139,7 @@ TEST(HostDatabase, CreatesSeedsAndReopensTheDemoDatabaseAndWritesTheHandOver) {
 
 TEST(HostDatabase, AFileThatIsNoDatabaseGivesAClearError) {
   QTemporaryDir dir;
-  const QString path = dir.filePath("demo.db");
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("this is not a database");
-  f.close();
+  const QString path = writeJunk(dir.filePath("demo.db"), "this is not a database");
   try {
     HostDatabase db(path);
     FAIL() << "opened";
@@ -149,11 +153,7 @@ TEST(PluginLibrary, ErrorsNameTheLibrary) {
   QTemporaryDir dir;
   EXPECT_THAT([&] { PluginLibrary(dir.filePath("missing.so")); },
               ::testing::ThrowsMessage<PluginError>(HasSubstr("missing.so does not exist")));
-  const QString junk = dir.filePath("junk.so");
-  QFile f(junk);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("not an ELF file");
-  f.close();
+  const QString junk = writeJunk(dir.filePath("junk.so"), "not an ELF file");
   EXPECT_THAT([&] { PluginLibrary{junk}; },
               ::testing::ThrowsMessage<PluginError>(HasSubstr("junk.so could not be loaded")));
 }
@@ -189,11 +189,7 @@ TEST(HostProgram, AnUnknownDefaultCompanyIsNamedAndTheHostDoesNotStart) {
 // is as if the two happened one after the other, the database first.
 TEST(HostProgram, TheDatabasesErrorComesBeforeThePluginsAndEachEndsTheStart) {
   QTemporaryDir dir;
-  const QString notADatabase = dir.filePath("junk.db");
-  QFile junk(notADatabase);
-  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-  junk.write("this is not a database");
-  junk.close();
+  const QString notADatabase = writeJunk(dir.filePath("junk.db"), "this is not a database");
   struct Case {
     const char* name;
     QString database, plugin;
