@@ -46,8 +46,8 @@ struct XlsxWriter {
 const XlsxWriter& xlsxWriter() {
   static const XlsxWriter library = [] {
     XlsxWriter w;
-    // The library's run-time name, as its development package links it.
-    constexpr const char* kName = "libxlsxwriter.so.4";
+    // The run-time name of the library the build found (libxlsxwriter.so.4 on Debian 12).
+    constexpr const char* kName = KEVRA_XLSXWRITER_SONAME;
     void* handle = dlopen(kName, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
       w.failure = QStringLiteral("a biblioteca %1 não pôde ser carregada (%2)")
