@@ -1,19 +1,27 @@
-# kevra_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [GUI])
+# kevra_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [GUI] [X11])
 # Builds one GoogleTest executable and registers it with CTest as a single test.
-# GUI tests get a QApplication (offscreen) from the shared test main.
+# GUI tests get a QApplication (offscreen) from the shared test main. X11 tests (GUI implied) run
+# on a virtual X server of their own with the openbox window manager, for what depends on window
+# frames and placement; they carry the label x11.
 function(kevra_add_test name)
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI;X11" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  if(T_GUI)
+  if(T_GUI OR T_X11)
     target_link_libraries(${name} PRIVATE kevra_test_main_gui)
   else()
     target_link_libraries(${name} PRIVATE kevra_test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KEVRA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
-    TIMEOUT 600)
+  set(env "KEVRA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+  if(T_X11)
+    add_test(NAME ${name}
+      COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run_under_wm.sh $<TARGET_FILE:${name}>)
+    list(APPEND T_LABELS x11)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()

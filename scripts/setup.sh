@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libxml2-dev
   poppler-utils unzip libxml2-utils
+  xvfb openbox
 )
 optional=(ccache)
 
