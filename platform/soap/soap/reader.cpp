@@ -213,6 +213,8 @@ struct Frame {
   // on the array, SOAP-ENC:position on an item)
   std::uint32_t next = 0;
   std::uint32_t declared = 0;
+  std::uint32_t carried = 0;  // the items the message holds
+  bool sized = false;          // SOAP-ENC:arrayType gives a size
   bool placed = false;
   bool anyItem = false;   // SOAP-encoded: items of any name
   bool anyArray = false;  // Value of a variant that holds an array
@@ -365,6 +367,7 @@ class Reader final : XmlHandler {
     kept.busy = true;
     parser_ = own ? own.get() : &kept.parser;
     maxItems_ = xml.size();
+    emptyLeft_ = std::max(xml.size(), kMinEmptyBytes);
     if (rpc_ && mayReference(xml)) {
       std::deque<Node> nodes;
       Recorder recorder(*parser_, nodes);
@@ -422,19 +425,108 @@ class Reader final : XmlHandler {
         replayLine_ = nodes[i].line;
         return fail("two elements of the message have the id '" + std::string(nodes[i].id.substr(0, 60)) + "'");
       }
-    // a value referenced from several places is read into each: bounded, so that references to
-    // references cannot multiply a small message into a huge one
-    budget_ = 8 * nodes.size() + 1000;
-    if (!nodes.empty()) walk(0, 1);
+    // A value referenced from several places is read into each: bounded, so that references to
+    // references cannot multiply a small message into a huge one. Servers that share objects
+    // reference one structure from every item of an array, so the bound is absolute as well as
+    // relative; the text read through references is bounded as a message's own text is.
+    budget_ = std::max(8 * nodes.size(), kMinExpansion);
+    textLeft_ = limits_.maxBytes;
+    if (nodes.empty()) return;
+    // a message that expands past the bounds is refused before anything of it is read
+    const auto [elements, text] = expansion();
+    replayLine_ = nodes[0].line;
+    if (elements > budget_) return fail(expandsPast());
+    if (text > textLeft_) return fail(textExpandsPast());
+    walk(0, 1);
+  }
+
+  std::string expandsPast() const {
+    return "the multi-references of the message expand past " + std::to_string(budget_) + " elements";
+  }
+  std::string textExpandsPast() const {
+    return "the multi-references of the message expand past the " + std::to_string(limits_.maxBytes) +
+           " bytes of text a message may take";
+  }
+
+  // The elements and the bytes of text that the recorded message stands for once every reference
+  // is read in place, as walk reads it (a reference to itself counted once: walk refuses it).
+  // Each element's share is counted once and added wherever it is referenced, so one pass tells
+  // what references to references multiply into, up to a cap past any bound.
+  std::pair<std::size_t, std::size_t> expansion() const {
+    using Extent = std::pair<std::size_t, std::size_t>;
+    static constexpr std::size_t kCap = std::size_t(1) << 60;
+    auto add = [](Extent& to, const Extent& e) {
+      to.first = std::min(to.first + e.first, kCap);
+      to.second = std::min(to.second + e.second, kCap);
+    };
+    const std::deque<Node>& nodes = *nodes_;
+    enum : std::uint8_t { kNew, kOpen, kDone };
+    std::vector<std::uint8_t> state(nodes.size(), kNew);
+    std::vector<Extent> extent(nodes.size());
+    // what walk reads for an element: the element its href names, or itself (none for a bad href)
+    auto content = [&](std::uint32_t i) -> std::int64_t {
+      const std::string_view href = nodes[i].href;
+      if (href.empty()) return i;
+      if (href.front() != '#') return -1;
+      auto it = ids_.find(href.substr(1));
+      return it == ids_.end() ? -1 : std::int64_t(it->second);
+    };
+    struct Step {
+      std::uint32_t node, child;
+    };
+    std::vector<Step> open;
+    auto enter = [&](std::uint32_t i) {
+      state[i] = kOpen;
+      extent[i] = {1, nodes[i].text.size()};
+      open.push_back({i, 0});
+    };
+    const std::int64_t root = content(0);
+    if (root < 0) return {1, 0};
+    enter(std::uint32_t(root));
+    while (!open.empty()) {
+      const std::uint32_t at = open.back().node;
+      const Node& n = nodes[at];
+      if (open.back().child == n.children.size()) {
+        state[at] = kDone;
+        open.pop_back();
+        if (!open.empty()) add(extent[open.back().node], extent[at]);
+        continue;
+      }
+      const std::uint32_t child = n.children[open.back().child++].node;
+      if (isBody(n) && !nodes[child].id.empty()) continue;
+      const std::int64_t c = content(child);
+      if (c < 0) add(extent[at], {1, 0});
+      else if (state[c] == kDone) add(extent[at], extent[c]);
+      else if (state[c] == kNew) enter(std::uint32_t(c));
+    }
+    return extent[root];
   }
 
   static bool isBody(const Node& n) { return n.local == "Body" && n.uri == ns::kSoapEnvelope; }
 
+  // The attributes of a referencing element that the referenced one lacks (its xsi:type, say):
+  // looked up one by one among the few that elements carry, through a sorted index past that.
+  static void addOwn(std::vector<XmlAttribute>& atts, const Node& n) {
+    using Key = std::pair<std::string_view, std::string_view>;
+    std::vector<Key> index;
+    const std::size_t had = atts.size();
+    if (n.atts.size() * had > 256) {
+      index.reserve(had);
+      for (std::size_t i = 0; i < had; ++i) index.emplace_back(atts[i].uri, atts[i].local);
+      std::sort(index.begin(), index.end());
+    }
+    for (auto& a : n.atts) {
+      if (a.uri.empty() && a.local == "href") continue;
+      const bool has = index.empty() ? attr(std::span(atts).first(had), a.uri, a.local) != nullptr
+                                     : std::binary_search(index.begin(), index.end(), Key(a.uri, a.local));
+      if (!has) atts.push_back({a.uri, a.local, a.prefix, a.value});
+    }
+  }
+
   void walk(std::uint32_t at, std::size_t depth) {
     const Node& n = (*nodes_)[at];
     replayLine_ = n.line;
-    if (++walked_ > budget_)
-      return fail("the multi-references of the message expand past " + std::to_string(budget_) + " elements");
+    if (++walked_ > budget_) return fail(expandsPast());
     if (depth > limits_.maxDepth)
       return fail("XML nested deeper than " + std::to_string(limits_.maxDepth) + " levels (multi-references)");
     const std::size_t mark = scope_.size();
@@ -461,9 +553,7 @@ class Reader final : XmlHandler {
         for (auto& d : (*nodes_)[*k].decls) scope_.push_back({d.first, d.second});
       for (auto& a : content->atts)
         if (!(a.uri.empty() && a.local == "id")) atts.push_back({a.uri, a.local, a.prefix, a.value});
-      for (auto& a : n.atts)
-        if (!(a.uri.empty() && a.local == "href") && !attr(atts, a.uri, a.local))
-          atts.push_back({a.uri, a.local, a.prefix, a.value});
+      addOwn(atts, n);
     } else {
       for (auto& d : n.decls) scope_.push_back({d.first, d.second});
       for (auto& a : n.atts) atts.push_back({a.uri, a.local, a.prefix, a.value});
@@ -479,6 +569,8 @@ class Reader final : XmlHandler {
       scope_.resize(mark);
       return;
     }
+    if (content->text.size() > textLeft_) return fail(textExpandsPast());
+    textLeft_ -= content->text.size();
     std::uint32_t done = 0;
     const bool body = isBody(*content);
     for (const Node::Child& c : content->children) {
@@ -657,16 +749,20 @@ class Reader final : XmlHandler {
   void encodedLayout(Frame& f, Atts atts) {
     if (atts.empty()) return;
     std::size_t n = 0;
-    if (const XmlAttribute* t = attr(atts, ns::kSoapEncoding, "arrayType"); t && encodedIndex(t->value, n))
+    if (const XmlAttribute* t = attr(atts, ns::kSoapEncoding, "arrayType"); t && encodedIndex(t->value, n)) {
       f.declared = static_cast<std::uint32_t>(std::min<std::size_t>(n, std::numeric_limits<std::uint32_t>::max()));
+      f.sized = true;
+    }
     if (const XmlAttribute* o = attr(atts, ns::kSoapEncoding, "offset")) {
-      f.next = static_cast<std::uint32_t>(encodedAt(*o, "offset"));
+      // (an offset at the declared size leaves nothing to transmit: no item may follow it)
+      f.next = static_cast<std::uint32_t>(encodedAt(f, *o, "offset", f.declared + std::size_t(1)));
       f.placed = true;
     }
   }
 
-  // An index of an encoded array, refused past what the message could hold.
-  std::size_t encodedAt(const XmlAttribute& a, const char* what) const {
+  // An index of an encoded array, refused past what the message could hold and, where
+  // SOAP-ENC:arrayType gives the array's size, at `end` or past it.
+  std::size_t encodedAt(const Frame& f, const XmlAttribute& a, const char* what, std::size_t end) const {
     std::size_t i = 0;
     if (!encodedIndex(a.value, i))
       throw Error(std::string("SOAP-ENC:") + what + " '" + std::string(a.value.substr(0, 40)) +
@@ -674,32 +770,79 @@ class Reader final : XmlHandler {
     if (i >= maxItems_)
       throw Error(std::string("SOAP-ENC:") + what + " '" + std::string(a.value.substr(0, 40)) +
                   "' lies past any array the message can hold");
+    if (f.sized && i >= end)
+      throw Error(std::string("SOAP-ENC:") + what + " '" + std::string(a.value.substr(0, 40)) +
+                  "' lies outside the " + std::to_string(f.declared) + " items that SOAP-ENC:arrayType declares");
     return i;
   }
 
   // Where the next item of an encoded array goes: after the last one, or at its
-  // SOAP-ENC:position (increasing from item to item). `have` is the array's size.
+  // SOAP-ENC:position (increasing from item to item). `have` is the array's size. The items of
+  // an array placed by offset or positions lie inside its declared size.
   std::size_t itemIndex(Frame& f, Atts atts, std::size_t have) {
     std::size_t at = f.placed ? f.next : have;
     if (!atts.empty())
       if (const XmlAttribute* p = attr(atts, ns::kSoapEncoding, "position")) {
-        at = encodedAt(*p, "position");
+        at = encodedAt(f, *p, "position", f.declared);
         f.placed = true;
         if (at < have)
           throw Error("SOAP-ENC:position '" + std::string(p->value.substr(0, 40)) +
                       "' comes after an item at or past it");
       }
     if (at >= maxItems_) throw Error("an encoded array runs past any array the message can hold");
+    if (f.placed && f.sized && at >= f.declared)
+      throw Error("the encoded array holds more items from its SOAP-ENC:offset on than the " +
+                  std::to_string(f.declared) + " that SOAP-ENC:arrayType declares");
     f.next = static_cast<std::uint32_t>(at + 1);
+    ++f.carried;
     return at;
   }
 
-  // Fills the places of an array up to `n` with empty items (null slots for objects).
-  static void pad(const ArrayInfo* a, void* vec, std::size_t n) {
-    while (a->ops->size(vec) < n) {
-      a->ops->append(vec);
-      if (a->itemKind == ValueKind::Class && a->ops->clearLast) a->ops->clearLast(vec);
+  // The memory of one place of an array of `k` items: what an empty place costs.
+  static std::size_t placeBytes(ValueKind k) {
+    switch (k) {
+      case ValueKind::String: case ValueKind::WideString: return sizeof(std::string);
+      case ValueKind::Integer: return sizeof(std::int32_t);
+      case ValueKind::Int64: return sizeof(std::int64_t);
+      case ValueKind::SmallInt: return sizeof(std::int16_t);
+      case ValueKind::Double: return sizeof(double);
+      case ValueKind::Decimal: return sizeof(std::optional<Decimal>);
+      case ValueKind::DateTime: return sizeof(std::optional<DateTime>);
+      case ValueKind::Bytes: return sizeof(Bytes);
+      case ValueKind::AnyType: return sizeof(AnyValue);
+      case ValueKind::Class: case ValueKind::XmlDocument: return sizeof(void*);
+      default: return 1;
     }
+  }
+
+  // Takes `places` empty places of `bytes` each from the message's allowance. The places that
+  // a partly transmitted or sparse array declares but does not transmit are made empty; together
+  // they may take as much memory as the message's own text (kMinEmptyBytes at least), so that a
+  // small message that declares millions of places is refused rather than made whole.
+  void takeEmpty(const Frame& f, std::size_t places, std::size_t bytes, std::size_t size) {
+    if (places <= emptyLeft_ / bytes) {
+      emptyLeft_ -= places * bytes;
+      return;
+    }
+    throw Error(std::string(f.what ? f.what : "an encoded array") + ": the encoded array has " +
+                std::to_string(size) + " places and the message carries " + std::to_string(f.carried) +
+                " of its items; empty places taking more memory than the message itself are not made");
+  }
+
+  // Fills the places of an encoded array up to `n` with empty items (null slots for objects).
+  void pad(const Frame& f, std::size_t n) {
+    const std::size_t have = f.arr->ops->size(f.vec);
+    if (n <= have) return;
+    takeEmpty(f, n - have, placeBytes(f.arr->itemKind), n);
+    while (f.arr->ops->size(f.vec) < n) {
+      f.arr->ops->append(f.vec);
+      if (f.arr->itemKind == ValueKind::Class && f.arr->ops->clearLast) f.arr->ops->clearLast(f.vec);
+    }
+  }
+  void pad(const Frame& f, std::vector<AnyValue>& items, std::size_t n) {
+    if (n <= items.size()) return;
+    takeEmpty(f, n - items.size(), sizeof(AnyValue), n);
+    items.resize(n);
   }
 
   void appendItem(const ArrayInfo* a, void* vec, Atts atts, const char* what) {
@@ -928,7 +1071,7 @@ class Reader final : XmlHandler {
           auto& v = *static_cast<AnyValue*>(f.target);
           if (!f.anyArray) v = AnyValue::ofArray({});
           f.anyArray = true;
-          v.items.resize(itemIndex(f, atts, v.items.size()));
+          pad(f, v.items, itemIndex(f, atts, v.items.size()));
           v.items.emplace_back();
           open({ValueKind::AnyType, nullptr, &v.items.back(), nullptr, kNillable, "item"}, atts);
           break;
@@ -951,7 +1094,7 @@ class Reader final : XmlHandler {
       case FrameKind::Object: memberStart(f, uri, local, atts); break;
       case FrameKind::Array:
         if (f.anyItem) {
-          pad(f.arr, f.vec, itemIndex(f, atts, f.arr->ops->size(f.vec)));
+          pad(f, itemIndex(f, atts, f.arr->ops->size(f.vec)));
           appendItem(f.arr, f.vec, atts, f.itemName);
         } else if (local == f.itemName && uri == f.itemNs) {
           appendItem(f.arr, f.vec, atts, f.itemName);
@@ -1091,14 +1234,14 @@ class Reader final : XmlHandler {
     }
     if (f.kind == FrameKind::Array && f.placed && f.declared > f.arr->ops->size(f.vec)) {
       if (f.declared > maxItems_) return fail("SOAP-ENC:arrayType declares an array larger than the message can hold");
-      pad(f.arr, f.vec, f.declared);
+      pad(f, f.declared);
     }
     if (f.kind == FrameKind::Value) {
       const bool any = f.vkind == ValueKind::AnyType;
       if (f.anyArray && f.placed) {
         auto& items = static_cast<AnyValue*>(f.target)->items;
         if (f.declared > maxItems_) return fail("SOAP-ENC:arrayType declares an array larger than the message can hold");
-        if (f.declared > items.size()) items.resize(f.declared);
+        pad(f, items, f.declared);
       }
       if (!f.anyArray) {
         try {
@@ -1167,6 +1310,8 @@ class Reader final : XmlHandler {
   std::size_t errorLine_ = 0;
   const XmlName* currentName_ = nullptr;
   std::size_t maxItems_ = 0;  // bound of an encoded array's index: the message's size
+  std::size_t emptyLeft_ = 0;  // the memory that empty places of encoded arrays may still take
+  static constexpr std::size_t kMinEmptyBytes = std::size_t(4) << 20;
   // The simple value being read, which takes no frame (it holds no element)
   struct Leaf {
     ValueKind kind;
@@ -1182,7 +1327,8 @@ class Reader final : XmlHandler {
   std::vector<XmlBinding> scope_;
   std::size_t declaredFrom_ = 0;
   std::vector<std::uint32_t> active_;  // the elements with an id being read, to refuse a cycle
-  std::size_t replayLine_ = 0, walked_ = 0, budget_ = 0;
+  std::size_t replayLine_ = 0, walked_ = 0, budget_ = 0, textLeft_ = 0;
+  static constexpr std::size_t kMinExpansion = 1'000'000;  // elements
   bool sawRoot_ = false;
   bool done_ = false;
 };
