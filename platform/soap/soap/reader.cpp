@@ -270,6 +270,7 @@ struct Node {
   std::string uri, local, prefix;
   std::vector<Attr> atts;
   std::vector<std::pair<std::string, std::string>> decls;  // namespace declarations on it
+  std::vector<std::uint32_t> byPrefix;  // of an element declaring many: `decls` by prefix
   std::string text;  // its character data, joined
   struct Child {
     std::uint32_t node;
@@ -302,6 +303,12 @@ class Recorder final : public XmlHandler {
       if (x.uri.empty() && x.local == "href") n.href = x.value;
     }
     for (auto& d : p_.declaredHere()) n.decls.emplace_back(std::string(d.prefix), std::string(d.uri));
+    if (n.decls.size() > 8) {
+      n.byPrefix.resize(n.decls.size());
+      for (std::uint32_t i = 0; i < n.byPrefix.size(); ++i) n.byPrefix[i] = i;
+      std::sort(n.byPrefix.begin(), n.byPrefix.end(),
+                [&](std::uint32_t a, std::uint32_t b) { return n.decls[a].first < n.decls[b].first; });
+    }
     if (!open_.empty()) {
       n.parent = open_.back();
       Node& parent = nodes_[open_.back()];
@@ -529,7 +536,6 @@ class Reader final : XmlHandler {
     if (++walked_ > budget_) return fail(expandsPast());
     if (depth > limits_.maxDepth)
       return fail("XML nested deeper than " + std::to_string(limits_.maxDepth) + " levels (multi-references)");
-    const std::size_t mark = scope_.size();
     const Node* content = &n;
     std::uint32_t contentAt = at;
     std::vector<XmlAttribute> atts;
@@ -543,22 +549,15 @@ class Reader final : XmlHandler {
       content = &(*nodes_)[contentAt];
       if (std::find(active_.begin(), active_.end(), contentAt) != active_.end())
         return fail("the multi-reference '" + std::string(n.href.substr(0, 60)) + "' holds itself");
-      // the referenced element is read in its own scope: the declarations on it and above it
-      std::vector<std::uint32_t> chain;
-      for (std::uint32_t k = contentAt;; k = (*nodes_)[k].parent) {
-        chain.push_back(k);
-        if (k == 0) break;
-      }
-      for (auto k = chain.rbegin(); k != chain.rend(); ++k)
-        for (auto& d : (*nodes_)[*k].decls) scope_.push_back({d.first, d.second});
       for (auto& a : content->atts)
         if (!(a.uri.empty() && a.local == "id")) atts.push_back({a.uri, a.local, a.prefix, a.value});
       addOwn(atts, n);
     } else {
-      for (auto& d : n.decls) scope_.push_back({d.first, d.second});
       for (auto& a : n.atts) atts.push_back({a.uri, a.local, a.prefix, a.value});
     }
-    declaredFrom_ = mark;
+    // the referenced element is read in its own scope: the declarations on it and above it
+    scopeAt_ = contentAt;
+    scopeByRef_ = content != &n;
     if (!content->id.empty()) active_.push_back(contentAt);
     const XmlName name{n.uri, n.local, n.prefix};
     startElement(name, atts);
@@ -566,7 +565,6 @@ class Reader final : XmlHandler {
     if (!frames_.empty() && frames_.back().kind == FrameKind::Skip) {  // what is not read is not followed either
       endElement(name);
       if (!content->id.empty()) active_.pop_back();
-      scope_.resize(mark);
       return;
     }
     if (content->text.size() > textLeft_) return fail(textExpandsPast());
@@ -586,26 +584,60 @@ class Reader final : XmlHandler {
     replayLine_ = n.line;
     endElement(name);
     if (!content->id.empty()) active_.pop_back();
-    scope_.resize(mark);
   }
 
-  // The namespace scope of the element being read, from the parser or from the recording.
-  std::span<const XmlBinding> bindings() const { return nodes_ ? std::span<const XmlBinding>(scope_) : parser_->bindings(); }
-  std::span<const XmlBinding> declaredHere() const {
-    return nodes_ ? std::span<const XmlBinding>(scope_).subspan(declaredFrom_) : parser_->declaredHere();
+  // The namespace scope of the element being read, from the parser or from the recording: there
+  // the declarations on the recorded element read and on the elements around it, found by going
+  // up from it (so that a reference costs nothing however many namespaces are declared above what
+  // it names), and put together only for a captured document.
+  std::span<const XmlBinding> bindings() const {
+    if (!nodes_) return parser_->bindings();
+    declarationsAbove(scopeAt_);
+    return scope_;
   }
-  std::size_t innermost(std::string_view prefix) const {
-    if (!nodes_) return parser_->innermost(prefix);
-    std::size_t i = scope_.size();
-    while (i-- > 0 && scope_[i].prefix != prefix) {
+  // A referenced element declares what is in scope where it stands.
+  std::span<const XmlBinding> declaredHere() const {
+    if (!nodes_) return parser_->declaredHere();
+    if (scopeByRef_) {
+      declarationsAbove(scopeAt_);
+    } else {
+      scope_.clear();
+      for (auto& d : (*nodes_)[scopeAt_].decls) scope_.push_back({d.first, d.second});
     }
-    return i;
+    return scope_;
+  }
+  void declarationsAbove(std::uint32_t at) const {
+    std::vector<std::uint32_t> chain;
+    for (std::uint32_t k = at;; k = (*nodes_)[k].parent) {
+      chain.push_back(k);
+      if (k == 0) break;
+    }
+    scope_.clear();
+    for (auto k = chain.rbegin(); k != chain.rend(); ++k)
+      for (auto& d : (*nodes_)[*k].decls) scope_.push_back({d.first, d.second});
   }
   bool lookup(std::string_view prefix, std::string_view& uri) const {
     if (!nodes_ || prefix == "xml") return parser_->lookup(prefix, uri);
-    const std::size_t i = innermost(prefix);
-    uri = i == std::size_t(-1) ? std::string_view() : scope_[i].uri;
-    return i != std::size_t(-1) || prefix.empty();
+    for (std::uint32_t k = scopeAt_;; k = (*nodes_)[k].parent) {
+      if (const std::string* u = declared((*nodes_)[k], prefix)) {
+        uri = *u;
+        return true;
+      }
+      if (k == 0) break;
+    }
+    uri = {};
+    return prefix.empty();
+  }
+  // The namespace that `n` itself binds `prefix` to, if it declares it.
+  static const std::string* declared(const Node& n, std::string_view prefix) {
+    if (n.byPrefix.empty()) {
+      for (auto& d : n.decls)
+        if (d.first == prefix) return &d.second;
+      return nullptr;
+    }
+    auto it = std::lower_bound(n.byPrefix.begin(), n.byPrefix.end(), prefix,
+                               [&](std::uint32_t i, std::string_view p) { return n.decls[i].first < p; });
+    return it != n.byPrefix.end() && n.decls[*it].first == prefix ? &n.decls[*it].second : nullptr;
   }
 
   // Fault mode: the answer carries no fault, nothing more to read.
@@ -938,14 +970,17 @@ class Reader final : XmlHandler {
     ++f.captureDepth;
     capture_ += '<';
     appendName(capture_, n.prefix, n.local);
-    auto in = bindings();
     if (root) {
       rootDeclAt_ = capture_.size();
       rootDecls_.clear();
       usesDefault_ = false;
-      for (std::size_t i = 0; i < in.size(); ++i)  // the declarations in force, xmlns="" aside
-        if (innermost(in[i].prefix) == i && !(in[i].prefix.empty() && in[i].uri.empty()))
+      // the declarations in force (the innermost of each prefix, in their order), xmlns="" aside
+      const auto in = bindings();
+      std::unordered_set<std::string_view> seen;
+      for (std::size_t i = in.size(); i-- > 0;)
+        if (seen.insert(in[i].prefix).second && !(in[i].prefix.empty() && in[i].uri.empty()))
           rootDecls_.push_back(in[i]);
+      std::reverse(rootDecls_.begin(), rootDecls_.end());
     } else {
       for (auto& d : declaredHere()) declareInto(capture_, d.prefix, d.uri);
     }
@@ -1324,8 +1359,9 @@ class Reader final : XmlHandler {
   // replay of a recorded message
   const std::deque<Node>* nodes_ = nullptr;
   std::unordered_map<std::string_view, std::uint32_t> ids_;
-  std::vector<XmlBinding> scope_;
-  std::size_t declaredFrom_ = 0;
+  std::uint32_t scopeAt_ = 0;  // the recorded element whose namespace scope is in force
+  bool scopeByRef_ = false;     // ... read through a reference
+  mutable std::vector<XmlBinding> scope_;
   std::vector<std::uint32_t> active_;  // the elements with an id being read, to refuse a cycle
   std::size_t replayLine_ = 0, walked_ = 0, budget_ = 0, textLeft_ = 0;
   static constexpr std::size_t kMinExpansion = 1'000'000;  // elements
