@@ -471,12 +471,14 @@ ChildRead readInChild(const std::function<std::string()>& makeXml, const char* o
   return {said.substr(said.find(' ') + 1), std::stol(said)};
 }
 
-// Answers of 8 MiB whose array declares a place for nearly every byte and transmits none of
-// them: refused before their places are made, the process staying well under 100 MB (making
-// them took 797 MB for the variants, 149 MB for the structures).
-TEST_F(EncodedAnswers, ArraysDeclaringFarMoreThanTheyCarryCostNoMemory) {
+// The memory of a read follows what the answer holds. Answers of 8 MiB whose array declares a
+// place for nearly every byte and transmits none of them are refused before their places are
+// made (making them took 797 MB for the variants, 149 MB for the structures); an answer of 2 MiB
+// of empty elements and one reference, kept whole to be read, is read (keeping it took about 150 MB).
+// Each process stays well under 100 MB over what it held.
+TEST_F(EncodedAnswers, AnswersTakeTheMemoryOfWhatTheyHoldNotOfWhatTheyDeclare) {
   constexpr std::size_t kBytes = std::size_t(8) << 20;
-  auto answer = [&](const char* op, const char* arrayType) {
+  auto declaring = [&](const char* op, const char* arrayType) {
     return [=] {
       std::string xml = kEnvelope + "<ns1:" + op + "Response xmlns:ns1=\"urn:U_SDM-ISDMCep\"><return "
                         "xsi:type=\"soapenc:Array\" soapenc:arrayType=\"" + arrayType + "[8387608]\" "
@@ -486,18 +488,31 @@ TEST_F(EncodedAnswers, ArraysDeclaringFarMoreThanTheyCarryCostNoMemory) {
       return xml + end;
     };
   };
+  const auto emptyElements = [&] {
+    const std::string answer =
+        "<ns1:ConsultaCepResponse xmlns:ns1=\"urn:U_SDM-ISDMCep\"><return href=\"#c\"/></ns1:ConsultaCepResponse>"
+        "<multiRef id=\"c\" xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[1]\" " + kEnc +
+        " xmlns:ns2=\"urn:ActionWebService\"><item xsi:type=\"ns2:CepStruct\">" + kPaulista + "</item></multiRef>" + kEnd;
+    std::string xml = kEnvelope.substr(0, kEnvelope.size() - std::strlen("<soapenv:Body>")) + "<soapenv:Header><lote>";
+    const std::string close = "</lote></soapenv:Header><soapenv:Body>";
+    xml.reserve(kBytes / 4);
+    while (xml.size() + 4 + close.size() + answer.size() <= kBytes / 4) xml += "<a/>";
+    return xml + close + answer;
+  };
+  const std::string refused =
+      "the encoded array has 8387608 places and the message carries 0 of its items; empty places taking more "
+      "memory than the message itself are not made";
   struct Case {
     const char* name;
     ChildRead got;
+    std::string message;
   } cases[] = {
-      {"variants", readInChild(answer("AS_GetProviderNames", "xsd:anyType"), "AS_GetProviderNames")},
-      {"structures", readInChild(answer("ConsultaCep", "ns2:CepStruct"), "ConsultaCep")},
+      {"variants", readInChild(declaring("AS_GetProviderNames", "xsd:anyType"), "AS_GetProviderNames"), refused},
+      {"structures", readInChild(declaring("ConsultaCep", "ns2:CepStruct"), "ConsultaCep"), refused},
+      {"empty elements and a reference", readInChild(emptyElements, "ConsultaCep"), "read"},
   };
   for (auto& c : cases) {
-    EXPECT_NE(c.got.message.find("the encoded array has 8387608 places and the message carries 0 of its items; "
-                                 "empty places taking more memory than the message itself are not made"),
-              std::string::npos)
-        << c.name << ": " << c.got.message;
+    EXPECT_NE(c.got.message.find(c.message), std::string::npos) << c.name << ": " << c.got.message;
     EXPECT_LT(c.got.peakBytes, 100L << 20) << c.name;
   }
 }
