@@ -202,6 +202,42 @@ TEST_F(EncodedAnswers, OtherRpcPartnersReadMultiReferences) {
   EXPECT_EQ(text, "Averbação realizada");
 }
 
+// The xsi:type of a referenced element is a name of the namespaces in scope where the element
+// stands: declared on it, on an element around it, or among many on the envelope; the same
+// prefix bound otherwise where the reference stands does not count.
+TEST_F(EncodedAnswers, TypesOfReferencedElementsAreNamedInTheirOwnScope) {
+  auto declarations = [](int from, int to) {
+    std::string s;
+    for (int i = from; i < to; ++i) s += " xmlns:p" + std::to_string(i) + "=\"urn:p" + std::to_string(i) + "\"";
+    return s;
+  };
+  const std::string many = declarations(0, 40);
+  auto answer = [&](const std::string& envelopeDecls, const std::string& around, const std::string& onElement) {
+    return "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:xsi=\"http://"
+           "www.w3.org/2001/XMLSchema-instance\"" + envelopeDecls + "><soapenv:Body><ns1:AS_GetProviderNamesResponse "
+           "xmlns:ns1=\"urn:U_SDM-ISDMCep\" xmlns:q=\"urn:outro\"><return href=\"#a\"/></ns1:AS_GetProviderNamesResponse>"
+           "<lote" + around + "><multiRef id=\"a\" xsi:type=\"q:Array\"" + onElement + "/></lote></soapenv:Body>"
+           "</soapenv:Envelope>";
+  };
+  const std::string enc = " xmlns:q=\"http://schemas.xmlsoap.org/soap/encoding/\"";
+  struct Case {
+    const char* name;
+    std::string xml;
+    bool array;
+  } cases[] = {
+      {"declared on it", answer(many, "", enc), true},
+      {"declared around it", answer(many, enc, ""), true},
+      {"among many on the envelope", answer(many + enc + declarations(40, 80), "", ""), true},
+      {"bound otherwise where it is referenced", answer(many, "", ""), false},
+  };
+  const soap::InterfaceInfo& itf = cep::interfaces::ISDMCep;
+  for (auto& c : cases) {
+    soap::AnyValue v;
+    soap::readResponse(c.xml, itf, *itf.find("AS_GetProviderNames"), &v);
+    EXPECT_EQ(v, c.array ? soap::AnyValue::ofArray({}) : soap::AnyValue("Array", "")) << c.name;
+  }
+}
+
 // Multi-references and encoded arrays that cannot be read: each refused with what is wrong.
 TEST_F(EncodedAnswers, BadReferencesAndIndexesAreRefused) {
   const std::string arr = "xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[2]\" " + kEnc +
