@@ -1,6 +1,7 @@
 // Registration of every contract module at the first load of a process, and writing/reading
 // messages: the fixture's 10,000-item message and the load-integration message at 1, 100 and
-// 10,000 items, its read also against the XML parser alone.
+// 10,000 items, its read also against the XML parser alone; an rpc/encoded answer whose items
+// share their structures, read against the same answer written inline.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 
 #include "carga_message.h"
 #include "contracts/SoapFixture.h"
+#include "contracts/WS_CEP.h"
 #include "contracts/unit_order.h"
 #include "soap/message.h"
 #include "soap/xml_parser.h"
@@ -204,6 +206,66 @@ void BM_ReadAgainstParser(benchmark::State& state) {
   state.counters["bytes"] = double(xml.size());
 }
 BENCHMARK(BM_ReadAgainstParser)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// A postal-code answer of `items` addresses over 7 distinct structures, as a gSOAP server writes
+// it: shared (each item a reference to an independent element after the response) or inline.
+std::string cepAnswer(int items, bool shared) {
+  static const char* const kStreets[] = {"Avenida Paulista", "Rua Augusta", "Rua da Consolação", "Alameda Santos",
+                                         "Rua Haddock Lobo", "Rua Bela Cintra", "Avenida Rebouças"};
+  auto members = [](int k) {
+    return "<cod_munic xsi:type=\"xsd:string\">3550308</cod_munic><cep xsi:type=\"xsd:string\">0131" +
+           std::to_string(k) + "-100</cep><endereco xsi:type=\"xsd:string\">" + std::string(kStreets[k]) +
+           "</endereco><uf xsi:type=\"xsd:string\">SP</uf><nome_munic xsi:type=\"xsd:string\">São Paulo"
+           "</nome_munic><bairro xsi:type=\"xsd:string\">Bela Vista</bairro>";
+  };
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/"
+      "soap/envelope/\" xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\" xmlns:xsi=\"http://www.w3.org/"
+      "2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:ns2=\"urn:ActionWebService\" "
+      "xmlns:ns1=\"urn:U_SDM-ISDMCep\">\n <SOAP-ENV:Body SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/"
+      "encoding/\">\n  <ns1:ConsultaCepResponse>\n   <return xsi:type=\"SOAP-ENC:Array\" "
+      "SOAP-ENC:arrayType=\"ns2:CepStruct[" + std::to_string(items) + "]\">\n";
+  for (int i = 0; i < items; ++i)
+    xml += shared ? "    <item href=\"#_" + std::to_string(i % 7 + 1) + "\"/>\n"
+                  : "    <item xsi:type=\"ns2:CepStruct\">" + members(i % 7) + "</item>\n";
+  xml += "   </return>\n  </ns1:ConsultaCepResponse>\n";
+  if (shared)
+    for (int k = 0; k < 7; ++k)
+      xml += "  <ns2:CepStruct id=\"_" + std::to_string(k + 1) + "\" xsi:type=\"ns2:CepStruct\">" + members(k) +
+             "</ns2:CepStruct>\n";
+  return xml + " </SOAP-ENV:Body>\n</SOAP-ENV:Envelope>\n";
+}
+
+// The 20,000-item answer read shared and inline, one after the other in every iteration. The
+// iteration time is the shared read's; `shared_over_inline` is the ratio of the best times.
+void BM_SharedAgainstInline(benchmark::State& state) {
+  namespace cep = kevra::contracts::WS_CEP;
+  kevra::contracts::initializeUnits();
+  const soap::InterfaceInfo& itf = cep::interfaces::ISDMCep;
+  const soap::OperationInfo& op = *itf.find("ConsultaCep");
+  const std::string shared = cepAnswer(20000, true), inlined = cepAnswer(20000, false);
+  auto read = [&](const std::string& xml) {
+    cep::CepStructArray found;
+    const auto t0 = std::chrono::steady_clock::now();
+    soap::readResponse(xml, itf, op, &found);
+    const auto t1 = std::chrono::steady_clock::now();
+    if (found.size() != 20000 || !found.back() || found.back()->endereco().empty()) throw soap::Error("lost items");
+    return std::chrono::duration<double>(t1 - t0).count();
+  };
+  double bestShared = 1e9, bestInline = 1e9;
+  for (auto _ : state) {
+    const double i = read(inlined), s = read(shared);
+    state.SetIterationTime(s);
+    bestShared = std::min(bestShared, s);
+    bestInline = std::min(bestInline, i);
+  }
+  state.counters["shared_ms"] = bestShared * 1e3;
+  state.counters["inline_ms"] = bestInline * 1e3;
+  state.counters["shared_over_inline"] = bestShared / bestInline;
+  state.counters["shared_bytes"] = double(shared.size());
+  state.counters["inline_bytes"] = double(inlined.size());
+}
+BENCHMARK(BM_SharedAgainstInline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

@@ -78,9 +78,14 @@ void readObject(std::string_view xml, Remotable& root, const ReadLimits& limits 
 // that is no var or out parameter. Arrays are read in literal form or SOAP-encoded (items of any
 // name, SOAP-ENC:offset and SOAP-ENC:position honoured); rpc/encoded messages may hold their
 // values as multi-references (href="#id" to an element with that id), read as if in place. A
-// text value holding elements is refused. A SOAP fault as the Body's one child throws Fault with
-// its code, text and detail, whatever its faultstring holds; a fault beside another element of
-// the Body, two faults, or a fault inside the wrapper throw Error.
+// text value holding elements is refused. What a message declares is bounded by what it holds:
+// its multi-references may expand to 8 elements per element of the message or a million,
+// whichever is more, and to no more text than `maxBytes`; an encoded array's offset and
+// positions lie inside the size its arrayType declares, and the empty places of partly
+// transmitted and sparse arrays take together no more memory than the message's text (4 MiB at
+// least). Past these bounds the answer is refused with Error. A SOAP fault as the Body's one
+// child throws Fault with its code, text and detail, whatever its faultstring holds; a fault
+// beside another element of the Body, two faults, or a fault inside the wrapper throw Error.
 void readResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
                   void* result, const ReadLimits& limits = {});
 // The same, also reading the var and out parameters into `args` (one storage pointer per

@@ -213,6 +213,8 @@ struct Frame {
   // on the array, SOAP-ENC:position on an item)
   std::uint32_t next = 0;
   std::uint32_t declared = 0;
+  std::uint32_t carried = 0;  // the items the message holds
+  bool sized = false;          // SOAP-ENC:arrayType gives a size
   bool placed = false;
   bool anyItem = false;   // SOAP-encoded: items of any name
   bool anyArray = false;  // Value of a variant that holds an array
@@ -258,68 +260,136 @@ struct Part {
   bool got = false;
 };
 
-// An element of a message kept whole, for the messages whose values stand apart from where they
-// are used: SOAP-encoded multi-references (href="#id" pointing at an element with id="id",
-// before or after it). Nodes live in a deque, so views into their texts stay valid.
-struct Node {
+// A message kept whole, for the messages whose values stand apart from where they are used:
+// SOAP-encoded multi-references (href="#id" pointing at an element with id="id", before or after
+// it). Kept small, as a message of many small elements makes as many nodes: each name stored
+// once, texts and attribute values in one buffer, children linked.
+struct Recording {
+  static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+  struct Name {
+    std::string uri, local, prefix;
+  };
+  struct Range {  // a part of `text`
+    std::uint32_t at = 0, size = 0;
+  };
   struct Attr {
-    std::string uri, local, prefix, value;
+    std::uint32_t name;
+    Range value;
   };
-  std::string uri, local, prefix;
-  std::vector<Attr> atts;
-  std::vector<std::pair<std::string, std::string>> decls;  // namespace declarations on it
-  std::string text;  // its character data, joined
-  struct Child {
-    std::uint32_t node;
-    std::uint32_t textBefore;  // how much of `text` comes before it
+  struct Declarations {
+    std::vector<std::pair<std::string, std::string>> list;  // in their order
+    std::vector<std::uint32_t> byPrefix;  // of an element declaring many: `list` by prefix
   };
-  std::vector<Child> children;
-  std::uint32_t parent = 0;
-  std::size_t line = 0;
-  std::string_view id, href;  // views into `atts`
+  struct Node {
+    std::uint32_t name = 0, parent = 0, line = 0;
+    std::uint32_t atts = 0, attCount = 0;  // in `attrs`
+    std::uint32_t decls = kNone;           // in `declarations`
+    std::uint32_t firstChild = kNone, next = kNone;
+    Range before;  // the text of its parent just before it
+    Range tail;    // its text after its last child (all of it when it has none)
+    std::uint32_t textSize = 0;
+    std::uint32_t id = kNone, href = kNone;  // its attributes id and href
+  };
+  std::deque<Node> nodes;
+  std::vector<Name> names;
+  std::vector<Attr> attrs;
+  std::vector<Declarations> declarations;
+  std::string text;  // the texts and attribute values
+
+  std::string_view at(Range r) const { return std::string_view(text).substr(r.at, r.size); }
+  const Name& name(const Node& n) const { return names[n.name]; }
+  std::span<const Attr> atts(const Node& n) const { return std::span(attrs).subspan(n.atts, n.attCount); }
+  std::string_view id(const Node& n) const { return n.id == kNone ? std::string_view() : at(attrs[n.id].value); }
+  std::string_view href(const Node& n) const { return n.href == kNone ? std::string_view() : at(attrs[n.href].value); }
+  std::span<const std::pair<std::string, std::string>> decls(const Node& n) const {
+    if (n.decls == kNone) return {};
+    return declarations[n.decls].list;
+  }
 };
 
-// Records a message as nodes: names, attributes, declarations and text copied.
+// Records a message: names, attributes, declarations and text copied.
 class Recorder final : public XmlHandler {
  public:
-  Recorder(XmlParser& p, std::deque<Node>& nodes) : p_(p), nodes_(nodes) {}
+  Recorder(XmlParser& p, Recording& r) : p_(p), r_(r) {}
 
   void startElement(const XmlName& name, std::span<const XmlAttribute> atts) override {
-    const auto at = static_cast<std::uint32_t>(nodes_.size());
-    Node& n = nodes_.emplace_back();
-    n.uri = name.uri;
-    n.local = name.local;
-    n.prefix = name.prefix;
-    n.line = p_.line();
-    n.atts.reserve(atts.size());
+    const auto at = static_cast<std::uint32_t>(r_.nodes.size());
+    if (at == Recording::kNone) throw Error("the message holds too many elements");
+    Recording::Node& n = r_.nodes.emplace_back();
+    n.name = intern(name.uri, name.local, name.prefix);
+    n.line = static_cast<std::uint32_t>(std::min<std::size_t>(p_.line(), Recording::kNone));
+    if (!open_.empty()) {
+      Open& parent = open_.back();
+      n.parent = parent.node;
+      n.before = segment(parent);
+      if (parent.last == Recording::kNone) r_.nodes[parent.node].firstChild = at;
+      else r_.nodes[parent.last].next = at;
+      parent.last = at;
+    }
+    n.atts = static_cast<std::uint32_t>(r_.attrs.size());
+    n.attCount = static_cast<std::uint32_t>(atts.size());
     for (auto& a : atts) {
-      Node::Attr& x = n.atts.emplace_back(Node::Attr{std::string(a.uri), std::string(a.local),
-                                                     std::string(a.prefix), std::string(a.value)});
       // SOAP encoding's id and href are unqualified attributes
-      if (x.uri.empty() && x.local == "id") n.id = x.value;
-      if (x.uri.empty() && x.local == "href") n.href = x.value;
+      if (a.uri.empty() && a.local == "id") n.id = static_cast<std::uint32_t>(r_.attrs.size());
+      if (a.uri.empty() && a.local == "href") n.href = static_cast<std::uint32_t>(r_.attrs.size());
+      r_.attrs.push_back({intern(a.uri, a.local, a.prefix), keep(a.value)});
     }
-    for (auto& d : p_.declaredHere()) n.decls.emplace_back(std::string(d.prefix), std::string(d.uri));
-    if (!open_.empty()) {
-      n.parent = open_.back();
-      Node& parent = nodes_[open_.back()];
-      parent.children.push_back({at, static_cast<std::uint32_t>(parent.text.size())});
+    if (const auto here = p_.declaredHere(); !here.empty()) {
+      n.decls = static_cast<std::uint32_t>(r_.declarations.size());
+      Recording::Declarations& d = r_.declarations.emplace_back();
+      for (auto& b : here) d.list.emplace_back(std::string(b.prefix), std::string(b.uri));
+      if (d.list.size() > 8) {
+        d.byPrefix.resize(d.list.size());
+        for (std::uint32_t i = 0; i < d.byPrefix.size(); ++i) d.byPrefix[i] = i;
+        std::sort(d.byPrefix.begin(), d.byPrefix.end(),
+                  [&](std::uint32_t x, std::uint32_t y) { return d.list[x].first < d.list[y].first; });
+      }
     }
-    open_.push_back(at);
+    open_.push_back({at, Recording::kNone, static_cast<std::uint32_t>(r_.text.size())});
   }
-  void endElement(const XmlName&) override { open_.pop_back(); }
+  void endElement(const XmlName&) override {
+    r_.nodes[open_.back().node].tail = segment(open_.back());
+    open_.pop_back();
+    if (!open_.empty()) open_.back().from = static_cast<std::uint32_t>(r_.text.size());
+  }
   void characters(std::string_view s, bool) override {
-    if (!open_.empty()) {
-      std::string& t = nodes_[open_.back()].text;
-      if (t.size() + s.size() > std::numeric_limits<std::uint32_t>::max()) throw Error("a text of the message is too long");
-      t.append(s);
-    }
+    if (open_.empty()) return;
+    std::uint32_t& size = r_.nodes[open_.back().node].textSize;
+    keep(s);
+    size += static_cast<std::uint32_t>(s.size());
   }
 
  private:
+  struct Open {
+    std::uint32_t node, last;  // the element and its last child so far
+    std::uint32_t from;        // where its text since that child begins
+  };
+  // The text of `o` since its last child (or its start).
+  Recording::Range segment(const Open& o) const {
+    return {o.from, static_cast<std::uint32_t>(r_.text.size() - o.from)};
+  }
+  Recording::Range keep(std::string_view s) {
+    if (r_.text.size() + s.size() >= Recording::kNone) throw Error("the texts of the message are too long");
+    Recording::Range r{static_cast<std::uint32_t>(r_.text.size()), static_cast<std::uint32_t>(s.size())};
+    r_.text.append(s);
+    return r;
+  }
+  std::uint32_t intern(std::string_view uri, std::string_view local, std::string_view prefix) {
+    key_.assign(uri);
+    key_ += '\0';
+    key_ += local;
+    key_ += '\0';
+    key_ += prefix;
+    auto [it, added] = known_.try_emplace(key_, static_cast<std::uint32_t>(r_.names.size()));
+    if (added) r_.names.push_back({std::string(uri), std::string(local), std::string(prefix)});
+    return it->second;
+  }
+
   XmlParser& p_;
-  std::deque<Node>& nodes_;
-  std::vector<std::uint32_t> open_;
+  Recording& r_;
+  std::vector<Open> open_;
+  std::unordered_map<std::string, std::uint32_t> known_;  // names by uri, local and prefix
+  std::string key_;
 };
 
 // "[3]" of SOAP-ENC:offset and SOAP-ENC:position, or the size at the end of SOAP-ENC:arrayType
@@ -365,11 +435,12 @@ class Reader final : XmlHandler {
     kept.busy = true;
     parser_ = own ? own.get() : &kept.parser;
     maxItems_ = xml.size();
+    emptyLeft_ = std::max(xml.size(), kMinEmptyBytes);
     if (rpc_ && mayReference(xml)) {
-      std::deque<Node> nodes;
-      Recorder recorder(*parser_, nodes);
+      Recording recording;
+      Recorder recorder(*parser_, recording);
       parser_->parse(xml, recorder, limits_.maxDepth);
-      replay(nodes);
+      replay(recording);
     } else {
       parser_->parse(xml, *this, limits_.maxDepth);
     }
@@ -399,9 +470,9 @@ class Reader final : XmlHandler {
   void fail(std::string msg) {
     if (error_.empty()) {
       error_ = std::move(msg);
-      errorLine_ = nodes_ ? replayLine_ : parser_->line();
+      errorLine_ = rec_ ? replayLine_ : parser_->line();
     }
-    if (!nodes_) parser_->stop();
+    if (!rec_) parser_->stop();
   }
 
   // ---- multi-references: the message is recorded whole, then read element by element with
@@ -415,105 +486,233 @@ class Reader final : XmlHandler {
     return xml.find("href") != std::string_view::npos;
   }
 
-  void replay(const std::deque<Node>& nodes) {
-    nodes_ = &nodes;
+  void replay(const Recording& recording) {
+    rec_ = &recording;
+    const auto& nodes = recording.nodes;
     for (std::uint32_t i = 0; i < nodes.size(); ++i)
-      if (!nodes[i].id.empty() && !ids_.emplace(nodes[i].id, i).second) {
+      if (const std::string_view id = recording.id(nodes[i]); !id.empty() && !ids_.emplace(id, i).second) {
         replayLine_ = nodes[i].line;
-        return fail("two elements of the message have the id '" + std::string(nodes[i].id.substr(0, 60)) + "'");
+        return fail("two elements of the message have the id '" + std::string(id.substr(0, 60)) + "'");
       }
-    // a value referenced from several places is read into each: bounded, so that references to
-    // references cannot multiply a small message into a huge one
-    budget_ = 8 * nodes.size() + 1000;
-    if (!nodes.empty()) walk(0, 1);
+    // A value referenced from several places is read into each: bounded, so that references to
+    // references cannot multiply a small message into a huge one. Servers that share objects
+    // reference one structure from every item of an array, so the bound is absolute as well as
+    // relative; the text read through references is bounded as a message's own text is.
+    budget_ = std::max(8 * nodes.size(), kMinExpansion);
+    textLeft_ = limits_.maxBytes;
+    if (nodes.empty()) return;
+    // a message that expands past the bounds is refused before anything of it is read
+    const auto [elements, text] = expansion();
+    replayLine_ = nodes[0].line;
+    if (elements > budget_) return fail(expandsPast());
+    if (text > textLeft_) return fail(textExpandsPast());
+    walk(0, 1);
   }
 
-  static bool isBody(const Node& n) { return n.local == "Body" && n.uri == ns::kSoapEnvelope; }
+  std::string expandsPast() const {
+    return "the multi-references of the message expand past " + std::to_string(budget_) + " elements";
+  }
+  std::string textExpandsPast() const {
+    return "the multi-references of the message expand past the " + std::to_string(limits_.maxBytes) +
+           " bytes of text a message may take";
+  }
+
+  // The elements and the bytes of text that the recorded message stands for once every reference
+  // is read in place, as walk reads it (a reference to itself counted once: walk refuses it).
+  // Each element's share is counted once and added wherever it is referenced, so one pass tells
+  // what references to references multiply into, up to a cap past any bound.
+  std::pair<std::size_t, std::size_t> expansion() const {
+    using Extent = std::pair<std::size_t, std::size_t>;
+    static constexpr std::size_t kCap = std::size_t(1) << 60;
+    auto add = [](Extent& to, const Extent& e) {
+      to.first = std::min(to.first + e.first, kCap);
+      to.second = std::min(to.second + e.second, kCap);
+    };
+    const Recording& r = *rec_;
+    const auto& nodes = r.nodes;
+    enum : std::uint8_t { kNew, kOpen, kDone };
+    std::vector<std::uint8_t> state(nodes.size(), kNew);
+    std::vector<Extent> extent(nodes.size());
+    // what walk reads for an element: the element its href names, or itself (none for a bad href)
+    auto content = [&](std::uint32_t i) -> std::int64_t {
+      const std::string_view href = r.href(nodes[i]);
+      if (href.empty()) return i;
+      if (href.front() != '#') return -1;
+      auto it = ids_.find(href.substr(1));
+      return it == ids_.end() ? -1 : std::int64_t(it->second);
+    };
+    struct Step {
+      std::uint32_t node, child;
+    };
+    std::vector<Step> open;
+    auto enter = [&](std::uint32_t i) {
+      state[i] = kOpen;
+      extent[i] = {1, nodes[i].textSize};
+      open.push_back({i, nodes[i].firstChild});
+    };
+    const std::int64_t root = content(0);
+    if (root < 0) return {1, 0};
+    enter(std::uint32_t(root));
+    while (!open.empty()) {
+      const std::uint32_t at = open.back().node;
+      const std::uint32_t child = open.back().child;
+      if (child == Recording::kNone) {
+        state[at] = kDone;
+        open.pop_back();
+        if (!open.empty()) add(extent[open.back().node], extent[at]);
+        continue;
+      }
+      open.back().child = nodes[child].next;
+      if (isBody(nodes[at]) && !r.id(nodes[child]).empty()) continue;
+      const std::int64_t c = content(child);
+      if (c < 0) add(extent[at], {1, 0});
+      else if (state[c] == kDone) add(extent[at], extent[c]);
+      else if (state[c] == kNew) enter(std::uint32_t(c));
+    }
+    return extent[root];
+  }
+
+  bool isBody(const Recording::Node& n) const {
+    const Recording::Name& name = rec_->name(n);
+    return name.local == "Body" && name.uri == ns::kSoapEnvelope;
+  }
+  XmlAttribute attribute(const Recording::Attr& a) const {
+    const Recording::Name& name = rec_->names[a.name];
+    return {name.uri, name.local, name.prefix, rec_->at(a.value)};
+  }
+
+  // The attributes of a referencing element that the referenced one lacks (its xsi:type, say):
+  // looked up one by one among the few that elements carry, through a sorted index past that.
+  void addOwn(std::vector<XmlAttribute>& atts, const Recording::Node& n) const {
+    using Key = std::pair<std::string_view, std::string_view>;
+    std::vector<Key> index;
+    const std::size_t had = atts.size();
+    const auto own = rec_->atts(n);
+    if (own.size() * had > 256) {
+      index.reserve(had);
+      for (std::size_t i = 0; i < had; ++i) index.emplace_back(atts[i].uri, atts[i].local);
+      std::sort(index.begin(), index.end());
+    }
+    for (auto& o : own) {
+      const XmlAttribute a = attribute(o);
+      if (a.uri.empty() && a.local == "href") continue;
+      const bool has = index.empty() ? attr(std::span(atts).first(had), a.uri, a.local) != nullptr
+                                     : std::binary_search(index.begin(), index.end(), Key(a.uri, a.local));
+      if (!has) atts.push_back(a);
+    }
+  }
 
   void walk(std::uint32_t at, std::size_t depth) {
-    const Node& n = (*nodes_)[at];
+    const Recording& r = *rec_;
+    const Recording::Node& n = r.nodes[at];
     replayLine_ = n.line;
-    if (++walked_ > budget_)
-      return fail("the multi-references of the message expand past " + std::to_string(budget_) + " elements");
+    if (++walked_ > budget_) return fail(expandsPast());
     if (depth > limits_.maxDepth)
       return fail("XML nested deeper than " + std::to_string(limits_.maxDepth) + " levels (multi-references)");
-    const std::size_t mark = scope_.size();
-    const Node* content = &n;
+    const Recording::Node* content = &n;
     std::uint32_t contentAt = at;
     std::vector<XmlAttribute> atts;
-    if (!n.href.empty()) {
-      if (n.href.front() != '#')
-        return fail("href '" + std::string(n.href.substr(0, 60)) + "': only references inside the message are read");
-      auto it = ids_.find(n.href.substr(1));
-      if (it == ids_.end())
-        return fail("href '" + std::string(n.href.substr(0, 60)) + "' names no element of the message");
+    if (const std::string_view href = r.href(n); !href.empty()) {
+      if (href.front() != '#')
+        return fail("href '" + std::string(href.substr(0, 60)) + "': only references inside the message are read");
+      auto it = ids_.find(href.substr(1));
+      if (it == ids_.end()) return fail("href '" + std::string(href.substr(0, 60)) + "' names no element of the message");
       contentAt = it->second;
-      content = &(*nodes_)[contentAt];
+      content = &r.nodes[contentAt];
       if (std::find(active_.begin(), active_.end(), contentAt) != active_.end())
-        return fail("the multi-reference '" + std::string(n.href.substr(0, 60)) + "' holds itself");
-      // the referenced element is read in its own scope: the declarations on it and above it
-      std::vector<std::uint32_t> chain;
-      for (std::uint32_t k = contentAt;; k = (*nodes_)[k].parent) {
-        chain.push_back(k);
-        if (k == 0) break;
-      }
-      for (auto k = chain.rbegin(); k != chain.rend(); ++k)
-        for (auto& d : (*nodes_)[*k].decls) scope_.push_back({d.first, d.second});
-      for (auto& a : content->atts)
-        if (!(a.uri.empty() && a.local == "id")) atts.push_back({a.uri, a.local, a.prefix, a.value});
-      for (auto& a : n.atts)
-        if (!(a.uri.empty() && a.local == "href") && !attr(atts, a.uri, a.local))
-          atts.push_back({a.uri, a.local, a.prefix, a.value});
+        return fail("the multi-reference '" + std::string(href.substr(0, 60)) + "' holds itself");
+      for (auto& a : r.atts(*content))
+        if (const XmlAttribute x = attribute(a); !(x.uri.empty() && x.local == "id")) atts.push_back(x);
+      addOwn(atts, n);
     } else {
-      for (auto& d : n.decls) scope_.push_back({d.first, d.second});
-      for (auto& a : n.atts) atts.push_back({a.uri, a.local, a.prefix, a.value});
+      for (auto& a : r.atts(n)) atts.push_back(attribute(a));
     }
-    declaredFrom_ = mark;
-    if (!content->id.empty()) active_.push_back(contentAt);
-    const XmlName name{n.uri, n.local, n.prefix};
+    // the referenced element is read in its own scope: the declarations on it and above it
+    scopeAt_ = contentAt;
+    scopeByRef_ = content != &n;
+    const bool shared = !r.id(*content).empty();
+    if (shared) active_.push_back(contentAt);
+    const Recording::Name& own = r.name(n);
+    const XmlName name{own.uri, own.local, own.prefix};
     startElement(name, atts);
     if (!error_.empty()) return;
     if (!frames_.empty() && frames_.back().kind == FrameKind::Skip) {  // what is not read is not followed either
       endElement(name);
-      if (!content->id.empty()) active_.pop_back();
-      scope_.resize(mark);
+      if (shared) active_.pop_back();
       return;
     }
-    std::uint32_t done = 0;
+    if (content->textSize > textLeft_) return fail(textExpandsPast());
+    textLeft_ -= content->textSize;
     const bool body = isBody(*content);
-    for (const Node::Child& c : content->children) {
+    for (std::uint32_t c = content->firstChild; c != Recording::kNone; c = r.nodes[c].next) {
       if (!error_.empty()) return;
-      if (c.textBefore > done) characters(std::string_view(content->text).substr(done, c.textBefore - done), true);
-      done = c.textBefore;
+      const Recording::Node& child = r.nodes[c];
+      if (child.before.size) characters(r.at(child.before), true);
       // the Body's elements that carry an id are read where they are referenced
-      if (body && !(*nodes_)[c.node].id.empty()) continue;
-      walk(c.node, depth + 1);
+      if (body && !r.id(child).empty()) continue;
+      walk(c, depth + 1);
     }
     if (!error_.empty()) return;
-    if (content->text.size() > done) characters(std::string_view(content->text).substr(done), true);
+    if (content->tail.size) characters(r.at(content->tail), true);
     replayLine_ = n.line;
     endElement(name);
-    if (!content->id.empty()) active_.pop_back();
-    scope_.resize(mark);
+    if (shared) active_.pop_back();
   }
 
-  // The namespace scope of the element being read, from the parser or from the recording.
-  std::span<const XmlBinding> bindings() const { return nodes_ ? std::span<const XmlBinding>(scope_) : parser_->bindings(); }
-  std::span<const XmlBinding> declaredHere() const {
-    return nodes_ ? std::span<const XmlBinding>(scope_).subspan(declaredFrom_) : parser_->declaredHere();
+  // The namespace scope of the element being read, from the parser or from the recording: there
+  // the declarations on the recorded element read and on the elements around it, found by going
+  // up from it (so that a reference costs nothing however many namespaces are declared above what
+  // it names), and put together only for a captured document.
+  std::span<const XmlBinding> bindings() const {
+    if (!rec_) return parser_->bindings();
+    declarationsAbove(scopeAt_);
+    return scope_;
   }
-  std::size_t innermost(std::string_view prefix) const {
-    if (!nodes_) return parser_->innermost(prefix);
-    std::size_t i = scope_.size();
-    while (i-- > 0 && scope_[i].prefix != prefix) {
+  // A referenced element declares what is in scope where it stands.
+  std::span<const XmlBinding> declaredHere() const {
+    if (!rec_) return parser_->declaredHere();
+    if (scopeByRef_) {
+      declarationsAbove(scopeAt_);
+    } else {
+      scope_.clear();
+      for (auto& d : rec_->decls(rec_->nodes[scopeAt_])) scope_.push_back({d.first, d.second});
     }
-    return i;
+    return scope_;
+  }
+  void declarationsAbove(std::uint32_t at) const {
+    std::vector<std::uint32_t> chain;
+    for (std::uint32_t k = at;; k = rec_->nodes[k].parent) {
+      chain.push_back(k);
+      if (k == 0) break;
+    }
+    scope_.clear();
+    for (auto k = chain.rbegin(); k != chain.rend(); ++k)
+      for (auto& d : rec_->decls(rec_->nodes[*k])) scope_.push_back({d.first, d.second});
   }
   bool lookup(std::string_view prefix, std::string_view& uri) const {
-    if (!nodes_ || prefix == "xml") return parser_->lookup(prefix, uri);
-    const std::size_t i = innermost(prefix);
-    uri = i == std::size_t(-1) ? std::string_view() : scope_[i].uri;
-    return i != std::size_t(-1) || prefix.empty();
+    if (!rec_ || prefix == "xml") return parser_->lookup(prefix, uri);
+    for (std::uint32_t k = scopeAt_;; k = rec_->nodes[k].parent) {
+      if (const std::string* u = declared(rec_->nodes[k], prefix)) {
+        uri = *u;
+        return true;
+      }
+      if (k == 0) break;
+    }
+    uri = {};
+    return prefix.empty();
+  }
+  // The namespace that `n` itself binds `prefix` to, if it declares it.
+  const std::string* declared(const Recording::Node& n, std::string_view prefix) const {
+    if (n.decls == Recording::kNone) return nullptr;
+    const Recording::Declarations& d = rec_->declarations[n.decls];
+    if (d.byPrefix.empty()) {
+      for (auto& b : d.list)
+        if (b.first == prefix) return &b.second;
+      return nullptr;
+    }
+    auto it = std::lower_bound(d.byPrefix.begin(), d.byPrefix.end(), prefix,
+                               [&](std::uint32_t i, std::string_view p) { return d.list[i].first < p; });
+    return it != d.byPrefix.end() && d.list[*it].first == prefix ? &d.list[*it].second : nullptr;
   }
 
   // Fault mode: the answer carries no fault, nothing more to read.
@@ -657,16 +856,20 @@ class Reader final : XmlHandler {
   void encodedLayout(Frame& f, Atts atts) {
     if (atts.empty()) return;
     std::size_t n = 0;
-    if (const XmlAttribute* t = attr(atts, ns::kSoapEncoding, "arrayType"); t && encodedIndex(t->value, n))
+    if (const XmlAttribute* t = attr(atts, ns::kSoapEncoding, "arrayType"); t && encodedIndex(t->value, n)) {
       f.declared = static_cast<std::uint32_t>(std::min<std::size_t>(n, std::numeric_limits<std::uint32_t>::max()));
+      f.sized = true;
+    }
     if (const XmlAttribute* o = attr(atts, ns::kSoapEncoding, "offset")) {
-      f.next = static_cast<std::uint32_t>(encodedAt(*o, "offset"));
+      // (an offset at the declared size leaves nothing to transmit: no item may follow it)
+      f.next = static_cast<std::uint32_t>(encodedAt(f, *o, "offset", f.declared + std::size_t(1)));
       f.placed = true;
     }
   }
 
-  // An index of an encoded array, refused past what the message could hold.
-  std::size_t encodedAt(const XmlAttribute& a, const char* what) const {
+  // An index of an encoded array, refused past what the message could hold and, where
+  // SOAP-ENC:arrayType gives the array's size, at `end` or past it.
+  std::size_t encodedAt(const Frame& f, const XmlAttribute& a, const char* what, std::size_t end) const {
     std::size_t i = 0;
     if (!encodedIndex(a.value, i))
       throw Error(std::string("SOAP-ENC:") + what + " '" + std::string(a.value.substr(0, 40)) +
@@ -674,32 +877,79 @@ class Reader final : XmlHandler {
     if (i >= maxItems_)
       throw Error(std::string("SOAP-ENC:") + what + " '" + std::string(a.value.substr(0, 40)) +
                   "' lies past any array the message can hold");
+    if (f.sized && i >= end)
+      throw Error(std::string("SOAP-ENC:") + what + " '" + std::string(a.value.substr(0, 40)) +
+                  "' lies outside the " + std::to_string(f.declared) + " items that SOAP-ENC:arrayType declares");
     return i;
   }
 
   // Where the next item of an encoded array goes: after the last one, or at its
-  // SOAP-ENC:position (increasing from item to item). `have` is the array's size.
+  // SOAP-ENC:position (increasing from item to item). `have` is the array's size. The items of
+  // an array placed by offset or positions lie inside its declared size.
   std::size_t itemIndex(Frame& f, Atts atts, std::size_t have) {
     std::size_t at = f.placed ? f.next : have;
     if (!atts.empty())
       if (const XmlAttribute* p = attr(atts, ns::kSoapEncoding, "position")) {
-        at = encodedAt(*p, "position");
+        at = encodedAt(f, *p, "position", f.declared);
         f.placed = true;
         if (at < have)
           throw Error("SOAP-ENC:position '" + std::string(p->value.substr(0, 40)) +
                       "' comes after an item at or past it");
       }
     if (at >= maxItems_) throw Error("an encoded array runs past any array the message can hold");
+    if (f.placed && f.sized && at >= f.declared)
+      throw Error("the encoded array holds more items from its SOAP-ENC:offset on than the " +
+                  std::to_string(f.declared) + " that SOAP-ENC:arrayType declares");
     f.next = static_cast<std::uint32_t>(at + 1);
+    ++f.carried;
     return at;
   }
 
-  // Fills the places of an array up to `n` with empty items (null slots for objects).
-  static void pad(const ArrayInfo* a, void* vec, std::size_t n) {
-    while (a->ops->size(vec) < n) {
-      a->ops->append(vec);
-      if (a->itemKind == ValueKind::Class && a->ops->clearLast) a->ops->clearLast(vec);
+  // The memory of one place of an array of `k` items: what an empty place costs.
+  static std::size_t placeBytes(ValueKind k) {
+    switch (k) {
+      case ValueKind::String: case ValueKind::WideString: return sizeof(std::string);
+      case ValueKind::Integer: return sizeof(std::int32_t);
+      case ValueKind::Int64: return sizeof(std::int64_t);
+      case ValueKind::SmallInt: return sizeof(std::int16_t);
+      case ValueKind::Double: return sizeof(double);
+      case ValueKind::Decimal: return sizeof(std::optional<Decimal>);
+      case ValueKind::DateTime: return sizeof(std::optional<DateTime>);
+      case ValueKind::Bytes: return sizeof(Bytes);
+      case ValueKind::AnyType: return sizeof(AnyValue);
+      case ValueKind::Class: case ValueKind::XmlDocument: return sizeof(void*);
+      default: return 1;
     }
+  }
+
+  // Takes `places` empty places of `bytes` each from the message's allowance. The places that
+  // a partly transmitted or sparse array declares but does not transmit are made empty; together
+  // they may take as much memory as the message's own text (kMinEmptyBytes at least), so that a
+  // small message that declares millions of places is refused rather than made whole.
+  void takeEmpty(const Frame& f, std::size_t places, std::size_t bytes, std::size_t size) {
+    if (places <= emptyLeft_ / bytes) {
+      emptyLeft_ -= places * bytes;
+      return;
+    }
+    throw Error(std::string(f.what ? f.what : "an encoded array") + ": the encoded array has " +
+                std::to_string(size) + " places and the message carries " + std::to_string(f.carried) +
+                " of its items; empty places taking more memory than the message itself are not made");
+  }
+
+  // Fills the places of an encoded array up to `n` with empty items (null slots for objects).
+  void pad(const Frame& f, std::size_t n) {
+    const std::size_t have = f.arr->ops->size(f.vec);
+    if (n <= have) return;
+    takeEmpty(f, n - have, placeBytes(f.arr->itemKind), n);
+    while (f.arr->ops->size(f.vec) < n) {
+      f.arr->ops->append(f.vec);
+      if (f.arr->itemKind == ValueKind::Class && f.arr->ops->clearLast) f.arr->ops->clearLast(f.vec);
+    }
+  }
+  void pad(const Frame& f, std::vector<AnyValue>& items, std::size_t n) {
+    if (n <= items.size()) return;
+    takeEmpty(f, n - items.size(), sizeof(AnyValue), n);
+    items.resize(n);
   }
 
   void appendItem(const ArrayInfo* a, void* vec, Atts atts, const char* what) {
@@ -795,14 +1045,17 @@ class Reader final : XmlHandler {
     ++f.captureDepth;
     capture_ += '<';
     appendName(capture_, n.prefix, n.local);
-    auto in = bindings();
     if (root) {
       rootDeclAt_ = capture_.size();
       rootDecls_.clear();
       usesDefault_ = false;
-      for (std::size_t i = 0; i < in.size(); ++i)  // the declarations in force, xmlns="" aside
-        if (innermost(in[i].prefix) == i && !(in[i].prefix.empty() && in[i].uri.empty()))
+      // the declarations in force (the innermost of each prefix, in their order), xmlns="" aside
+      const auto in = bindings();
+      std::unordered_set<std::string_view> seen;
+      for (std::size_t i = in.size(); i-- > 0;)
+        if (seen.insert(in[i].prefix).second && !(in[i].prefix.empty() && in[i].uri.empty()))
           rootDecls_.push_back(in[i]);
+      std::reverse(rootDecls_.begin(), rootDecls_.end());
     } else {
       for (auto& d : declaredHere()) declareInto(capture_, d.prefix, d.uri);
     }
@@ -928,7 +1181,7 @@ class Reader final : XmlHandler {
           auto& v = *static_cast<AnyValue*>(f.target);
           if (!f.anyArray) v = AnyValue::ofArray({});
           f.anyArray = true;
-          v.items.resize(itemIndex(f, atts, v.items.size()));
+          pad(f, v.items, itemIndex(f, atts, v.items.size()));
           v.items.emplace_back();
           open({ValueKind::AnyType, nullptr, &v.items.back(), nullptr, kNillable, "item"}, atts);
           break;
@@ -951,7 +1204,7 @@ class Reader final : XmlHandler {
       case FrameKind::Object: memberStart(f, uri, local, atts); break;
       case FrameKind::Array:
         if (f.anyItem) {
-          pad(f.arr, f.vec, itemIndex(f, atts, f.arr->ops->size(f.vec)));
+          pad(f, itemIndex(f, atts, f.arr->ops->size(f.vec)));
           appendItem(f.arr, f.vec, atts, f.itemName);
         } else if (local == f.itemName && uri == f.itemNs) {
           appendItem(f.arr, f.vec, atts, f.itemName);
@@ -1091,14 +1344,14 @@ class Reader final : XmlHandler {
     }
     if (f.kind == FrameKind::Array && f.placed && f.declared > f.arr->ops->size(f.vec)) {
       if (f.declared > maxItems_) return fail("SOAP-ENC:arrayType declares an array larger than the message can hold");
-      pad(f.arr, f.vec, f.declared);
+      pad(f, f.declared);
     }
     if (f.kind == FrameKind::Value) {
       const bool any = f.vkind == ValueKind::AnyType;
       if (f.anyArray && f.placed) {
         auto& items = static_cast<AnyValue*>(f.target)->items;
         if (f.declared > maxItems_) return fail("SOAP-ENC:arrayType declares an array larger than the message can hold");
-        if (f.declared > items.size()) items.resize(f.declared);
+        pad(f, items, f.declared);
       }
       if (!f.anyArray) {
         try {
@@ -1167,6 +1420,8 @@ class Reader final : XmlHandler {
   std::size_t errorLine_ = 0;
   const XmlName* currentName_ = nullptr;
   std::size_t maxItems_ = 0;  // bound of an encoded array's index: the message's size
+  std::size_t emptyLeft_ = 0;  // the memory that empty places of encoded arrays may still take
+  static constexpr std::size_t kMinEmptyBytes = std::size_t(4) << 20;
   // The simple value being read, which takes no frame (it holds no element)
   struct Leaf {
     ValueKind kind;
@@ -1177,12 +1432,14 @@ class Reader final : XmlHandler {
   bool inLeaf_ = false;
   std::string_view seenUri_, seenNs_;  // see sameNs
   // replay of a recorded message
-  const std::deque<Node>* nodes_ = nullptr;
+  const Recording* rec_ = nullptr;
   std::unordered_map<std::string_view, std::uint32_t> ids_;
-  std::vector<XmlBinding> scope_;
-  std::size_t declaredFrom_ = 0;
+  std::uint32_t scopeAt_ = 0;  // the recorded element whose namespace scope is in force
+  bool scopeByRef_ = false;     // ... read through a reference
+  mutable std::vector<XmlBinding> scope_;
   std::vector<std::uint32_t> active_;  // the elements with an id being read, to refuse a cycle
-  std::size_t replayLine_ = 0, walked_ = 0, budget_ = 0;
+  std::size_t replayLine_ = 0, walked_ = 0, budget_ = 0, textLeft_ = 0;
+  static constexpr std::size_t kMinExpansion = 1'000'000;  // elements
   bool sawRoot_ = false;
   bool done_ = false;
 };

@@ -329,21 +329,8 @@ void doubleText(std::string& out, double v) {
   else number(out, v);
 }
 
-const char* xsdTypeOf(ValueKind k) {
-  switch (k) {
-    case ValueKind::String: case ValueKind::WideString: case ValueKind::Enum: return "string";
-    case ValueKind::Integer: return "int";
-    case ValueKind::Int64: return "long";
-    case ValueKind::Boolean: return "boolean";
-    case ValueKind::Double: return "double";
-    case ValueKind::Decimal: return "decimal";
-    case ValueKind::DateTime: return "dateTime";
-    case ValueKind::SmallInt: return "short";
-    case ValueKind::Byte: return "unsignedByte";
-    case ValueKind::Bytes: return "base64Binary";
-    default: return nullptr;
-  }
-}
+// The xsi:type of a simple value in rpc style: an enumeration travels as the text of its value.
+const char* xsdTypeOf(ValueKind k) { return k == ValueKind::Enum ? "string" : xsdTypeName(k); }
 
 struct Emitter {
   Writer& w;

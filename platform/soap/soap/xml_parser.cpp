@@ -164,11 +164,20 @@ void unique(std::size_t n, std::vector<std::size_t>& order, Key key, Fail fail) 
 
 }  // namespace
 
+// Counted on from where the last call stopped, so that a handler asking at every element reads
+// the text once in all; only a place before that one (an error at the start of a long tag) counts
+// from the start again.
 std::size_t XmlParser::line() const {
-  std::size_t n = 1;
   const char* stop = at_ ? at_ : begin_;
-  for (const char* q = begin_; q && q < stop; ++q)
+  if (!lineAt_ || stop < lineAt_) {
+    lineAt_ = begin_;
+    lines_ = 1;
+  }
+  std::size_t n = lines_;
+  for (const char* q = lineAt_; q && q < stop; ++q)
     if (*q == '\n' || (*q == '\r' && !(q + 1 < end_ && q[1] == '\n'))) ++n;
+  lineAt_ = stop;
+  lines_ = n;
   return n;
 }
 
@@ -241,6 +250,7 @@ void XmlParser::parse(std::string_view xml, XmlHandler& h, std::size_t maxDepth)
   h_ = &h;
   maxDepth_ = maxDepth;
   stopped_ = false;
+  lineAt_ = nullptr;
   open_.clear();
   bindings_.clear();
   index_.clear();
@@ -318,6 +328,7 @@ const char* XmlParser::prepare(std::string_view in) {
     end_ = begin_ + n;
   }
   at_ = begin_;
+  lineAt_ = nullptr;
   const char* p = begin_;
   std::string_view enc;
   if (startsWith(p, end_, "<?xml") && end_ - p > 5 && isSpace(p[5])) {
@@ -361,6 +372,7 @@ const char* XmlParser::prepare(std::string_view in) {
   begin_ = conv_.data();
   end_ = begin_ + conv_.size();
   at_ = begin_;
+  lineAt_ = nullptr;
   return begin_ + declEnd;
 }
 

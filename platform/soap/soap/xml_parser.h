@@ -73,6 +73,7 @@ class XmlParser {
   // From a callback: ends the parse once the callback returns.
   void stop() { stopped_ = true; }
   // The line (from 1) of the markup being handed to the handler, or where the parse stopped.
+  // Asked at every element, it costs one pass over the text in all.
   std::size_t line() const;
 
   // During a callback: the namespace declarations in scope, the oldest first.
@@ -128,6 +129,8 @@ class XmlParser {
   const char* begin_ = nullptr;
   const char* end_ = nullptr;
   const char* at_ = nullptr;  // the markup being handed over, for line()
+  mutable const char* lineAt_ = nullptr;  // how far line() has counted, and the line there
+  mutable std::size_t lines_ = 1;
   XmlHandler* h_ = nullptr;
   std::size_t maxDepth_ = 0;
   bool stopped_ = false;

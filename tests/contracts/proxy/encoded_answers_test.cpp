@@ -3,6 +3,14 @@
 // same objects as the inline form; answers in the wrong namespaces, or with elements where a
 // text belongs, are not taken for the contract's.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
 
 #include "contracts/U_AverbacaoSeguroATM.h"
 #include "contracts/WSCargas.h"
@@ -194,6 +202,42 @@ TEST_F(EncodedAnswers, OtherRpcPartnersReadMultiReferences) {
   EXPECT_EQ(text, "Averbação realizada");
 }
 
+// The xsi:type of a referenced element is a name of the namespaces in scope where the element
+// stands: declared on it, on an element around it, or among many on the envelope; the same
+// prefix bound otherwise where the reference stands does not count.
+TEST_F(EncodedAnswers, TypesOfReferencedElementsAreNamedInTheirOwnScope) {
+  auto declarations = [](int from, int to) {
+    std::string s;
+    for (int i = from; i < to; ++i) s += " xmlns:p" + std::to_string(i) + "=\"urn:p" + std::to_string(i) + "\"";
+    return s;
+  };
+  const std::string many = declarations(0, 40);
+  auto answer = [&](const std::string& envelopeDecls, const std::string& around, const std::string& onElement) {
+    return "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:xsi=\"http://"
+           "www.w3.org/2001/XMLSchema-instance\"" + envelopeDecls + "><soapenv:Body><ns1:AS_GetProviderNamesResponse "
+           "xmlns:ns1=\"urn:U_SDM-ISDMCep\" xmlns:q=\"urn:outro\"><return href=\"#a\"/></ns1:AS_GetProviderNamesResponse>"
+           "<lote" + around + "><multiRef id=\"a\" xsi:type=\"q:Array\"" + onElement + "/></lote></soapenv:Body>"
+           "</soapenv:Envelope>";
+  };
+  const std::string enc = " xmlns:q=\"http://schemas.xmlsoap.org/soap/encoding/\"";
+  struct Case {
+    const char* name;
+    std::string xml;
+    bool array;
+  } cases[] = {
+      {"declared on it", answer(many, "", enc), true},
+      {"declared around it", answer(many, enc, ""), true},
+      {"among many on the envelope", answer(many + enc + declarations(40, 80), "", ""), true},
+      {"bound otherwise where it is referenced", answer(many, "", ""), false},
+  };
+  const soap::InterfaceInfo& itf = cep::interfaces::ISDMCep;
+  for (auto& c : cases) {
+    soap::AnyValue v;
+    soap::readResponse(c.xml, itf, *itf.find("AS_GetProviderNames"), &v);
+    EXPECT_EQ(v, c.array ? soap::AnyValue::ofArray({}) : soap::AnyValue("Array", "")) << c.name;
+  }
+}
+
 // Multi-references and encoded arrays that cannot be read: each refused with what is wrong.
 TEST_F(EncodedAnswers, BadReferencesAndIndexesAreRefused) {
   const std::string arr = "xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[2]\" " + kEnc +
@@ -247,6 +291,21 @@ TEST_F(EncodedAnswers, BadReferencesAndIndexesAreRefused) {
        consultaCep("<return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[99999999]\" "
                    "soapenc:offset=\"[0]\" " + kEnc + " xmlns:ns2=\"urn:ActionWebService\">" + item + "</return>"),
        "SOAP-ENC:arrayType declares an array larger than the message can hold"},
+      {"an offset past the declared size", "ConsultaCep",
+       consultaCep("<return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[3]\" soapenc:offset=\"[5]\" " +
+                   kEnc + " xmlns:ns2=\"urn:ActionWebService\">" + item + "</return>"),
+       "SOAP-ENC:offset '[5]' lies outside the 3 items that SOAP-ENC:arrayType declares"},
+      {"items from the offset on past the declared size", "ConsultaCep",
+       consultaCep("<return " + arr + " soapenc:offset=\"[1]\">" + item + item + "</return>"),
+       "the encoded array holds more items from its SOAP-ENC:offset on than the 2 that SOAP-ENC:arrayType declares"},
+      {"a position at the declared size", "ConsultaCep",
+       consultaCep("<return " + arr + "><item soapenc:position=\"[2]\" xsi:type=\"ns2:CepStruct\"/></return>"),
+       "SOAP-ENC:position '[2]' lies outside the 2 items that SOAP-ENC:arrayType declares"},
+      {"a variant's position past its declared size", "AS_GetProviderNames",
+       kEnvelope + "<ns1:AS_GetProviderNamesResponse xmlns:ns1=\"urn:U_SDM-ISDMCep\"><return xsi:type=\"soapenc:Array\" "
+                   "soapenc:arrayType=\"xsd:anyType[2]\" " + kEnc + "><item soapenc:position=\"[7]\" "
+                   "xsi:type=\"xsd:string\">x</item></return></ns1:AS_GetProviderNamesResponse>" + kEnd,
+       "SOAP-ENC:position '[7]' lies outside the 2 items that SOAP-ENC:arrayType declares"},
       {"a position of two dimensions", "ConsultaCep",
        consultaCep("<return " + arr + "><item soapenc:position=\"[0,1]\" xsi:type=\"ns2:CepStruct\"/></return>"),
        "SOAP-ENC:position '[0,1]' is no index of an array of one dimension"},
@@ -265,6 +324,232 @@ TEST_F(EncodedAnswers, BadReferencesAndIndexesAreRefused) {
     } catch (const soap::Error& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
     }
+  }
+}
+
+// One recipient-manifest document with every member written, as the peers' serializers write
+// a structure's members (`extra` goes on each member: an xsi:type, say).
+const std::pair<const char*, const char*> kNota[] = {
+    {"chave", "35261212345678000199550010000012341000012345"}, {"situacao", "Autorizada"}, {"serie", "1"},
+    {"dtautorizacao", "2026-12-15T09:12:44"}, {"dtemissao", "2026-12-15"}, {"dtcancelamento", ""},
+    {"docdestinatario", "12345678000199"}, {"nomedestinatario", "Frigorífico Boa Carne Ltda"},
+    {"cnpj", "98765432000155"}, {"nnf", "1234"}, {"codnf", "77"}, {"xmldestinatario", "<nfeProc/>"},
+    {"eventos", "2"}, {"email", "fiscal@boacarne.example"}};
+std::string notaMembers(const std::function<std::string(const char* member)>& extra) {
+  std::string s;
+  for (auto& [name, value] : kNota) {
+    const std::string text = std::string(value) == "<nfeProc/>" ? "&lt;nfeProc/&gt;" : value;
+    s += std::string("<") + name + extra(name) + ">" + text + "</" + name + ">";
+  }
+  return s;
+}
+std::string xsdType(const char* member) {
+  const std::string m = member;
+  return m == "nnf" || m == "codnf" || m == "eventos" ? " xsi:type=\"xsd:int\"" : " xsi:type=\"xsd:string\"";
+}
+std::string noType(const char*) { return ""; }
+
+std::string dump(const mde::NFeStruct* n) {
+  if (!n) return "(null)";
+  return n->chave() + "|" + n->situacao() + "|" + n->serie() + "|" + n->dtautorizacao() + "|" + n->dtemissao() + "|" +
+         n->dtcancelamento() + "|" + n->docdestinatario() + "|" + n->nomedestinatario() + "|" + n->cnpj() + "|" +
+         std::to_string(n->nnf()) + "|" + std::to_string(n->codnf()) + "|" + n->xmldestinatario() + "|" +
+         std::to_string(n->eventos()) + "|" + n->email();
+}
+
+// 200 documents of the recipient manifest, all one shared structure, as the three kinds of
+// server that share objects write them: read as 200 equal items through the typed proxy.
+TEST_F(EncodedAnswers, OneStructureSharedByEveryItemReadsIntoEach) {
+  constexpr int kItems = 200;
+  auto repeat = [](const std::string& item) {
+    std::string s;
+    for (int i = 0; i < kItems; ++i) s += item;
+    return s;
+  };
+  const std::string n = std::to_string(kItems);
+  struct Form {
+    const char* name;
+    std::string xml;
+  } forms[] = {
+      // gSOAP: SOAP-ENV/SOAP-ENC prefixes declared on the envelope, the shared structure an
+      // independent element of the Body after the response, named by its type, id "_1"
+      {"gSOAP",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/"
+       "soap/envelope/\" xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\" xmlns:xsi=\"http://www.w3.org/"
+       "2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:ns2=\"urn:U_SDM\" "
+       "xmlns:ns1=\"urn:U_SDM-ISDM\">\n <SOAP-ENV:Body SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/"
+       "encoding/\">\n  <ns1:ConsultaNotasDestinadasResponse>\n   <return xsi:type=\"SOAP-ENC:Array\" "
+       "SOAP-ENC:arrayType=\"ns2:NFeStruct[" + n + "]\">\n" + repeat("    <item href=\"#_1\"/>\n") +
+           "   </return>\n  </ns1:ConsultaNotasDestinadasResponse>\n  <ns2:NFeStruct id=\"_1\" "
+           "xsi:type=\"ns2:NFeStruct\">" + notaMembers(noType) + "</ns2:NFeStruct>\n </SOAP-ENV:Body>\n"
+           "</SOAP-ENV:Envelope>\n"},
+      // Axis: the array itself a multiRef, the structure another, its integers multiRefs of their
+      // own, each with its namespaces declared on it and soapenc:root="0"
+      {"Axis",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/"
+       "envelope/\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/"
+       "XMLSchema-instance\"><soapenv:Body><ns1:ConsultaNotasDestinadasResponse soapenv:encodingStyle=\"http://"
+       "schemas.xmlsoap.org/soap/encoding/\" xmlns:ns1=\"urn:U_SDM-ISDM\"><ConsultaNotasDestinadasReturn "
+       "href=\"#id0\"/></ns1:ConsultaNotasDestinadasResponse><multiRef id=\"id0\" soapenc:root=\"0\" "
+       "soapenv:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\" soapenc:arrayType=\"ns2:NFeStruct[" + n +
+           "]\" xsi:type=\"soapenc:Array\" xmlns:ns2=\"urn:U_SDM\" xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/"
+           "encoding/\">" + repeat("<item href=\"#id1\"/>") + "</multiRef><multiRef id=\"id1\" soapenc:root=\"0\" "
+           "soapenv:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\" xsi:type=\"ns3:NFeStruct\" "
+           "xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\" xmlns:ns3=\"urn:U_SDM\">" +
+           [] {
+             std::string m = notaMembers(xsdType);
+             for (auto [member, ref] : {std::pair{"nnf", "id2"}, {"codnf", "id3"}, {"eventos", "id4"}}) {
+               const std::string open = std::string("<") + member + " xsi:type=\"xsd:int\">";
+               const auto at = m.find(open);
+               m.replace(at, m.find(std::string("</") + member + ">", at) + std::strlen(member) + 3 - at,
+                         std::string("<") + member + " href=\"#" + ref + "\"/>");
+             }
+             return m;
+           }() +
+           "</multiRef><multiRef id=\"id2\" soapenc:root=\"0\" soapenv:encodingStyle=\"http://schemas.xmlsoap.org/soap/"
+           "encoding/\" xsi:type=\"xsd:int\" xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\">1234"
+           "</multiRef><multiRef id=\"id3\" soapenc:root=\"0\" soapenv:encodingStyle=\"http://schemas.xmlsoap.org/"
+           "soap/encoding/\" xsi:type=\"xsd:int\" xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\">77"
+           "</multiRef><multiRef id=\"id4\" soapenc:root=\"0\" soapenv:encodingStyle=\"http://schemas.xmlsoap.org/"
+           "soap/encoding/\" xsi:type=\"xsd:int\" xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\">2"
+           "</multiRef></soapenv:Body></soapenv:Envelope>"},
+      // .NET: soap/soapenc/tns/types prefixes, the array a soapenc:Array of its own with q1:
+      // prefixes and Item elements, ids "id1", "id2", a space before "/>"
+      {".NET",
+       "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/"
+       "envelope/\" xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\" xmlns:tns=\"urn:U_SDM-ISDM\" "
+       "xmlns:types=\"urn:U_SDM-ISDM/encodedTypes\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+       "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body soap:encodingStyle=\"http://schemas.xmlsoap.org/"
+       "soap/encoding/\"><tns:ConsultaNotasDestinadasResponse><return href=\"#id1\" />"
+       "</tns:ConsultaNotasDestinadasResponse><soapenc:Array id=\"id1\" xmlns:q1=\"urn:U_SDM\" "
+       "soapenc:arrayType=\"q1:NFeStruct[" + n + "]\">" + repeat("<Item href=\"#id2\" />") +
+           "</soapenc:Array><q2:NFeStruct id=\"id2\" xsi:type=\"q2:NFeStruct\" xmlns:q2=\"urn:U_SDM\">" +
+           notaMembers(xsdType) + "</q2:NFeStruct></soap:Body></soap:Envelope>"},
+  };
+  std::string expected;
+  for (auto& [name, value] : kNota) expected += std::string(expected.empty() ? "" : "|") + value;
+  for (auto& f : forms) {
+    mde::ISDMProxy proxy([&](const soap::Call&) { return soap::Response(f.xml); });
+    const mde::NFeStructArray notas = proxy.ConsultaNotasDestinadas("g", "12345678000199", "2026-12-01", "2026-12-15",
+                                                                    kItems, "");
+    ASSERT_EQ(notas.size(), std::size_t(kItems)) << f.name;
+    for (int i = 0; i < kItems; ++i) ASSERT_EQ(dump(notas[std::size_t(i)].get()), expected) << f.name << " item " << i;
+  }
+}
+
+// Elements before a reference cost what they cost in a message without one: the reader stays
+// linear in the message. Read in well under a second (a pass that counted the lines from the
+// start at every element took 13 s for these 263 KB).
+TEST_F(EncodedAnswers, ManyElementsBeforeOneReferenceReadInLinearTime) {
+  std::string before;
+  for (int i = 0; i < 65536; ++i) before += "<a/>";
+  const std::string xml = kEnvelope.substr(0, kEnvelope.size() - std::strlen("<soapenv:Body>")) +
+                          "<soapenv:Header><lote>" + before + "</lote></soapenv:Header><soapenv:Body>" +
+                          "<ns1:ConsultaCepResponse xmlns:ns1=\"urn:U_SDM-ISDMCep\"><return xsi:type=\"soapenc:Array\" "
+                          "soapenc:arrayType=\"ns2:CepStruct[1]\" " + kEnc + " xmlns:ns2=\"urn:ActionWebService\">"
+                          "<item href=\"#c\"/></return></ns1:ConsultaCepResponse><multiRef id=\"c\" "
+                          "xsi:type=\"ns2:CepStruct\" xmlns:ns2=\"urn:ActionWebService\">" + kPaulista +
+                          "</multiRef>" + kEnd;
+  timespec t0{}, t1{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+  const std::string read = readCeps(xml);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+  EXPECT_EQ(read, readCeps(inlineCeps({&kPaulista})));
+  const double seconds = double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) * 1e-9;
+  EXPECT_LT(seconds, 2.0) << "a generous bound: the read takes milliseconds";
+}
+
+// What making the answer and reading it through `op` does in a process of its own: its
+// message (or "read"), and the most memory the process took meanwhile over what it held when it
+// began (the peak resident size less the resident size at the start, which a fork inherits).
+struct ChildRead {
+  std::string message;
+  long peakBytes = 0;
+};
+ChildRead readInChild(const std::function<std::string()>& makeXml, const char* op) {
+  int out[2];
+  if (pipe(out) != 0) return {"no pipe", 0};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(out[0]);
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+      std::fclose(f);
+    }
+    const long start = resident * sysconf(_SC_PAGESIZE);
+    std::string said = "read";
+    try {
+      const std::string xml = makeXml();
+      const soap::InterfaceInfo& itf = cep::interfaces::ISDMCep;
+      const soap::OperationInfo& o = *itf.find(op);
+      cep::CepStructArray found;
+      soap::AnyValue any;
+      soap::readResponse(xml, itf, o, o.resultKind == soap::ValueKind::AnyType ? static_cast<void*>(&any) : &found);
+    } catch (const std::exception& e) {
+      said = e.what();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    said = std::to_string(usage.ru_maxrss * 1024L - start) + " " + said;
+    [[maybe_unused]] const auto wrote = write(out[1], said.data(), said.size());
+    _exit(0);
+  }
+  close(out[1]);
+  std::string said;
+  char buf[512];
+  for (ssize_t got; (got = read(out[0], buf, sizeof buf)) > 0;) said.append(buf, std::size_t(got));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || said.find(' ') == std::string::npos)
+    return {"the child failed: " + std::to_string(status), 0};
+  return {said.substr(said.find(' ') + 1), std::stol(said)};
+}
+
+// The memory of a read follows what the answer holds. Answers of 8 MiB whose array declares a
+// place for nearly every byte and transmits none of them are refused before their places are
+// made (making them took 797 MB for the variants, 149 MB for the structures); an answer of 2 MiB
+// of empty elements and one reference, kept whole to be read, is read (keeping it took about 150 MB).
+// Each process stays well under 100 MB over what it held.
+TEST_F(EncodedAnswers, AnswersTakeTheMemoryOfWhatTheyHoldNotOfWhatTheyDeclare) {
+  constexpr std::size_t kBytes = std::size_t(8) << 20;
+  auto declaring = [&](const char* op, const char* arrayType) {
+    return [=] {
+      std::string xml = kEnvelope + "<ns1:" + op + "Response xmlns:ns1=\"urn:U_SDM-ISDMCep\"><return "
+                        "xsi:type=\"soapenc:Array\" soapenc:arrayType=\"" + arrayType + "[8387608]\" "
+                        "soapenc:offset=\"[0]\" " + kEnc + " xmlns:ns2=\"urn:ActionWebService\">";
+      const std::string end = "</return></ns1:" + std::string(op) + "Response>" + kEnd;
+      xml.append(kBytes - xml.size() - end.size(), ' ');
+      return xml + end;
+    };
+  };
+  const auto emptyElements = [&] {
+    const std::string answer =
+        "<ns1:ConsultaCepResponse xmlns:ns1=\"urn:U_SDM-ISDMCep\"><return href=\"#c\"/></ns1:ConsultaCepResponse>"
+        "<multiRef id=\"c\" xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[1]\" " + kEnc +
+        " xmlns:ns2=\"urn:ActionWebService\"><item xsi:type=\"ns2:CepStruct\">" + kPaulista + "</item></multiRef>" + kEnd;
+    std::string xml = kEnvelope.substr(0, kEnvelope.size() - std::strlen("<soapenv:Body>")) + "<soapenv:Header><lote>";
+    const std::string close = "</lote></soapenv:Header><soapenv:Body>";
+    xml.reserve(kBytes / 4);
+    while (xml.size() + 4 + close.size() + answer.size() <= kBytes / 4) xml += "<a/>";
+    return xml + close + answer;
+  };
+  const std::string refused =
+      "the encoded array has 8387608 places and the message carries 0 of its items; empty places taking more "
+      "memory than the message itself are not made";
+  struct Case {
+    const char* name;
+    ChildRead got;
+    std::string message;
+  } cases[] = {
+      {"variants", readInChild(declaring("AS_GetProviderNames", "xsd:anyType"), "AS_GetProviderNames"), refused},
+      {"structures", readInChild(declaring("ConsultaCep", "ns2:CepStruct"), "ConsultaCep"), refused},
+      {"empty elements and a reference", readInChild(emptyElements, "ConsultaCep"), "read"},
+  };
+  for (auto& c : cases) {
+    EXPECT_NE(c.got.message.find(c.message), std::string::npos) << c.name << ": " << c.got.message;
+    EXPECT_LT(c.got.peakBytes, 100L << 20) << c.name;
   }
 }
 

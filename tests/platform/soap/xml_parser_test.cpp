@@ -339,6 +339,36 @@ TEST(XmlParser, ReadsWellFormedInputAsPeersWriteIt) {
   }
 }
 
+// The line of each element, asked as it starts and ends, counts every kind of line end and what
+// stands between elements; a second document on the same parser counts from its own start, and an
+// error after many asked lines names its own.
+TEST(XmlParser, GivesTheLineOfEveryElementAsItGoes) {
+  struct Lines final : soap::XmlHandler {
+    soap::XmlParser* p = nullptr;
+    std::string out;
+    void startElement(const soap::XmlName& n, std::span<const soap::XmlAttribute>) override {
+      out += std::string(n.local) + std::to_string(p->line()) + " ";
+    }
+    void endElement(const soap::XmlName& n) override { out += "/" + std::string(n.local) + std::to_string(p->line()) + " "; }
+    void characters(std::string_view, bool) override {}
+  } h;
+  soap::XmlParser p;
+  h.p = &p;
+  p.parse("<a>\n<b\r\n x='1'/>\r<c><!-- one\ntwo --><![CDATA[\r\n]]>\n</c>\r\n\r\n<d/></a>", h, 128);
+  EXPECT_EQ(h.out, "a1 b2 /b2 c4 /c7 d9 /d9 /a9 ");
+  h.out.clear();
+  p.parse("<e>\n\n<f/></e>", h, 128);
+  EXPECT_EQ(h.out, "e1 f3 /f3 /e3 ");
+  std::string many = "<r>";
+  for (int i = 0; i < 1000; ++i) many += "<i/>\n";
+  try {
+    p.parse(many + "<i></r>", h, 128);
+    ADD_FAILURE() << "accepted";
+  } catch (const soap::Error& e) {
+    EXPECT_STREQ(e.what(), "malformed XML: mismatched tag: </r> closes <i> (line 1001)");
+  }
+}
+
 // A stop from a callback ends the parse at once; a deep document within the cap reads whole.
 TEST(XmlParser, StopsWhenAskedAndReadsUpToTheCap) {
   struct Stopper final : soap::XmlHandler {
