@@ -154,10 +154,10 @@ void unregisterConnection(sqlite3* h) {
 
 bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
-// Seconds waited, as a person reads them: "0,3", "1,5", "12" (a wait that ended at once says
-// how short it was: "0,0004").
+// Seconds waited, as a person reads them: "0", "0,004", "0,3", "1,5", "12".
 QString waitText(const QLocale& locale, std::chrono::steady_clock::duration waited) {
   const double s = std::chrono::duration<double>(waited).count();
+  if (s < 0.001) return locale.toString(0);
   if (s < 1) return locale.toString(s, 'g', 1);
   if (s < 10) return locale.toString(s, 'g', 2);
   return locale.toString(s, 'f', 0);
