@@ -48,10 +48,9 @@ bool sameFile(int a, int b) {
   return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// Opens the lock file at `path`, creating it, without following a link (a link's target is not
+// Opens the lock file, creating it, without following a link (a link's target is not
 // ours to lock or to create); -1 and `why` when it cannot be used.
-int openLockFile(const QString& path, QString& why) {
-  const QByteArray file = QFile::encodeName(path);
+int openLockFile(const QByteArray& file, QString& why) {
   const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   struct stat st {};
   if (fd < 0) {
@@ -159,9 +158,9 @@ bool take(int fd, WriteLock::Clock::time_point deadline) {
 
 }  // namespace
 
-WriteLock::WriteLock(QString path) : path_(std::move(path)) {
+WriteLock::WriteLock(QString path) : path_(std::move(path)), file_(QFile::encodeName(path_)) {
   QString why;
-  fd_ = openLockFile(path_, why);
+  fd_ = openLockFile(file_, why);
   if (fd_ < 0)
     throw DatabaseError(
         QStringLiteral("O arquivo de bloqueio do banco de dados %1 não pode ser usado: %2.").arg(path_, why));
@@ -174,7 +173,7 @@ WriteLock::~WriteLock() {
 
 bool WriteLock::stillNamed() const {
   struct stat mine {}, named {};
-  return ::fstat(fd_, &mine) == 0 && mine.st_nlink > 0 && ::lstat(QFile::encodeName(path_).constData(), &named) == 0 &&
+  return ::fstat(fd_, &mine) == 0 && mine.st_nlink > 0 && ::lstat(file_.constData(), &named) == 0 &&
          named.st_dev == mine.st_dev && named.st_ino == mine.st_ino;
 }
 
@@ -186,7 +185,7 @@ bool WriteLock::acquire(Clock::time_point deadline) {
   // while the old one's is still held, so no session of the old file is inside meanwhile.
   while (held_ && !stillNamed()) {
     QString why;
-    const int next = openLockFile(path_, why);
+    const int next = openLockFile(file_, why);
     if (next < 0) break;  // nothing usable under the name: the sessions stay on the file they share
     if (sameFile(next, fd_)) {
       ::close(next);

@@ -15,6 +15,7 @@
 // A lock file deleted or replaced while sessions have it open: the session that next holds the
 // old file's lock sees that the name has moved on, takes the lock of the file the name gives
 // now and only then lets the old one go, so the sessions of the old file come over one by one.
+#include <QByteArray>
 #include <QString>
 
 #include <chrono>
@@ -44,6 +45,7 @@ class WriteLock {
   bool stillNamed() const;
 
   QString path_;
+  QByteArray file_;  // path_ as the system names it
   int fd_ = -1;
   bool held_ = false;
   Clock::duration lastWait_{};

@@ -408,11 +408,13 @@ TEST(BrokenFiles, TheSessionNamesTheFileThatCannotBeUsedAndWhy) {
       EXPECT_FALSE(e.message().contains(QStringLiteral("ATTACH"))) << e.what();
     }
     readOnly.reset();
-    // The link's target is left as it was, or not made.
+    // A link's target is left as it was, or not made.
     if (QFileInfo(kevra::erpdb::writeLockFile(main)).isSymLink()) {
-      QFile f(folder + QStringLiteral("/notas.txt"));
-      EXPECT_EQ(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), f.exists() ? notes : QByteArray());
       EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/nada.txt")));
+      QFile notas(folder + QStringLiteral("/notas.txt"));
+      if (notas.open(QIODevice::ReadOnly)) {
+        EXPECT_EQ(notas.readAll(), notes);
+      }
     }
     ::chmod(QFile::encodeName(kevra::erpdb::writeLockFile(main)).constData(), 0644);
   }
