@@ -1020,6 +1020,11 @@ struct RawDb {
     }
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    // Made in write-ahead-log mode, which stays with the file: sessions that open a new
+    // database at the same moment find nothing to switch (switching takes the file for one
+    // session alone, and two that try it at once fail at once). Where it cannot be, the first
+    // session that opens says why.
+    sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
   }
   ~RawDb() { sqlite3_close(h); }
 };

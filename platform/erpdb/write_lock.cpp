@@ -90,30 +90,34 @@ int openLockFile(const QByteArray& file, QString& why) {
 // thread does nothing else, and only the blocking call can be cancelled. A lock granted at the
 // moment of the cancellation is let go again.
 struct Wait {
-  explicit Wait(int file) : fd(file) {}
+  explicit Wait(int file) : fd(file), request(firstByte(F_WRLCK)) {}
+  void finish(int why) {
+    {
+      std::lock_guard lock(m);
+      finished = true;
+      error = why;
+    }
+    done.notify_one();
+  }
   int fd;
+  struct flock request;
   std::mutex m;
   std::condition_variable done;
   bool finished = false;
   int error = 0;  // 0: locked
 };
 
+// The waiting thread. Its frame holds nothing whose address is taken: when a cancellation
+// unwinds it, AddressSanitizer leaves the guards around such a local poisoned on the thread's
+// stack and reports the thread's own exit there. What it needs lives in `Wait`.
 void* blockForLock(void* data) {
-  auto& wait = *static_cast<Wait*>(data);
-  struct flock fl = firstByte(F_WRLCK);
+  auto* wait = static_cast<Wait*>(data);
   int rc;
   do {
-    rc = ::fcntl(wait.fd, F_OFD_SETLKW, &fl);
+    rc = ::fcntl(wait->fd, F_OFD_SETLKW, &wait->request);
   } while (rc != 0 && errno == EINTR);
-  const int error = rc == 0 ? 0 : errno;
-  int previous = 0;
-  ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous);
-  {
-    std::lock_guard lock(wait.m);
-    wait.finished = true;
-    wait.error = error;
-  }
-  wait.done.notify_one();
+  ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+  wait->finish(rc == 0 ? 0 : errno);
   return nullptr;
 }
 

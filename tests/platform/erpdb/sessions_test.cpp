@@ -243,7 +243,7 @@ TEST_F(SessionStatements, ASqliteProcessCommittingBetweenTwoNumbersDoesNotStopTh
 
 // Sessions on threads of one process exclude each other, and waits that run out (their waiting
 // thread cancelled, perhaps as the lock came) leave nothing held.
-TEST(WriteLockQueue, SessionsOnThreadsOfOneProcessExcludeEachOther) {
+TEST(WriteLockInOneProcess, SessionsOnThreadsOfOneProcessExcludeEachOther) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("erp.db-lock"));
   std::atomic<int> inside{0}, overlaps{0}, held{0}, gaveUp{0};
@@ -273,7 +273,7 @@ TEST(WriteLockQueue, SessionsOnThreadsOfOneProcessExcludeEachOther) {
 }
 
 // A holder that dies leaves the lock free: its file's locks go with its process.
-TEST(WriteLockQueue, AHolderThatGoesAwayLeavesTheLockFree) {
+TEST(WriteLockInOneProcess, AHolderThatGoesAwayLeavesTheLockFree) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("erp.db-lock"));
   auto morto = std::make_unique<WriteLock>(path);
