@@ -1,12 +1,12 @@
-// Eight processes queue 200 e-mails with two attachments each, at once, on one embedded database
-// and at the default wait, through the queue writer the plug-in uses. Each e-mail's time (the
-// call that queues it, its wait for the other sessions included) is measured in the process
-// that queued it; the run prints their median, 99th percentile and maximum, and checks that all
-// 1,600 e-mails are queued whole. The second run has another session hold a writing transaction
-// for 3 s in the middle: the others wait for it and lose nothing.
+// Eight and sixteen processes queue 200 e-mails with two attachments each, at once, on one
+// embedded database and at the default wait, through the queue writer the plug-in uses. Each
+// e-mail's time (the call that queues it, its wait for the other sessions included) is measured
+// in the process that queued it; the run prints their median, 99th percentile and maximum, and
+// checks that every e-mail is queued whole. The last run has another session hold a writing
+// transaction for 3 s in the middle: the others wait for it and lose nothing.
 //
-//   notify_sessions_bench                 # both runs
-//   notify_sessions_bench --benchmark_filter=/0   # without the long transaction
+//   notify_sessions_bench                            # all runs
+//   notify_sessions_bench --benchmark_filter=sessions:8/long:0   # eight sessions alone
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -36,7 +36,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-constexpr int kProcesses = 8;
 constexpr int kEmailsPerProcess = 200;
 
 // One process's share: queues its e-mails and prints each one's time in microseconds, one a
@@ -74,8 +73,9 @@ qlonglong count(sqlite3* h, const char* sql) {
   return n;
 }
 
-void BM_EightSessionsQueue(benchmark::State& state) {
-  const bool longTransaction = state.range(0) != 0;
+void BM_SessionsQueue(benchmark::State& state) {
+  const int processes = static_cast<int>(state.range(0));
+  const bool longTransaction = state.range(1) != 0;
   for (auto _ : state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("erp.db"));
@@ -91,7 +91,7 @@ void BM_EightSessionsQueue(benchmark::State& state) {
     QElapsedTimer wall;
     wall.start();
     std::vector<std::unique_ptr<QProcess>> filhos;
-    for (int p = 0; p < kProcesses; ++p) {
+    for (int p = 0; p < processes; ++p) {
       auto filho = std::make_unique<QProcess>();
       QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
       env.remove(QStringLiteral("KEVRA_DB_BUSY_TIMEOUT_MS"));  // the default wait
@@ -154,15 +154,22 @@ void BM_EightSessionsQueue(benchmark::State& state) {
     state.counters["p50_ms"] = at(0.50);
     state.counters["p99_ms"] = at(0.99);
     state.counters["max_ms"] = waits.empty() ? 0.0 : waits.back();
-    std::printf("%s: %lld e-mails, %lld attachments, %lld incomplete, %d refused; per e-mail p50 %.1f ms, "
+    std::printf("%d sessions%s: %lld e-mails, %lld attachments, %lld incomplete, %d refused; per e-mail p50 %.1f ms, "
                 "p99 %.1f ms, max %.1f ms; %.1f s in all\n",
-                longTransaction ? "with a 3 s transaction" : "8 sessions", emails, anexos, incompletos, failed,
+                processes, longTransaction ? " with a 3 s transaction" : "", emails, anexos, incompletos, failed,
                 at(0.50), at(0.99), waits.empty() ? 0.0 : waits.back(), seconds);
-    if (emails != kProcesses * kEmailsPerProcess || incompletos != 0 || failed != 0)
+    if (emails != processes * kEmailsPerProcess || incompletos != 0 || failed != 0)
       state.SkipWithError("e-mails were lost, refused or half-written");
   }
 }
-BENCHMARK(BM_EightSessionsQueue)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_SessionsQueue)
+    ->ArgNames({"sessions", "long"})
+    ->Args({8, 0})
+    ->Args({16, 0})
+    ->Args({8, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <mutex>
 
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
@@ -9,9 +10,16 @@
 namespace kevra::db {
 namespace {
 
-std::vector<Database*>& registry() {
-  static std::vector<Database*> all;
-  return all;
+// Every database component of the process, by alias. Components are made and queries look
+// them up on any thread (a host opens its database on a thread of its own while the plug-in
+// loads), so the list is used only under its lock.
+struct Registry {
+  std::mutex mutex;
+  std::vector<Database*> all;
+};
+Registry& registry() {
+  static Registry r;
+  return r;
 }
 
 std::optional<QString> env(const char* name) {
@@ -49,17 +57,22 @@ QString LoginSettings::checkedRolePassword() const {
 
 Database::Database(QString alias)
     : alias_(std::move(alias)), loginSettings_(LoginSettings::fromEnvironment()) {
-  registry().push_back(this);
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.all.push_back(this);
 }
 
 Database::~Database() {
   closeDatasets();
-  auto& all = registry();
-  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.all.erase(std::remove(r.all.begin(), r.all.end(), this), r.all.end());
 }
 
 Database* Database::find(const QString& alias) {
-  for (Database* d : registry())
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  for (Database* d : r.all)
     if (d->alias_.compare(alias, Qt::CaseInsensitive) == 0) return d;
   return nullptr;
 }

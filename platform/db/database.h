@@ -50,7 +50,9 @@ public:
   Database& operator=(const Database&) = delete;
 
   const QString& alias() const { return alias_; }
-  // The component registered under this alias (case-insensitive), or nullptr.
+  // The component registered under this alias (case-insensitive), or nullptr. Components may
+  // be made, found and destroyed on several threads at once; one found stays the finder's to
+  // use only while its owner keeps it.
   static Database* find(const QString& alias);
 
   // Parameter list: lines NAME=VALUE.

@@ -28,14 +28,17 @@ struct ConnectionState {
   // How long a statement waits for another session's lock before it fails (ORA-00054).
   int busyTimeoutMs = 5000;
   // The writers' lock (write_lock.h), owned by the session; held while this session's
-  // transaction that writes is open. Sessions that write wait for one another there, in the
-  // order they asked, when they begin; the transaction itself locks only the files it touches,
-  // so one that writes a single file commits in that file alone.
+  // transaction that writes is open. Sessions that write wait for one another there when the
+  // transaction begins; the transaction itself locks only the files it touches, so one that
+  // writes a single file commits in that file alone.
   WriteLock* writeLock = nullptr;
   // When the statement running now stops waiting for other sessions' locks (its start plus the
   // busy timeout): the writers' lock, SQLite's own file locks and a retry after a stale
   // snapshot all wait until then.
   std::chrono::steady_clock::time_point deadline{};
+  // How long the statement running now has waited for other sessions so far (the busy text
+  // says it).
+  std::chrono::steady_clock::duration waited{};
   // The savepoint that opened the current transaction from autocommit, when one did: rolling
   // back to it leaves the transaction empty, and it ends, so no lock stays held.
   QString openingSavepoint;

@@ -154,9 +154,18 @@ void unregisterConnection(sqlite3* h) {
 
 bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
+// Seconds waited, as a person reads them: "0", "0,004", "0,3", "1,5", "12".
+QString waitText(const QLocale& locale, std::chrono::steady_clock::duration waited) {
+  const double s = std::chrono::duration<double>(waited).count();
+  if (s < 0.001) return locale.toString(0);
+  if (s < 1) return locale.toString(s, 'g', 1);
+  if (s < 10) return locale.toString(s, 'g', 2);
+  return locale.toString(s, 'f', 0);
+}
+
 // A wait for another session's lock ran out: Oracle's code (db::kBusyCode), then in the user's
 // language (the translator that the plug-in's language installs) that the database is busy, how
-// long was waited and the statement that waited.
+// long it waited and the statement that waited.
 QString busyMessage(const ConnectionState& state, const QString& sql) {
   QString head = sql.simplified();
   if (head.size() > 90) head = head.left(87) + QStringLiteral("...");
@@ -168,7 +177,7 @@ QString busyMessage(const ConnectionState& state, const QString& sql) {
          QCoreApplication::translate(context,
                                      "Banco de dados ocupado por outra sessão: a espera de %1 s terminou sem que "
                                      "fosse possível executar \"%2\".")
-             .arg(locale.toString(state.busyTimeoutMs / 1000.0, 'g', 3), head);
+             .arg(waitText(locale, state.waited), head);
 }
 
 // Oracle hands out sequence numbers outside transactions: a rollback does not give them back.
@@ -188,12 +197,14 @@ void keepSequencesAdvanced(sqlite3* h, const ConnectionState& state) {
   }
 }
 
-// The writers' lock, taken before a writing transaction begins: it waits its turn behind the
-// sessions that asked before, up to the statement's deadline, but leaves the database files
-// unlocked until the transaction touches them.
+// The writers' lock, taken before a writing transaction begins: it waits for the session that
+// holds it, up to the statement's deadline, but leaves the database files unlocked until the
+// transaction touches them.
 int takeWriteLock(ConnectionState& state) {
   if (!state.writeLock || state.writeLock->held()) return SQLITE_OK;
-  return state.writeLock->acquire(state.deadline) ? SQLITE_OK : SQLITE_BUSY;
+  const bool held = state.writeLock->acquire(state.deadline);
+  state.waited += state.writeLock->lastWait();
+  return held ? SQLITE_OK : SQLITE_BUSY;
 }
 
 void releaseWriteLock(ConnectionState& state) {
@@ -205,17 +216,23 @@ bool writeLockHeld(const ConnectionState& state) { return state.writeLock && sta
 // The statement that starts now may wait for other sessions until the busy timeout has passed.
 void armWait(ConnectionState& state) {
   state.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(state.busyTimeoutMs);
+  state.waited = {};
+}
+
+// Sleeps up to `pause` (never past the deadline), counting the time as waited.
+void pauseWaiting(ConnectionState& state, std::chrono::steady_clock::duration pause) {
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::min(pause, state.deadline - start));
+  state.waited += std::chrono::steady_clock::now() - start;
 }
 
 // SQLite's wait for a file that another connection has locked: until the statement's deadline,
 // looking again after a pause that grows from 0.1 ms to 5 ms.
 int waitForLock(void* data, int attempt) {
-  const auto& state = *static_cast<const ConnectionState*>(data);
-  const auto left = state.deadline - std::chrono::steady_clock::now();
-  if (left <= std::chrono::steady_clock::duration::zero()) return 0;
+  auto& state = *static_cast<ConnectionState*>(data);
+  if (std::chrono::steady_clock::now() >= state.deadline) return 0;
   const auto pause = std::chrono::microseconds(100) * (1 << std::min(attempt, 6));
-  std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-      std::min<std::chrono::steady_clock::duration>(pause, std::chrono::milliseconds(5)), left));
+  pauseWaiting(state, std::min<std::chrono::steady_clock::duration>(pause, std::chrono::milliseconds(5)));
   return 1;
 }
 
@@ -612,7 +629,7 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
     if (failure != SQLITE_BUSY_SNAPSHOT || !fresh || !sqlite3_get_autocommit(h) ||
         std::chrono::steady_clock::now() >= state_->deadline)
       return r;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    pauseWaiting(*state_, std::chrono::milliseconds(1));
   }
 }
 
@@ -1003,6 +1020,11 @@ struct RawDb {
     }
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    // Made in write-ahead-log mode, which stays with the file: sessions that open a new
+    // database at the same moment find nothing to switch (switching takes the file for one
+    // session alone, and two that try it at once fail at once). Where it cannot be, the first
+    // session that opens says why.
+    sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
   }
   ~RawDb() { sqlite3_close(h); }
 };

@@ -22,7 +22,7 @@ inline constexpr char kDemoUser[] = "MLIMA";
 const QStringList& schemaNames();
 // The file of one schema beside the main file: "erp.db" -> "erp.KEVRA_FIN.db".
 QString schemaFile(const QString& mainPath, const QString& schema);
-// The file beside the main one whose lock the sessions that write take in turn.
+// The file beside the main one whose lock the sessions that write take, one at a time.
 QString writeLockFile(const QString& mainPath);
 
 struct StatementCache;

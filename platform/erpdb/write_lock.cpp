@@ -1,13 +1,18 @@
 #include "platform/erpdb/write_lock.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QByteArray>
-#include <algorithm>
+#include <QFile>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "platform/db/errors.h"
@@ -17,181 +22,190 @@ namespace {
 
 using db::DatabaseError;
 
-// The file: a header that says what it is, the next ticket, then one record per slot (the
-// ticket + 1 that last used it, 0 for none, and its mark). Its size is fixed when it is made,
-// so a full disk never fails a later write.
-constexpr char kMagic[] = "KEVRA writers' lock 1\n";
-constexpr qint64 kCounterAt = 32;
-constexpr qint64 kSlotsAt = 64;
-constexpr std::uint64_t kSlots = 1024;
-constexpr qint64 kFileSize = kSlotsAt + qint64(kSlots) * 16;
-constexpr std::uint64_t kWaiting = 1;
-constexpr std::uint64_t kHolding = 2;
-// The record locks: the first byte guards the counter, then one byte per slot.
-constexpr std::uint64_t kCounterByte = 0;
-std::uint64_t slotByte(std::uint64_t ticket) { return 1 + ticket % kSlots; }
-qint64 slotAt(std::uint64_t ticket) { return kSlotsAt + qint64(ticket % kSlots) * 16; }
-
 QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-// Pauses between two looks at a lock that another session holds: short at first (the lock
-// usually changes hands within a commit), then up to half a millisecond.
-class Backoff {
- public:
-  void pause(WriteLock::Clock::time_point deadline) {
-    const auto left = deadline - WriteLock::Clock::now();
-    std::this_thread::sleep_for(std::min<WriteLock::Clock::duration>(next_, left));
-    next_ = std::min<std::chrono::microseconds>(next_ * 2, std::chrono::microseconds(500));
-  }
+struct flock firstByte(short type) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 1;
+  return fl;
+}
 
- private:
-  std::chrono::microseconds next_{20};
+bool lockNow(int fd) {
+  struct flock fl = firstByte(F_WRLCK);
+  return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+void unlock(int fd) {
+  struct flock fl = firstByte(F_UNLCK);
+  ::fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+bool sameFile(int a, int b) {
+  struct stat sa {}, sb {};
+  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Opens the lock file, creating it, without following a link (a link's target is not
+// ours to lock or to create); -1 and `why` when it cannot be used.
+int openLockFile(const QByteArray& file, QString& why) {
+  const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  struct stat st {};
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ELOOP)
+      why = QStringLiteral("é um link simbólico, que não é seguido");
+    else if (error == EACCES && ::lstat(file.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
+      why = QStringLiteral("é somente leitura");
+    else
+      why = QStringLiteral("não abre para gravação (%1)").arg(reason(error));
+    return -1;
+  }
+  struct flock probe = firstByte(F_WRLCK);
+  if (::fstat(fd, &st) != 0)
+    why = reason(errno);
+  else if (!S_ISREG(st.st_mode))
+    why = QStringLiteral("não é um arquivo comum");
+  else if ((st.st_mode & 0222) == 0)  // a superuser opens it all the same: refused alike
+    why = QStringLiteral("é somente leitura");
+  else if (::fcntl(fd, F_OFD_GETLK, &probe) != 0)
+    why = QStringLiteral("não aceita bloqueios (%1)").arg(reason(errno));
+  else
+    return fd;
+  ::close(fd);
+  return -1;
+}
+
+// A blocking wait for the lock, ended at the deadline.
+//
+// F_OFD_SETLKW has no time limit of its own. A timer signal that interrupts it (as flock -w does
+// in a program of its own) would need a handler of ours for a signal of the process: the plug-in
+// shares its host's process, whose signals, handlers and masks are the host's. So the blocking
+// call runs on a short-lived thread of its own, with every signal blocked (no signal of the
+// host's is ever delivered there), while the session waits for it on a condition variable up to
+// the deadline. A wait that runs out cancels that thread: the blocking call is a cancellation
+// point, and cancellation works through the C library's own signal, not one of the host's. The
+// thread does nothing else, and only the blocking call can be cancelled. A lock granted at the
+// moment of the cancellation is let go again.
+struct Wait {
+  explicit Wait(int file) : fd(file), request(firstByte(F_WRLCK)) {}
+  void finish(int why) {
+    {
+      std::lock_guard lock(m);
+      finished = true;
+      error = why;
+    }
+    done.notify_one();
+  }
+  int fd;
+  struct flock request;
+  std::mutex m;
+  std::condition_variable done;
+  bool finished = false;
+  int error = 0;  // 0: locked
 };
 
-bool writeAll(int fd, const void* data, size_t size, qint64 at) {
-  return ::pwrite(fd, data, size, at) == static_cast<ssize_t>(size);
+// The waiting thread. Its frame holds nothing whose address is taken: when a cancellation
+// unwinds it, AddressSanitizer leaves the guards around such a local poisoned on the thread's
+// stack and reports the thread's own exit there. What it needs lives in `Wait`.
+void* blockForLock(void* data) {
+  auto* wait = static_cast<Wait*>(data);
+  int rc;
+  do {
+    rc = ::fcntl(wait->fd, F_OFD_SETLKW, &wait->request);
+  } while (rc != 0 && errno == EINTR);
+  ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+  wait->finish(rc == 0 ? 0 : errno);
+  return nullptr;
+}
+
+bool waitUntil(int fd, WriteLock::Clock::time_point deadline) {
+  Wait wait(fd);
+  pthread_attr_t attr;
+  ::pthread_attr_init(&attr);
+  ::pthread_attr_setstacksize(&attr, PTHREAD_STACK_MIN + 64 * 1024);
+  sigset_t all;
+  ::sigfillset(&all);
+  ::pthread_attr_setsigmask_np(&attr, &all);
+  pthread_t thread;
+  const int created = ::pthread_create(&thread, &attr, blockForLock, &wait);
+  ::pthread_attr_destroy(&attr);
+  if (created != 0) {
+    // No thread to spare: look again every millisecond.
+    while (!lockNow(fd)) {
+      if (errno != EAGAIN && errno != EACCES) return false;
+      if (WriteLock::Clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  bool finished = false;
+  {
+    std::unique_lock lock(wait.m);
+    finished = wait.done.wait_until(lock, deadline, [&] { return wait.finished; });
+  }
+  if (!finished) ::pthread_cancel(thread);
+  ::pthread_join(thread, nullptr);
+  // The thread has ended: what it left in `wait` is final.
+  if (wait.finished) return wait.error == 0;
+  unlock(fd);
+  return false;
+}
+
+bool take(int fd, WriteLock::Clock::time_point deadline) {
+  if (lockNow(fd)) return true;
+  if (errno != EAGAIN && errno != EACCES) return false;
+  return WriteLock::Clock::now() < deadline && waitUntil(fd, deadline);
 }
 
 }  // namespace
 
-WriteLock::WriteLock(QString path) : path_(std::move(path)) {
-  const QByteArray file = path_.toLocal8Bit();
-  fd_ = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  auto refuse = [&](const QString& why) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    throw DatabaseError(QStringLiteral("O arquivo de bloqueio do banco de dados %1 não pode ser usado: %2.").arg(path_, why));
-  };
-  if (fd_ < 0) refuse(QStringLiteral("não abre para gravação (%1)").arg(reason(errno)));
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) refuse(reason(errno));
-  if (!S_ISREG(st.st_mode)) refuse(QStringLiteral("não é um arquivo comum"));
-  if ((st.st_mode & 0222) == 0) refuse(QStringLiteral("é somente leitura"));
-  const auto deadline = Clock::now() + std::chrono::seconds(2);
-  Backoff backoff;
-  while (!lockByte(kCounterByte, true)) {
-    if (errno != EAGAIN && errno != EACCES) refuse(QStringLiteral("não aceita bloqueios (%1)").arg(reason(errno)));
-    if (Clock::now() >= deadline) refuse(QStringLiteral("outra sessão o mantém bloqueado"));
-    backoff.pause(deadline);
-  }
-  char head[sizeof kMagic - 1] = {};
-  const ssize_t n = ::pread(fd_, head, sizeof head, 0);
-  const bool ours = n == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kMagic, sizeof head) == 0;
-  // A lock file of an earlier version was an SQLite database that held nothing but its lock:
-  // it is made over. Anything else is not ours to change.
-  static const char sqliteHeader[] = "SQLite format 3";
-  const bool former = n >= 15 && std::memcmp(head, sqliteHeader, 15) == 0;
-  if (n < 0) refuse(QStringLiteral("não pode ser lido (%1)").arg(reason(errno)));
-  if (!ours && n > 0 && !former)
-    refuse(QStringLiteral("não é um arquivo de bloqueio do banco de dados (o conteúdo é outro)"));
-  if (!ours) {
-    QByteArray fresh(kFileSize, '\0');
-    std::memcpy(fresh.data(), kMagic, sizeof kMagic - 1);
-    if (::ftruncate(fd_, 0) != 0 || !writeAll(fd_, fresh.constData(), size_t(fresh.size()), 0))
-      refuse(QStringLiteral("não pode ser gravado (%1)").arg(reason(errno)));
-  } else if (st.st_size < kFileSize) {
-    refuse(QStringLiteral("está incompleto (%1 bytes)").arg(st.st_size));
-  }
-  lockByte(kCounterByte, false);
+WriteLock::WriteLock(QString path) : path_(std::move(path)), file_(QFile::encodeName(path_)) {
+  QString why;
+  fd_ = openLockFile(file_, why);
+  if (fd_ < 0)
+    throw DatabaseError(
+        QStringLiteral("O arquivo de bloqueio do banco de dados %1 não pode ser usado: %2.").arg(path_, why));
 }
 
 WriteLock::~WriteLock() {
   release();
-  if (fd_ >= 0) ::close(fd_);
+  ::close(fd_);
 }
 
-bool WriteLock::lockByte(std::uint64_t offset, bool take) {
-  struct flock fl {};
-  fl.l_type = take ? F_WRLCK : F_UNLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(offset);
-  fl.l_len = 1;
-  return ::fcntl(fd_, F_OFD_SETLK, &fl) == 0;
-}
-
-bool WriteLock::byteLocked(std::uint64_t offset) {
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(offset);
-  fl.l_len = 1;
-  if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0) return true;  // cannot tell: keep waiting
-  return fl.l_type != F_UNLCK;
-}
-
-bool WriteLock::readSlot(std::uint64_t ticket, std::uint64_t& owner, std::uint64_t& mark) {
-  std::uint64_t record[2] = {};
-  if (::pread(fd_, record, sizeof record, slotAt(ticket)) != static_cast<ssize_t>(sizeof record)) return false;
-  owner = record[0];
-  mark = record[1];
-  return true;
-}
-
-void WriteLock::writeSlot(std::uint64_t ticket, std::uint64_t mark) {
-  const std::uint64_t record[2] = {ticket + 1, mark};
-  writeAll(fd_, record, sizeof record, slotAt(ticket));
-}
-
-bool WriteLock::drawTicket(Clock::time_point deadline) {
-  Backoff backoff;
-  while (!lockByte(kCounterByte, true)) {
-    if (Clock::now() >= deadline) return false;
-    backoff.pause(deadline);
-  }
-  std::uint64_t next = 0;
-  bool ok = ::pread(fd_, &next, sizeof next, kCounterAt) == static_cast<ssize_t>(sizeof next);
-  // The slot is free unless kSlots sessions are queued before this one.
-  ok = ok && lockByte(slotByte(next), true);
-  if (ok) {
-    writeSlot(next, kWaiting);
-    const std::uint64_t after = next + 1;
-    if (!writeAll(fd_, &after, sizeof after, kCounterAt)) {
-      lockByte(slotByte(next), false);
-      ok = false;
-    }
-  }
-  lockByte(kCounterByte, false);
-  if (ok) {
-    ticket_ = next;
-    queued_ = true;
-  }
-  return ok;
+bool WriteLock::stillNamed() const {
+  struct stat mine {}, named {};
+  return ::fstat(fd_, &mine) == 0 && mine.st_nlink > 0 && ::lstat(file_.constData(), &named) == 0 &&
+         named.st_dev == mine.st_dev && named.st_ino == mine.st_ino;
 }
 
 bool WriteLock::acquire(Clock::time_point deadline) {
   if (held_) return true;
   const auto start = Clock::now();
-  if (!drawTicket(deadline)) {
-    lastWait_ = Clock::now() - start;
-    return false;
-  }
-  // The turn comes once the ticket before this one has let go of its slot after it held the
-  // lock; a ticket whose session gave up or died while it waited passes the turn on to the one
-  // before it. Tickets older than the slots are long done.
-  Backoff backoff;
-  for (std::uint64_t before = ticket_; before-- > 0 && ticket_ - before <= kSlots;) {
-    while (byteLocked(slotByte(before))) {
-      if (Clock::now() >= deadline) {
-        lockByte(slotByte(ticket_), false);  // marked waiting: the next ticket passes over it
-        queued_ = false;
-        lastWait_ = Clock::now() - start;
-        return false;
-      }
-      backoff.pause(deadline);
+  held_ = take(fd_, deadline);
+  // The name gives another file now (the one held was deleted or replaced): its lock is taken
+  // while the old one's is still held, so no session of the old file is inside meanwhile.
+  while (held_ && !stillNamed()) {
+    QString why;
+    const int next = openLockFile(file_, why);
+    if (next < 0) break;  // nothing usable under the name: the sessions stay on the file they share
+    if (sameFile(next, fd_)) {
+      ::close(next);
+      break;
     }
-    std::uint64_t owner = 0, mark = 0;
-    if (!readSlot(before, owner, mark) || owner != before + 1 || mark != kWaiting) break;
+    held_ = take(next, deadline);
+    ::close(fd_);  // lets the old file's lock go
+    fd_ = next;
   }
-  writeSlot(ticket_, kHolding);
-  held_ = true;
   lastWait_ = Clock::now() - start;
-  return true;
+  return held_;
 }
 
 void WriteLock::release() {
-  if (!queued_) return;
-  lockByte(slotByte(ticket_), false);
-  queued_ = false;
+  if (!held_) return;
+  unlock(fd_);
   held_ = false;
 }
 

@@ -1,23 +1,24 @@
 #pragma once
-// The writers' lock of one embedded database: the sessions that write take it in the order they
-// asked for it, each waiting up to a deadline.
+// The writers' lock of one embedded database: a session that writes holds it for the length of
+// its transaction, and the others wait for it, each up to a deadline of its own.
 //
-// It lives in a file of its own beside the main file (`erp.db-lock`), which no SQLite connection
-// ever opens. A session holds one open file description of it and takes open-file-description
-// record locks (F_OFD_SETLK) there: they belong to that description, not to the process, so two
-// sessions of one process exclude each other, and a descriptor of the same file opened and
-// closed by other code of the process (a file dialog listing the folder) drops none of them.
-// The kernel drops them when the holder dies, so a killed session never leaves the lock taken.
+// It is a record lock of the kernel's on the first byte of a file of its own beside the main file
+// (`erp.db-lock`), taken with F_OFD_SETLK / F_OFD_SETLKW. The file only names the lock: nothing
+// is ever written into it, so what it holds, its size, a truncation or two sessions making it at
+// once change nothing. Open-file-description locks belong to the session's own opening of the
+// file, not to its process: two sessions of one process exclude each other, and a descriptor of
+// the same file opened and closed by other code of the process (a file dialog listing the
+// folder) drops none of them. The kernel drops the lock with a holder that dies, wakes the
+// waiters the moment it is free, and lets a stopped waiter hold up nobody (a waiter takes the
+// lock itself, on its own thread, once it runs again).
 //
-// The queue: under a short lock of the file's first byte a session draws the next ticket (a
-// counter in the file), locks the byte of its ticket's slot and marks the slot waiting. It then
-// holds the writers' lock once the slot of the ticket before its own is unlocked and that slot's
-// session got the lock first (it was marked holding) or the ticket before that one qualifies
-// in turn (its session gave up or died while it waited). Releasing unlocks the slot.
+// A lock file deleted or replaced while sessions have it open: the session that next holds the
+// old file's lock sees that the name has moved on, takes the lock of the file the name gives
+// now and only then lets the old one go, so the sessions of the old file come over one by one.
+#include <QByteArray>
 #include <QString>
 
 #include <chrono>
-#include <cstdint>
 
 namespace kevra::erpdb {
 
@@ -25,13 +26,14 @@ class WriteLock {
  public:
   using Clock = std::chrono::steady_clock;
   // Opens the lock file, creating it; throws db::DatabaseError with a text that names the file
-  // and says why when it cannot be used (cannot be written or locked, not a lock file).
+  // and says why when it cannot be used (a link, not a plain file, cannot be written, takes no
+  // locks).
   explicit WriteLock(QString path);
   ~WriteLock();
   WriteLock(const WriteLock&) = delete;
   WriteLock& operator=(const WriteLock&) = delete;
 
-  // Waits for this session's turn until `deadline`; true once held (also when already held).
+  // Waits until `deadline` for the lock; true once held (also when already held).
   bool acquire(Clock::time_point deadline);
   void release();
   bool held() const { return held_; }
@@ -40,16 +42,11 @@ class WriteLock {
   Clock::duration lastWait() const { return lastWait_; }
 
  private:
-  bool lockByte(std::uint64_t offset, bool take);
-  bool byteLocked(std::uint64_t offset);
-  bool readSlot(std::uint64_t ticket, std::uint64_t& owner, std::uint64_t& mark);
-  void writeSlot(std::uint64_t ticket, std::uint64_t mark);
-  bool drawTicket(Clock::time_point deadline);
+  bool stillNamed() const;
 
   QString path_;
+  QByteArray file_;  // path_ as the system names it
   int fd_ = -1;
-  std::uint64_t ticket_ = 0;
-  bool queued_ = false;
   bool held_ = false;
   Clock::duration lastWait_{};
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -288,4 +289,40 @@ TEST(DatabaseComponent, LogsInByItselfAndRunsTheHookOnlyThen) {
   EXPECT_EQ(hooks, 2);
   db.close();
   QSqlDatabase::removeDatabase(QStringLiteral("own"));
+}
+
+// Two threads, each with connections of its own, make database components, find them by alias
+// and run queries on them, all at once: each finds its own component and reads its own rows.
+TEST(DatabaseComponent, ComponentsAndQueriesOnTwoThreadsAtOnce) {
+  auto work = [](int thread, int& wrong) {
+    for (int round = 0; round < 150; ++round) {
+      const QString name = QStringLiteral("thread_%1_%2").arg(thread).arg(round);
+      {
+        auto conn = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        conn.setDatabaseName(QStringLiteral(":memory:"));
+        if (!conn.open()) {
+          ++wrong;
+          continue;
+        }
+        NativeDialect dialect;
+        Session session(name, &dialect);
+        Database db(QStringLiteral("Base_%1").arg(thread));
+        db.adoptHandle(&session);
+        Query q(QStringLiteral("base_%1").arg(thread));
+        q.setSqlText(QStringLiteral("SELECT :n + 1 N"));
+        q.paramByName(QStringLiteral("n")).setAsInteger(round);
+        q.open();
+        if (Database::find(QStringLiteral("BASE_%1").arg(thread)) != &db || q.field(0).asInteger() != round + 1) ++wrong;
+        q.close();
+        db.close();
+      }
+      QSqlDatabase::removeDatabase(name);
+    }
+  };
+  int wrong[2] = {0, 0};
+  std::thread other(work, 1, std::ref(wrong[1]));
+  work(0, wrong[0]);
+  other.join();
+  EXPECT_EQ(wrong[0], 0);
+  EXPECT_EQ(wrong[1], 0);
 }

@@ -14,11 +14,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTranslator>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "erp_fixture.h"
+#include "file_bytes.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
@@ -34,6 +37,8 @@
 using kevra::db::DatabaseError;
 using kevra::erpdb::WriteLock;
 using kevra::test::ErpFixture;
+using kevra::test::overwrite;
+using kevra::test::randomBytes;
 using namespace std::chrono_literals;
 
 namespace {
@@ -236,56 +241,39 @@ TEST_F(SessionStatements, ASqliteProcessCommittingBetweenTwoNumbersDoesNotStopTh
 
 // ---- the writers' lock ----------------------------------------------------------------------
 
-// The number of tickets a lock file has given out (the counter the queue keeps in it).
-std::uint64_t ticketsDrawn(const QString& path) {
-  QFile f(path);
-  std::uint64_t n = 0;
-  if (f.open(QIODevice::ReadOnly) && f.seek(32)) f.read(reinterpret_cast<char*>(&n), sizeof n);
-  return n;
-}
-
-// Sessions get the lock in the order they asked; one that gives up waiting passes its turn on.
-TEST(WriteLockQueue, SessionsGetTheLockInTheOrderTheyAsked) {
+// Sessions on threads of one process exclude each other, and waits that run out (their waiting
+// thread cancelled, perhaps as the lock came) leave nothing held.
+TEST(WriteLockInOneProcess, SessionsOnThreadsOfOneProcessExcludeEachOther) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("erp.db-lock"));
-  WriteLock primeiro(path);
-  ASSERT_TRUE(primeiro.acquire(WriteLock::Clock::now()));
-  std::vector<std::unique_ptr<WriteLock>> locks;
-  for (int i = 0; i < 5; ++i) locks.push_back(std::make_unique<WriteLock>(path));
-  std::mutex m;
-  std::vector<int> ordem;
+  std::atomic<int> inside{0}, overlaps{0}, held{0}, gaveUp{0};
   std::vector<std::thread> threads;
-  const auto waitFor = [](const std::function<bool()>& done) {
-    for (int i = 0; i < 4000 && !done(); ++i) std::this_thread::sleep_for(5ms);
-    return done();
-  };
-  // Sessions 0, 2, 3 and 4 wait long; session 1 gives up after 300 ms.
-  for (int i = 0; i < 5; ++i) {
-    const std::uint64_t before = ticketsDrawn(path);
+  for (int i = 0; i < 4; ++i)
     threads.emplace_back([&, i] {
-      const bool got = locks[i]->acquire(WriteLock::Clock::now() + (i == 1 ? 300ms : 60000ms));
-      std::lock_guard g(m);
-      ordem.push_back(got ? i : -i - 10);
-      if (got) {
-        std::this_thread::sleep_for(20ms);
-        locks[i]->release();
+      WriteLock lock(path);
+      for (int k = 0; k < 300; ++k) {
+        const auto wait = (k + i) % 3 == 0 ? 50us : 5s;
+        if (!lock.acquire(WriteLock::Clock::now() + wait)) {
+          ++gaveUp;
+          continue;
+        }
+        if (++inside != 1) ++overlaps;
+        std::this_thread::sleep_for(20us);
+        --inside;
+        lock.release();
+        ++held;
       }
     });
-    // each asks once the one before is queued
-    EXPECT_TRUE(waitFor([&] { return ticketsDrawn(path) > before; }));
-  }
-  // session 1 gives up while the first holds the lock
-  EXPECT_TRUE(waitFor([&] {
-    std::lock_guard g(m);
-    return !ordem.empty();
-  }));
-  primeiro.release();
   for (auto& t : threads) t.join();
-  EXPECT_EQ(ordem, (std::vector<int>{-11, 0, 2, 3, 4}));
+  EXPECT_EQ(overlaps, 0);
+  EXPECT_EQ(held + gaveUp, 1200);
+  EXPECT_GE(held, 800);
+  WriteLock after(path);
+  EXPECT_TRUE(after.acquire(WriteLock::Clock::now()));
 }
 
 // A holder that dies leaves the lock free: its file's locks go with its process.
-TEST(WriteLockQueue, AHolderThatGoesAwayLeavesTheLockFree) {
+TEST(WriteLockInOneProcess, AHolderThatGoesAwayLeavesTheLockFree) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("erp.db-lock"));
   auto morto = std::make_unique<WriteLock>(path);
@@ -337,24 +325,6 @@ class ReadOnlyFolder {
   bool immutable_ = false;
 };
 
-void overwrite(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
-
-QByteArray randomBytes(int n) {
-  QByteArray b(n, '\0');
-  quint32 x = 2463534242u;
-  for (char& c : b) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    c = char(x);
-  }
-  return b;
-}
-
 // What opening a session says of each kind of broken file: the file, and why. Files that are
 // not the database's own are left as they were.
 TEST(BrokenFiles, TheSessionNamesTheFileThatCannotBeUsedAndWhy) {
@@ -364,7 +334,12 @@ TEST(BrokenFiles, TheSessionNamesTheFileThatCannotBeUsedAndWhy) {
     std::function<QString(const QString& main, const QString& folder)> named;
     QString why;
   };
-  const QString lockNotOurs = QStringLiteral("notas pessoais que não são um bloqueio\n");
+  // A link in place of the lock file, to a file of the user's and to one that is not there.
+  const QByteArray notes = "notas pessoais que não são um bloqueio\n";
+  auto linkTo = [](const QString& main, const QString& target) {
+    QFile::remove(kevra::erpdb::writeLockFile(main));
+    ASSERT_TRUE(QFile::link(target, kevra::erpdb::writeLockFile(main)));
+  };
   const std::vector<Case> cases = {
       {"read-only lock file",
        [](const QString& main, const QString&) {
@@ -372,10 +347,17 @@ TEST(BrokenFiles, TheSessionNamesTheFileThatCannotBeUsedAndWhy) {
        },
        [](const QString& main, const QString&) { return kevra::erpdb::writeLockFile(main); },
        QStringLiteral("é somente leitura")},
-      {"lock file with other content",
-       [&](const QString& main, const QString&) { overwrite(kevra::erpdb::writeLockFile(main), lockNotOurs.toUtf8()); },
+      {"lock file that is a link to a file of the user's",
+       [&](const QString& main, const QString& folder) {
+         overwrite(folder + QStringLiteral("/notas.txt"), notes);
+         linkTo(main, folder + QStringLiteral("/notas.txt"));
+       },
        [](const QString& main, const QString&) { return kevra::erpdb::writeLockFile(main); },
-       QStringLiteral("não é um arquivo de bloqueio do banco de dados")},
+       QStringLiteral("é um link simbólico")},
+      {"lock file that is a link to nothing",
+       [&](const QString& main, const QString& folder) { linkTo(main, folder + QStringLiteral("/nada.txt")); },
+       [](const QString& main, const QString&) { return kevra::erpdb::writeLockFile(main); },
+       QStringLiteral("é um link simbólico")},
       {"lock file that is a folder",
        [](const QString& main, const QString&) {
          QFile::remove(kevra::erpdb::writeLockFile(main));
@@ -426,28 +408,16 @@ TEST(BrokenFiles, TheSessionNamesTheFileThatCannotBeUsedAndWhy) {
       EXPECT_FALSE(e.message().contains(QStringLiteral("ATTACH"))) << e.what();
     }
     readOnly.reset();
-    if (std::string(c.what) == "lock file with other content") {
-      QFile f(kevra::erpdb::writeLockFile(main));
-      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-      EXPECT_EQ(f.readAll(), lockNotOurs.toUtf8());
+    // A link's target is left as it was, or not made.
+    if (QFileInfo(kevra::erpdb::writeLockFile(main)).isSymLink()) {
+      EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/nada.txt")));
+      QFile notas(folder + QStringLiteral("/notas.txt"));
+      if (notas.open(QIODevice::ReadOnly)) {
+        EXPECT_EQ(notas.readAll(), notes);
+      }
     }
     ::chmod(QFile::encodeName(kevra::erpdb::writeLockFile(main)).constData(), 0644);
   }
-}
-
-// The lock file of an earlier version (an SQLite database that held only its lock) is made
-// over into the lock file of this one.
-TEST(BrokenFiles, AnEarlierLockFileIsMadeOver) {
-  QTemporaryDir dir;
-  const QString main = dir.filePath(QStringLiteral("erp.db"));
-  kevra::erpdb::createDatabase(main);
-  sqlite3* old = nullptr;
-  ASSERT_EQ(sqlite3_open(kevra::erpdb::writeLockFile(main).toUtf8().constData(), &old), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(old, "CREATE TABLE KV_WRITE_LOCK (X INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(old);
-  auto session = kevra::erpdb::ErpSession::open(main, QStringLiteral("MLIMA"));
-  WriteLock outra(kevra::erpdb::writeLockFile(main));
-  EXPECT_TRUE(outra.acquire(WriteLock::Clock::now()));
 }
 
 }  // namespace

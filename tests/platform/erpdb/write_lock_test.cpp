@@ -1,0 +1,346 @@
+// The writers' lock between processes, checked from outside: every session of another process
+// (erpdb_lock_worker) takes an flock of a marker file inside each of its writing transactions,
+// and says so when another session holds it. Sessions opening at once on any lock file, the
+// file changed under running sessions, stopped waiters and holders, give-ups by the thousand:
+// never two sessions inside at once, nothing refused that should not be, and every wait that
+// runs out says how long it waited.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "file_bytes.h"
+#include "platform/db/errors.h"
+#include "platform/erpdb/erp_database.h"
+#include "platform/erpdb/write_lock.h"
+
+using kevra::erpdb::WriteLock;
+using kevra::test::overwrite;
+using kevra::test::randomBytes;
+using namespace std::chrono_literals;
+
+namespace {
+
+// One database in a folder of its own, with the marker file that the workers flock.
+class Database {
+ public:
+  Database() {
+    kevra::erpdb::createDatabase(main());
+    QFile::remove(lockFile());  // each case makes its own
+  }
+  QString main() const { return dir_.filePath(QStringLiteral("erp.db")); }
+  QString lockFile() const { return kevra::erpdb::writeLockFile(main()); }
+  QString marker() const { return dir_.filePath(QStringLiteral("inside.marker")); }
+  QString file(const QString& name) const { return dir_.filePath(name); }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// A session of another process running `rounds` writing transactions of `holdMs` each, at a
+// wait of `busyMs` (the setting KEVRA_DB_BUSY_TIMEOUT_MS).
+class Worker {
+ public:
+  Worker(const Database& db, int rounds, int holdMs, int busyMs) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KEVRA_DB_BUSY_TIMEOUT_MS"), QString::number(busyMs));
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral(KEVRA_LOCK_WORKER),
+                   {db.main(), db.marker(), QString::number(rounds), QString::number(holdMs)});
+    EXPECT_TRUE(process_.waitForStarted(10000));
+  }
+  ~Worker() {
+    if (process_.state() != QProcess::NotRunning) {
+      ::kill(pid(), SIGCONT);
+      process_.kill();
+      process_.waitForFinished(10000);
+    }
+  }
+  pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
+  void signal(int sig) const { ::kill(pid(), sig); }
+  // Waits until the worker has said a line that starts with `head`.
+  bool saw(const QString& head, int timeoutMs = 20000) {
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+      read();
+      for (const QString& line : lines_)
+        if (line.startsWith(head)) return true;
+      if (t.elapsed() > timeoutMs || process_.state() == QProcess::NotRunning) return false;
+      process_.waitForReadyRead(50);
+    }
+  }
+  // Waits for the end; every line the worker said.
+  const QStringList& finish() {
+    EXPECT_TRUE(process_.waitForFinished(60000));
+    read();
+    return lines_;
+  }
+  int count(const QString& head) const {
+    int n = 0;
+    for (const QString& line : lines_) n += line.startsWith(head) ? 1 : 0;
+    return n;
+  }
+
+ private:
+  void read() {
+    buffer_ += process_.readAllStandardOutput();
+    qsizetype end;
+    while ((end = buffer_.indexOf('\n')) >= 0) {
+      lines_ << QString::fromUtf8(buffer_.left(end));
+      buffer_.remove(0, end + 1);
+    }
+  }
+  QProcess process_;
+  QByteArray buffer_;
+  QStringList lines_;
+};
+
+using Workers = std::vector<std::unique_ptr<Worker>>;
+
+Workers start(const Database& db, int n, int rounds, int holdMs, int busyMs) {
+  Workers w;
+  for (int i = 0; i < n; ++i) w.push_back(std::make_unique<Worker>(db, rounds, holdMs, busyMs));
+  return w;
+}
+
+// What a set of workers did in all: the numbers they drew (each once), their busy texts, and
+// any line that says something went wrong (a refusal, an error, two sessions inside at once).
+struct Tally {
+  int ok = 0;
+  QStringList busy;
+  QStringList wrong;
+  QSet<QString> numbers;
+};
+
+Tally finish(Workers& workers) {
+  Tally t;
+  for (auto& w : workers) {
+    for (const QString& line : w->finish()) {
+      if (line.startsWith(QLatin1String("ok "))) {
+        ++t.ok;
+        if (t.numbers.contains(line.mid(3))) t.wrong << QStringLiteral("number drawn twice: ") + line;
+        t.numbers.insert(line.mid(3));
+      } else if (line.startsWith(QLatin1String("busy "))) {
+        t.busy << line;
+      } else if (line.startsWith(QLatin1String("refused")) || line.startsWith(QLatin1String("error")) ||
+                 line == QLatin1String("overlap")) {
+        t.wrong << line;
+      }
+    }
+  }
+  return t;
+}
+
+// Lines for a failure message: one a line.
+std::string text(const QStringList& lines) { return lines.join(QLatin1Char('\n')).toStdString(); }
+
+// The seconds that a busy text says were waited; -1 when it says none.
+double waitedSeconds(const QString& busy) {
+  static const QRegularExpression said(QStringLiteral("a espera de ([0-9.,]+) s terminou"));
+  const auto m = said.match(busy);
+  return m.hasMatch() ? QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(m.captured(1)) : -1;
+}
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The lock file of the version that kept a queue of tickets in it: its header, a counter near
+// overflow, and the slots.
+QByteArray ticketQueueFile() {
+  QByteArray b(64 + 1024 * 16, '\0');
+  const QByteArray head("KEVRA writers' lock 1\n");
+  b.replace(0, head.size(), head);
+  const quint64 counter = ~quint64(0) - 3;
+  std::memcpy(b.data() + 32, &counter, sizeof counter);
+  return b;
+}
+
+// Eight sessions opening at the same moment, whatever lock file they find: none is refused,
+// none is inside with another, and a file that was there is left as it was.
+TEST(WriteLockBetweenProcesses, SessionsOpeningAtOnceOnAnyLockFileAreAllLetIn) {
+  struct Case {
+    const char* what;
+    std::function<void(const QString& lockFile)> make;  // nothing: no lock file
+  };
+  const std::vector<Case> cases = {
+      {"no lock file", nullptr},
+      {"an empty lock file", [](const QString& f) { overwrite(f, {}); }},
+      {"a lock file of the version that kept a ticket queue", [](const QString& f) { overwrite(f, ticketQueueFile()); }},
+      {"garbage", [](const QString& f) { overwrite(f, randomBytes(5000)); }},
+      {"a lock file of the SQLite format",
+       [](const QString& f) {
+         sqlite3* h = nullptr;
+         ASSERT_EQ(sqlite3_open(QFile::encodeName(f).constData(), &h), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(h, "CREATE TABLE KV_WRITE_LOCK (X INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
+         sqlite3_close(h);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Database db;
+    if (c.make) c.make(db.lockFile());
+    const QByteArray before = readAll(db.lockFile());
+    Workers workers = start(db, 8, 20, 0, 5000);
+    const Tally t = finish(workers);
+    EXPECT_EQ(text(t.wrong), "");
+    EXPECT_EQ(text(t.busy), "");
+    EXPECT_EQ(t.ok, 160);
+    EXPECT_EQ(t.numbers.size(), 160);
+    EXPECT_TRUE(QFile::exists(db.lockFile()));
+    EXPECT_EQ(readAll(db.lockFile()), before);
+  }
+}
+
+// The lock file changed while eight sessions write: never two inside, nothing refused, and
+// after a deletion or a replacement the sessions go on with the file the name gives now. (A
+// change in place is made again and again; a second deletion, before every session has come
+// over to the file of the first, could let one session in beside another for one transaction.)
+TEST(WriteLockBetweenProcesses, TheLockFileChangedUnderRunningSessionsNeverLetsTwoIn) {
+  struct Case {
+    const char* what;
+    int times;
+    std::function<void(const Database& db)> change;
+  };
+  const std::vector<Case> cases = {
+      {"deleted", 1, [](const Database& db) { QFile::remove(db.lockFile()); }},
+      {"replaced by another file", 1,
+       [](const Database& db) {
+         overwrite(db.file(QStringLiteral("new-lock")), randomBytes(100));
+         ::rename(QFile::encodeName(db.file(QStringLiteral("new-lock"))).constData(),
+                  QFile::encodeName(db.lockFile()).constData());
+       }},
+      {"rewritten with garbage", 6, [](const Database& db) { overwrite(db.lockFile(), randomBytes(3000)); }},
+      {"truncated", 6, [](const Database& db) { ::truncate(QFile::encodeName(db.lockFile()).constData(), 0); }},
+      {"given a near-overflow ticket counter", 6, [](const Database& db) { overwrite(db.lockFile(), ticketQueueFile()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Database db;
+    Workers workers = start(db, 8, 40, 1, 5000);
+    for (auto& w : workers) ASSERT_TRUE(w->saw(QStringLiteral("ok")));
+    for (int i = 0; i < c.times; ++i) {
+      c.change(db);
+      std::this_thread::sleep_for(40ms);
+    }
+    const Tally t = finish(workers);
+    EXPECT_EQ(text(t.wrong), "");
+    EXPECT_EQ(text(t.busy), "");
+    EXPECT_EQ(t.ok, 320);
+    EXPECT_EQ(t.numbers.size(), 320);
+  }
+}
+
+// A session that is stopped while it waits holds up nobody: the others write while it stays
+// stopped, and it writes once it runs again.
+TEST(WriteLockBetweenProcesses, AStoppedWaiterHoldsUpNobody) {
+  Database db;
+  auto holder = std::make_unique<WriteLock>(db.lockFile());
+  ASSERT_TRUE(holder->acquire(WriteLock::Clock::now()));
+  Worker stopped(db, 1, 0, 20000);
+  ASSERT_TRUE(stopped.saw(QStringLiteral("asking")));
+  std::this_thread::sleep_for(200ms);  // into its wait
+  stopped.signal(SIGSTOP);
+  Workers others = start(db, 7, 20, 1, 3000);
+  for (auto& w : others) ASSERT_TRUE(w->saw(QStringLiteral("open")));
+  holder.reset();
+  const Tally t = finish(others);  // all of them while the waiter stays stopped
+  EXPECT_EQ(text(t.wrong), "");
+  EXPECT_EQ(text(t.busy), "");
+  EXPECT_EQ(t.ok, 140);
+  EXPECT_EQ(stopped.count(QStringLiteral("inside")), 0);
+  stopped.signal(SIGCONT);
+  stopped.finish();
+  EXPECT_EQ(stopped.count(QStringLiteral("ok")), 1);
+  EXPECT_EQ(stopped.count(QStringLiteral("overlap")), 0);
+}
+
+// A holder that is stopped: the others get ORA-00054 once their wait has run out (and the text
+// says how long they waited); once it runs again, it commits and everybody writes.
+TEST(WriteLockBetweenProcesses, AStoppedHolderGivesTheBusyTextAfterTheWaitThenAllGoesOn) {
+  Database db;
+  Worker holder(db, 1, 300, 5000);
+  ASSERT_TRUE(holder.saw(QStringLiteral("inside")));
+  holder.signal(SIGSTOP);
+  QElapsedTimer waited;
+  waited.start();
+  Workers refused = start(db, 3, 1, 0, 400);
+  const Tally during = finish(refused);
+  const double elapsed = waited.elapsed() / 1000.0;
+  EXPECT_GE(elapsed, 0.4);
+  EXPECT_EQ(text(during.wrong), "");
+  EXPECT_EQ(during.ok, 0);
+  ASSERT_EQ(during.busy.size(), 3);
+  for (const QString& busy : during.busy) {
+    EXPECT_TRUE(busy.startsWith(QStringLiteral("busy ORA-00054"))) << busy.toStdString();
+    EXPECT_GE(waitedSeconds(busy), 0.4) << busy.toStdString();
+    EXPECT_LE(waitedSeconds(busy), elapsed) << busy.toStdString();
+  }
+  holder.signal(SIGCONT);
+  holder.finish();
+  EXPECT_EQ(holder.count(QStringLiteral("ok")), 1);
+  Workers after = start(db, 3, 5, 0, 2000);
+  const Tally resumed = finish(after);
+  EXPECT_EQ(text(resumed.wrong), "");
+  EXPECT_EQ(text(resumed.busy), "");
+  EXPECT_EQ(resumed.ok, 15);
+}
+
+// Give-ups by the thousand behind one long transaction, in this process and in another, leave
+// nothing behind: a session that asks next waits its whole wait, and writes at once when the
+// transaction ends.
+TEST(WriteLockBetweenProcesses, GiveUpsBehindALongTransactionLeaveTheNextSessionItsWholeWait) {
+  Database db;
+  Worker holder(db, 1, 60000, 5000);
+  ASSERT_TRUE(holder.saw(QStringLiteral("inside")));
+  Worker elsewhere(db, 100, 0, 1);
+  std::vector<std::thread> threads;
+  std::atomic<int> gaveUp{0};
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&] {
+      WriteLock lock(db.lockFile());
+      for (int k = 0; k < 125; ++k)
+        if (!lock.acquire(WriteLock::Clock::now() + 1ms)) ++gaveUp;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(gaveUp, 1000);
+  elsewhere.finish();
+  EXPECT_EQ(elsewhere.count(QStringLiteral("busy ORA-00054")), 100);
+
+  QElapsedTimer clock;
+  clock.start();
+  Worker next(db, 1, 0, 1000);
+  const QStringList busy = next.finish().filter(QStringLiteral("busy ORA-00054"));
+  ASSERT_EQ(busy.size(), 1) << text(next.finish());
+  EXPECT_GE(waitedSeconds(busy[0]), 1.0) << text(busy);
+  EXPECT_LE(waitedSeconds(busy[0]), clock.elapsed() / 1000.0) << text(busy);
+
+  holder.signal(SIGKILL);  // the transaction ends with its process
+  holder.finish();
+  Worker last(db, 3, 0, 1000);
+  EXPECT_EQ(last.finish().filter(QStringLiteral("ok ")).size(), 3);
+  EXPECT_EQ(last.count(QStringLiteral("overlap")), 0);
+}
+
+}  // namespace
