@@ -11,6 +11,7 @@
 #include "platform/db/session.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
+#include "support/modal_test.h"
 #include "platform/ui/window_placement.h"
 #include "support/qt_printers.h"
 

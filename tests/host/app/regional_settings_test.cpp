@@ -5,6 +5,7 @@
 #include "host/app/PluginLibrary.h"
 #include "host/app/RegionalSettings.h"
 #include "platform/ui/message_box.h"
+#include "support/modal_test.h"
 #include "print_first_ctrc.h"
 
 #include <QApplication>
