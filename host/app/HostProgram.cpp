@@ -8,9 +8,6 @@
 
 #include <QApplication>
 #include <QStringList>
-#include <QFont>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QThread>
 #include <QTimer>
 
@@ -67,25 +64,6 @@ DatabaseStart startDatabase(const HostOptions& options, QThread* windowThread, s
   return start;
 }
 
-// Reads the system's fonts on a thread of its own: the font configuration and the first font
-// file are the longest single step of a first window, and nothing needs them before the
-// plug-in's first form, which then finds them read (the font database is thread-safe). The
-// thread is waited for when this goes, so that it never outlives the application.
-class FontWarmUp {
-public:
-  FontWarmUp()
-      : reading_(std::async(std::launch::async, [] {
-          (void)QFontDatabase::families();
-          (void)QFontMetrics(QFont()).horizontalAdvance(QStringLiteral("KEVRA ERP"));
-        })) {}
-  ~FontWarmUp() { reading_.wait(); }
-  FontWarmUp(const FontWarmUp&) = delete;
-  FontWarmUp& operator=(const FontWarmUp&) = delete;
-
-private:
-  std::future<void> reading_;
-};
-
 }  // namespace
 
 int runHost(const HostOptions& options, const std::function<void(MainWindow&)>& started) {
@@ -94,7 +72,6 @@ int runHost(const HostOptions& options, const std::function<void(MainWindow&)>& 
   // The database opens on a thread of its own while the plug-in loads here: one waits on files
   // and their locks, the other on the dynamic loader and the plug-in's forms, and neither needs
   // the other before DBSync.
-  const FontWarmUp fonts;
   std::promise<void> ready;
   std::future<DatabaseStart> opening = std::async(std::launch::async, startDatabase, std::cref(options),
                                                   QThread::currentThread(), std::ref(ready));
