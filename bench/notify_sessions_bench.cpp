@@ -32,6 +32,7 @@
 #include "platform/erpdb/erp_database.h"
 #include "platform/erpdb/write_lock.h"
 #include "platform/ui/message_box.h"
+#include "support/modal_test.h"
 
 namespace {
 

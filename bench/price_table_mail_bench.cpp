@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/db/database.h"
-#include "platform/ui/modal_test.h"
+#include "support/modal_test.h"
 #include "price_table_mail/TF_RTabelaPrecoEmail.h"
 #include "erp_fixture.h"
 #include "ui_TF_RTabelaPrecoEmail.h"

@@ -26,3 +26,15 @@ function(kevra_add_test name)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
 endfunction()
+
+# kevra_add_theme_variants(<x11 test>): the X11 test runs under the Fusion style, and once more
+# as <name>_gtk under the GTK platform theme (package qt6-gtk-platformtheme); KEVRA_TEST_THEME
+# tells the test which, for the names of its screenshots.
+function(kevra_add_theme_variants name)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "QT_STYLE_OVERRIDE=Fusion;KEVRA_TEST_THEME=fusion")
+  add_test(NAME ${name}_gtk
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run_under_wm.sh $<TARGET_FILE:${name}>)
+  set_tests_properties(${name}_gtk PROPERTIES
+    ENVIRONMENT "KEVRA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;QT_QPA_PLATFORMTHEME=gtk3;KEVRA_TEST_THEME=gtk"
+    TIMEOUT 600 LABELS x11)
+endfunction()

@@ -127,7 +127,8 @@ const ColunaGrade* colunaGrade(const QString& campo) {
 }
 
 // The CTRC list as the grid shows it: the grid's columns in their order (the query's other
-// fields feed the printed pages only), captions for the field names, the situation in words.
+// fields feed the printed pages only), captions for the field names, the situation in words,
+// weight and freight value with the two decimals the pages print them with ("2406,10").
 class ModeloFretes : public kevra::db::QueryModel {
  public:
   explicit ModeloFretes(kevra::db::Query* consulta) : QueryModel(consulta) {
@@ -156,6 +157,10 @@ class ModeloFretes : public kevra::db::QueryModel {
       if (campo.compare(QLatin1String("SITUACAO"), Qt::CaseInsensitive) == 0)
         return situacaoPorExtenso(QueryModel::data(index, role).toString());
       if (quemPaga) return quemPagaPorExtenso(QueryModel::data(index, Qt::EditRole));
+      if (duasCasas(campo)) {
+        const QVariant valor = QueryModel::data(index, Qt::EditRole);
+        return kevra::ctrc::nulo(valor) ? QVariant() : QVariant(kevra::ctrc::formata(valor, "0.00"));
+      }
     }
     if (role == Qt::TextAlignmentRole && quemPaga)  // words, not a number
       return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
@@ -163,6 +168,11 @@ class ModeloFretes : public kevra::db::QueryModel {
   }
 
  private:
+  static bool duasCasas(const QString& campo) {
+    return campo.compare(QLatin1String("VALOR_TOTAL"), Qt::CaseInsensitive) == 0 ||
+           campo.compare(QLatin1String("PESO_FRETE"), Qt::CaseInsensitive) == 0;
+  }
+
   static QString situacaoPorExtenso(const QString& letra) {
     if (letra == QLatin1String("P")) return QCoreApplication::translate("TF_Fretes_CTRC", "Pendente");
     if (letra == QLatin1String("I")) return QCoreApplication::translate("TF_Fretes_CTRC", "Impresso");

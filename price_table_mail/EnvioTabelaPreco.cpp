@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -226,6 +227,8 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
   // turns end in the agents' order: the turn's row in the warning list, its e-mail, its PDF
   // removed, the progress bar one step on.
   struct Turno {
+    int ordem = 0;          // its place among the agents of the run, from 1
+    QString agente;         // as the progress line names it
     QString representante;  // the warning row's first column
     bool aviso = false;     // ended before its e-mail: the row says why
     QString msgUsuario, msgSistema;
@@ -247,17 +250,24 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
   };
   kevra::report::PdfWriterThreads escritores;
   std::deque<std::unique_ptr<Turno>> emCurso;
+  // The progress line names the agent whose turn the bar's next step counts: the oldest turn
+  // not yet ended, however many agents after it are already being read.
+  auto mostraAgente = [&](const Turno& t) {
+    ui_->lblEnvio->setText(
+        tr("Enviando a tabela de preço ao agente %1 (%2 de %3)").arg(t.agente).arg(t.ordem).arg(total));
+  };
   // One hidden notification form queues every agent's e-mail: building one per agent costs more
   // than the e-mail itself.
   std::unique_ptr<TF_Notify> notify;
   auto conclui = [&](Turno& t) {
     struct Passo {
-      QProgressBar* b;
-      ~Passo() {
-        b->setValue(b->value() + 1);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-      }
-    } passo{ui_->pbEnvio};
+      std::function<void()> fim;
+      ~Passo() { fim(); }
+    } passo{[&] {
+      ui_->pbEnvio->setValue(ui_->pbEnvio->value() + 1);
+      if (!emCurso.empty()) mostraAgente(*emCurso.front());
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }};
     const QString& razao = t.representante;
     if (t.aviso) {
       InserirAviso(razao, t.msgUsuario, t.msgSistema);
@@ -348,10 +358,9 @@ void TF_RTabelaPrecoEmail::EnviaTabelasPorEmail() {
       qAgente_->open();
       const QString razao = qAgente_->isEmpty() ? QString() : qAgente_->fieldByName(QStringLiteral("razao_social")).asString();
       t.representante = razao;
-      ui_->lblEnvio->setText(tr("Enviando a tabela de preço ao agente %1 (%2 de %3)")
-                                 .arg(razao.isEmpty() ? codigo : razao)
-                                 .arg(++ordem)
-                                 .arg(total));
+      t.agente = razao.isEmpty() ? codigo : razao;
+      t.ordem = ++ordem;
+      if (emCurso.empty()) mostraAgente(t);
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
       // An unknown code is told first: a row with no report data would not say which line it was.

@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libxml2-dev
   poppler-utils unzip libxml2-utils
-  xvfb openbox
+  xvfb openbox qt6-gtk-platformtheme
 )
 optional=(ccache)
 

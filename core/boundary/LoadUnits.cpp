@@ -15,9 +15,12 @@ struct LoadUnit {
   void (*finalize)();
 };
 
-// Unit order of the library: the SOAP contracts (their own list keeps the order among them, so
-// the transport platform's unit registers first), the dataset-to-JSON column map, then the
-// printed report of the accounting-inconsistency form, which hooks itself into that form.
+// Unit order of the library: the SOAP contracts first, the dataset-to-JSON column map next, then
+// the printed report of the accounting-inconsistency form, which hooks itself into that form.
+// Among the contracts their own list (contracts/unit_order.cpp) keeps the order: the postal-code,
+// vehicle-tracking and traceability modules, then the transport platform's, then the fiscal
+// documents and the other partners. The transport platform's unit registers before the fiscal
+// modules, so it answers for the contracts they share with it.
 constexpr LoadUnit kUnits[] = {
     {"contracts", &kevra::contracts::initializeUnits, nullptr},
     {"UDeDadosParaJSON", &UDeDadosParaJSON_Initialize, &UDeDadosParaJSON_Finalize},

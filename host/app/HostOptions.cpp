@@ -1,31 +1,87 @@
 #include "host/app/HostOptions.h"
 
+#include "platform/i18n/language_dispatcher.h"
+
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace kevra::host {
+
+namespace {
+
+// The host's texts on its command line, in the host's catalog under this context.
+class Text {
+  Q_DECLARE_TR_FUNCTIONS(kevra::host::HostOptions)
+};
+
+struct Options {
+  QCommandLineOption smoke{QStringLiteral("smoke"),
+                           Text::tr("Abre a janela, entrega a sessão, roda o laço de eventos uma vez e sai.")};
+  QCommandLineOption database{
+      QStringLiteral("database"),
+      Text::tr("Arquivo do banco de dados de demonstração (criado e populado quando não existe), de "
+               "preferência numa pasta só dele."),
+      QStringLiteral("PATH")};
+  QCommandLineOption plugin{QStringLiteral("library"),
+                            Text::tr("Plug-in a carregar (padrão: o libP52816_TK40377.so desta compilação)."),
+                            QStringLiteral("PATH")};
+  QCommandLineOption language{QStringLiteral("language"),
+                              Text::tr("Idioma entregue ao plug-in: 1 português, 2 espanhol, 3 inglês."),
+                              QStringLiteral("N"), QStringLiteral("1")};
+  QCommandLineOption company{QStringLiteral("company"), Text::tr("Empresa entregue ao plug-in como sua empresa padrão."),
+                             QStringLiteral("CODE"), QStringLiteral("1")};
+
+  void addTo(QCommandLineParser& parser) const { parser.addOptions({smoke, database, plugin, language, company}); }
+};
+
+std::optional<int> languageNumber(const QString& text) {
+  bool ok = false;
+  const int n = text.toInt(&ok);
+  if (!ok || n < 1 || n > 3) return std::nullopt;
+  return n;
+}
+
+// The host's dispatcher lives while the application does: it goes first when the application
+// ends, taking its translators with it while there still is an application to remove them from.
+kevra::i18n::LanguageDispatcher* hostDispatcher = nullptr;
+
+void removeHostDispatcher() {
+  delete hostDispatcher;
+  hostDispatcher = nullptr;
+}
+
+}  // namespace
+
+void useHostLanguage(int language) {
+  if (!hostDispatcher) {
+    hostDispatcher = new kevra::i18n::LanguageDispatcher({QStringLiteral(":/kevra_host/i18n/kevra_host")});
+    qAddPostRoutine(&removeHostDispatcher);
+  } else if (hostDispatcher->activeLanguage() == language) {
+    return;
+  }
+  hostDispatcher->setActiveLanguage(language);
+}
+
+int languageArgument(const QStringList& arguments) {
+  QCommandLineParser parser;
+  const Options options;
+  options.addTo(parser);
+  parser.addHelpOption();
+  parser.parse(arguments);  // a later error is told by parseHostOptions, in this language
+  return languageNumber(parser.value(options.language)).value_or(1);
+}
 
 ParsedOptions parseHostOptions(const QStringList& arguments) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral(
-      "Host of the KEVRA plug-in: opens the demo ERP database and offers the plug-in's features."));
+  parser.setApplicationDescription(
+      Text::tr("Host do plug-in KEVRA: abre o banco de dados ERP de demonstração e oferece as funções do plug-in."));
   const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption smoke(QStringLiteral("smoke"),
-      QStringLiteral("Open the window, hand the session over, run the event loop once and exit."));
-  const QCommandLineOption database(QStringLiteral("database"),
-      QStringLiteral("Demo database file (created and seeded when missing), best in a folder of its own."),
-      QStringLiteral("PATH"));
-  const QCommandLineOption plugin(QStringLiteral("library"),
-      QStringLiteral("Plug-in library to load (default: libP52816_TK40377.so of this build)."),
-      QStringLiteral("PATH"));
-  const QCommandLineOption language(QStringLiteral("language"),
-      QStringLiteral("Language handed to the plug-in: 1 Portuguese, 2 Spanish, 3 English."),
-      QStringLiteral("N"), QStringLiteral("1"));
-  const QCommandLineOption company(QStringLiteral("company"),
-      QStringLiteral("Company handed to the plug-in as its default company."), QStringLiteral("CODE"),
-      QStringLiteral("1"));
-  parser.addOptions({smoke, database, plugin, language, company});
+  const Options options;
+  options.addTo(parser);
 
   ParsedOptions result;
   if (!parser.parse(arguments)) {
@@ -38,25 +94,27 @@ ParsedOptions parseHostOptions(const QStringList& arguments) {
     return result;
   }
   if (!parser.positionalArguments().isEmpty()) {
-    result.message = QStringLiteral("Unexpected argument: %1\n").arg(parser.positionalArguments().first()) +
-                     parser.helpText();
+    result.message = Text::tr("Argumento inesperado: %1").arg(parser.positionalArguments().first()) +
+                     QLatin1Char('\n') + parser.helpText();
     result.exitCode = 2;
     return result;
   }
   HostOptions o;
-  o.smoke = parser.isSet(smoke);
-  o.databasePath = parser.value(database);
-  o.pluginPath = parser.value(plugin);
-  bool ok = false;
-  o.language = parser.value(language).toInt(&ok);
-  if (!ok || o.language < 1 || o.language > 3) {
-    result.message = QStringLiteral("--language takes 1, 2 or 3, not \"%1\".").arg(parser.value(language));
+  o.smoke = parser.isSet(options.smoke);
+  o.databasePath = parser.value(options.database);
+  o.pluginPath = parser.value(options.plugin);
+  const std::optional<int> language = languageNumber(parser.value(options.language));
+  if (!language) {
+    result.message = Text::tr("--language aceita 1, 2 ou 3, não \"%1\".").arg(parser.value(options.language));
     result.exitCode = 2;
     return result;
   }
-  o.company = parser.value(company).toInt(&ok);
+  o.language = *language;
+  bool ok = false;
+  o.company = parser.value(options.company).toInt(&ok);
   if (!ok || o.company < 1) {
-    result.message = QStringLiteral("--company takes a positive company code, not \"%1\".").arg(parser.value(company));
+    result.message =
+        Text::tr("--company aceita um código de empresa positivo, não \"%1\".").arg(parser.value(options.company));
     result.exitCode = 2;
     return result;
   }

@@ -21,8 +21,18 @@ struct ParsedOptions {
   int exitCode = 0;
 };
 
-// Parses the arguments (the first is the program name).
+// Parses the arguments (the first is the program name). Its help and error texts are in the
+// host's language (useHostLanguage).
 ParsedOptions parseHostOptions(const QStringList& arguments);
+
+// The language that the arguments ask for with --language: 1 Portuguese, 2 Spanish, 3 English;
+// 1 when they ask for none or for one that is not among these.
+int languageArgument(const QStringList& arguments);
+
+// Makes `language` (1 Portuguese, 2 Spanish, 3 English; any other number is Portuguese) the
+// language of the host's own texts: its messages, its command-line help and its window. The
+// host's catalog is its own; the plug-in's texts follow the language that DBSync hands it.
+void useHostLanguage(int language);
 
 // The default database file: demo.db in the "database" folder of kevra_host's data folder
 // (~/.local/share/KEVRA/kevra_host/database), a folder of the database files alone.

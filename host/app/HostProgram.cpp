@@ -8,9 +8,6 @@
 
 #include <QApplication>
 #include <QStringList>
-#include <QFont>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QThread>
 #include <QTimer>
 
@@ -67,32 +64,14 @@ DatabaseStart startDatabase(const HostOptions& options, QThread* windowThread, s
   return start;
 }
 
-// Reads the system's fonts on a thread of its own: the font configuration and the first font
-// file are the longest single step of a first window, and nothing needs them before the
-// plug-in's first form, which then finds them read (the font database is thread-safe). The
-// thread is waited for when this goes, so that it never outlives the application.
-class FontWarmUp {
-public:
-  FontWarmUp()
-      : reading_(std::async(std::launch::async, [] {
-          (void)QFontDatabase::families();
-          (void)QFontMetrics(QFont()).horizontalAdvance(QStringLiteral("KEVRA ERP"));
-        })) {}
-  ~FontWarmUp() { reading_.wait(); }
-  FontWarmUp(const FontWarmUp&) = delete;
-  FontWarmUp& operator=(const FontWarmUp&) = delete;
-
-private:
-  std::future<void> reading_;
-};
-
 }  // namespace
 
 int runHost(const HostOptions& options, const std::function<void(MainWindow&)>& started) {
+  // The host speaks the language it hands the plug-in.
+  useHostLanguage(options.language);
   // The database opens on a thread of its own while the plug-in loads here: one waits on files
   // and their locks, the other on the dynamic loader and the plug-in's forms, and neither needs
   // the other before DBSync.
-  const FontWarmUp fonts;
   std::promise<void> ready;
   std::future<DatabaseStart> opening = std::async(std::launch::async, startDatabase, std::cref(options),
                                                   QThread::currentThread(), std::ref(ready));
@@ -116,7 +95,8 @@ int runHost(const HostOptions& options, const std::function<void(MainWindow&)>& 
   std::unique_ptr<HostDatabase>& database = start.database;
   if (!start.companyKnown) {
     if (plugin) plugin->LibExit();
-    return fail(QStringLiteral("Company %1 does not exist in the database %2. Its companies: %3.")
+    return fail(QCoreApplication::translate("kevra::host::HostProgram",
+                                            "A empresa %1 não existe no banco de dados %2. Suas empresas: %3.")
                     .arg(options.company)
                     .arg(database->path(), companyList(start.companies)),
                 !options.smoke, 2);
@@ -138,7 +118,8 @@ int runHost(const HostOptions& options, const std::function<void(MainWindow&)>& 
       if (options.smoke)
         std::fprintf(stderr, "Fretes CTRC: %s\n", e.what());
       else
-        kevra::ui::MessageBox::errorTitled(QStringLiteral("Fretes CTRC"), QString::fromUtf8(e.what()));
+        kevra::ui::MessageBox::errorTitled(QCoreApplication::translate("kevra::host::MainWindow", "Fretes CTRC"),
+                                           QString::fromUtf8(e.what()));
     }
     // Closing the window ends the program: the plug-in's windows have closed with it.
     QObject::connect(&window, &MainWindow::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -44,11 +44,11 @@ MainWindow::MainWindow(const PluginLibrary& plugin, const QString& databaseLabel
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
 
-  auto* tabelaGroup = new QGroupBox(QStringLiteral("Tabela de preço por e-mail"), central);
+  auto* tabelaGroup = new QGroupBox(tr("Tabela de preço por e-mail"), central);
   auto* tabelaLayout = new QHBoxLayout(tabelaGroup);
-  tabelaPrecoModal_ = new QPushButton(QStringLiteral("Enviar tabela de preço…"), tabelaGroup);
+  tabelaPrecoModal_ = new QPushButton(tr("Enviar tabela de preço…"), tabelaGroup);
   tabelaPrecoModal_->setObjectName(QStringLiteral("B_TabelaPrecoModal"));
-  tabelaPrecoNaoModal_ = new QPushButton(QStringLiteral("Enviar tabela de preço (não modal)…"), tabelaGroup);
+  tabelaPrecoNaoModal_ = new QPushButton(tr("Enviar tabela de preço (não modal)…"), tabelaGroup);
   tabelaPrecoNaoModal_->setObjectName(QStringLiteral("B_TabelaPrecoNaoModal"));
   tabelaLayout->addWidget(tabelaPrecoModal_);
   tabelaLayout->addWidget(tabelaPrecoNaoModal_);
@@ -56,7 +56,7 @@ MainWindow::MainWindow(const PluginLibrary& plugin, const QString& databaseLabel
   layout->addWidget(tabelaGroup);
 
   // The host's CTRC form and its two print buttons go here.
-  ctrcGroup_ = new QGroupBox(QStringLiteral("Fretes CTRC"), central);
+  ctrcGroup_ = new QGroupBox(tr("Fretes CTRC"), central);
   ctrcGroup_->setObjectName(QStringLiteral("G_FretesCTRC"));
   ctrcLayout_ = new QVBoxLayout(ctrcGroup_);
   layout->addWidget(ctrcGroup_, 1);
@@ -132,7 +132,7 @@ void MainWindow::imprimirCtrc(QPushButton* botao, const std::function<void()>& e
   const QItemSelectionModel* selecao = fretesCtrc_->DBGrid1->selectionModel();
   if (!selecao || !selecao->hasSelection()) {
     const QString aviso =
-        QStringLiteral("Nenhum CTRC selecionado. Selecione na lista os CTRC a imprimir.");
+        tr("Nenhum CTRC selecionado. Selecione na lista os CTRC a imprimir.");
     statusBar()->showMessage(aviso, 10000);
     kevra::ui::MessageBox::warningTitled(titulo, aviso);
     return;

@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
   // Every window of the host and of the plug-in fits the screen and cascades over its kind.
   kevra::ui::installWindowPlacement();
 
+  // The host's messages, its help included, are in the language it will hand the plug-in.
+  kevra::host::useHostLanguage(kevra::host::languageArgument(QApplication::arguments()));
   const kevra::host::ParsedOptions parsed = kevra::host::parseHostOptions(QApplication::arguments());
   if (!parsed.options) {
     std::fprintf(parsed.exitCode == 0 ? stdout : stderr, "%s\n", parsed.message.toLocal8Bit().constData());

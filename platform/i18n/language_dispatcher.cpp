@@ -47,7 +47,10 @@ void LanguageDispatcher::installQtCatalog(int number) {
 }
 
 LanguageDispatcher::LanguageDispatcher(QObject* parent)
-    : QObject(parent), catalogs_{QStringLiteral(":/kevra/i18n/kevra")} {}
+    : LanguageDispatcher(QStringList{QStringLiteral(":/kevra/i18n/kevra")}, parent) {}
+
+LanguageDispatcher::LanguageDispatcher(QStringList catalogs, QObject* parent)
+    : QObject(parent), catalogs_(std::move(catalogs)) {}
 
 LanguageDispatcher::~LanguageDispatcher() { removeTranslators(); }
 

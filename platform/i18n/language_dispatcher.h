@@ -30,6 +30,9 @@ class LanguageDispatcher : public QObject {
   Q_OBJECT
  public:
   explicit LanguageDispatcher(QObject* parent = nullptr);
+  // A dispatcher of other catalogs than the plug-in's (resource or file base paths, as for
+  // addCatalog), e.g. a host's own, which leaves the plug-in's texts to the plug-in's dispatcher.
+  explicit LanguageDispatcher(QStringList catalogs, QObject* parent = nullptr);
   ~LanguageDispatcher() override;
 
   // "Portuguese", "Spanish", "English", in the dispatcher's order (language n is entry n - 1).

@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include <map>
-#include <stdexcept>
 
 namespace kevra::ui {
 
@@ -138,22 +137,5 @@ MessageBox::Button MessageBox::questionTitled(const QString& title, const QStrin
 }
 
 void MessageBox::setHandler(Handler handler) { handlerSlot() = std::move(handler); }
-
-ScriptedMessageBoxes::ScriptedMessageBoxes() {
-  MessageBox::setHandler([this](const MessageBox::Box& box) {
-    boxes_.push_back(box);
-    if (answers_.empty()) return box.defaultButton;
-    MessageBox::Button answer = answers_.front();
-    answers_.pop_front();
-    return answer;
-  });
-}
-
-ScriptedMessageBoxes::~ScriptedMessageBoxes() { MessageBox::setHandler(nullptr); }
-
-const MessageBox::Box& ScriptedMessageBoxes::last() const {
-  if (boxes_.empty()) throw std::logic_error("no message box was shown");
-  return boxes_.back();
-}
 
 }  // namespace kevra::ui

@@ -5,20 +5,12 @@
 // the form's own title (".:: Advertência ::."). Buttons carry the standard captions ("&Yes",
 // "&No", "OK", "Cancel" ...), translated the same way.
 //
-// Tests answer the boxes without any modal loop through ScriptedMessageBoxes:
-//
-//   kevra::ui::ScriptedMessageBoxes boxes;          // from now on no box is shown
-//   boxes.answer(kevra::ui::MessageBox::No);        // the next box answers No
-//   form.B_EnviaClick();
-//   EXPECT_EQ(boxes.last().text, "Deseja Enviar as Notificações?");
-//
-// A box with no scripted answer left answers with its default button.
+// Tests answer the boxes through setHandler, without any modal loop (ScriptedMessageBoxes,
+// tests/support/modal_test.h).
 #include <QFlags>
 #include <QString>
 
-#include <deque>
 #include <functional>
-#include <vector>
 
 class QWidget;
 
@@ -74,33 +66,11 @@ class MessageBox {
   static QString standardTitle(Icon icon);
   static QString buttonCaption(Button button);
 
-  // Replaces the modal box by a function (used by ScriptedMessageBoxes); null restores it.
+  // Replaces the modal box by a function (a test's script); null restores it.
   using Handler = std::function<Button(const Box&)>;
   static void setHandler(Handler handler);
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(MessageBox::Buttons)
-
-// While alive, every box is recorded instead of shown and answered from the script.
-class ScriptedMessageBoxes {
- public:
-  ScriptedMessageBoxes();
-  ~ScriptedMessageBoxes();
-  ScriptedMessageBoxes(const ScriptedMessageBoxes&) = delete;
-  ScriptedMessageBoxes& operator=(const ScriptedMessageBoxes&) = delete;
-
-  // Queues the answer of the next box.
-  void answer(MessageBox::Button button) { answers_.push_back(button); }
-  const std::vector<MessageBox::Box>& boxes() const { return boxes_; }
-  int count() const { return static_cast<int>(boxes_.size()); }
-  bool empty() const { return boxes_.empty(); }
-  // The last box shown; throws std::logic_error when none was.
-  const MessageBox::Box& last() const;
-  void clear() { boxes_.clear(); }
-
- private:
-  std::vector<MessageBox::Box> boxes_;
-  std::deque<MessageBox::Button> answers_;
-};
 
 }  // namespace kevra::ui

@@ -6,6 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query_model.h"
 #include "platform/ui/message_box.h"
+#include "support/modal_test.h"
 #include "support/erp_fixture.h"
 
 #include <QCheckBox>

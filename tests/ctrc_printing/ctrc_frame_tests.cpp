@@ -9,7 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/textprint/escp.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/modal_test.h"
+#include "support/modal_test.h"
 
 #include <QCheckBox>
 #include <QComboBox>

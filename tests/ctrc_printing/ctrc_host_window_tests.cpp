@@ -6,7 +6,7 @@
 #include "host/app/PluginLibrary.h"
 #include "platform/db/query_model.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/modal_test.h"
+#include "support/modal_test.h"
 #include "support/window_fit_check.h"
 
 #include <QDir>

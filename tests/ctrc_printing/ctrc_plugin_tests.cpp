@@ -5,6 +5,7 @@
 #include "ctrc_printing/U_Impressao_Frete_CTRC_Dornefa.h"
 #include "ctrc_printing/U_Impressao_Frete_CTRC_Varnisco.h"
 #include "platform/ui/message_box.h"
+#include "support/modal_test.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

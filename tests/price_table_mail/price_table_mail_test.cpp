@@ -31,7 +31,7 @@
 #include "platform/report/PreviewWidget.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/modal_test.h"
+#include "support/modal_test.h"
 #include "price_table_mail/TF_RTabelaPrecoEmail.h"
 #include "support/erp_fixture.h"
 #include "ui_TF_PesquisaGlobal5.h"

@@ -19,7 +19,7 @@
 
 #include "platform/db/database.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/modal_test.h"
+#include "support/modal_test.h"
 #include "price_table_mail/EnvioTabelaPreco.h"
 #include "price_table_mail/TF_RTabelaPrecoEmail.h"
 #include "support/erp_fixture.h"

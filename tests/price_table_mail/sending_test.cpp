@@ -32,7 +32,7 @@
 #include "platform/report/Render.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/modal_test.h"
+#include "support/modal_test.h"
 #include "price_table_mail/TF_CheckTabelaPrecoEmail.h"
 #include "price_table_mail/TF_RTabelaPrecoEmail.h"
 #include "support/erp_fixture.h"

@@ -21,6 +21,7 @@
 #include "platform/db/query_model.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
+#include "support/modal_test.h"
 
 namespace {
 

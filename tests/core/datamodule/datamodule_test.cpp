@@ -2,6 +2,7 @@
 // program runs from a folder of its own, since it puts the file beside itself.
 #include "core/datamodule/U_Datamodule_Library.h"
 #include "platform/ui/message_box.h"
+#include "support/modal_test.h"
 #include "support/qt_printers.h"
 
 #include <QCoreApplication>

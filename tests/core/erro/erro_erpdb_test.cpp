@@ -10,7 +10,7 @@
 #include "core/erro/TF_Erro.h"
 #include "core/erro/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "erp_fixture.h"
-#include "platform/ui/modal_test.h"
+#include "support/modal_test.h"
 
 namespace {
 class ErroNoBanco : public ::testing::Test {

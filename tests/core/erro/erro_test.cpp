@@ -23,7 +23,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/modal_test.h"
+#include "support/modal_test.h"
 #include "support/scripted_dialect.h"
 
 using kevra::test::ScriptedDialect;

@@ -26,7 +26,7 @@
 #include "platform/erpdb/erp_database.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/modal_test.h"
+#include "support/modal_test.h"
 #include "qt_print.h"
 #include "ui_TF_PesquisaGlobal.h"
 #include "ui_TF_PesquisaGlobal2.h"

@@ -23,7 +23,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/modal_test.h"
+#include "support/modal_test.h"
 #include "ui_TF_Notify.h"
 
 using kevra::ui::MessageBox;

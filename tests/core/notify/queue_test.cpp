@@ -11,6 +11,7 @@
 #include "erp_fixture.h"
 #include "platform/db/database.h"
 #include "platform/ui/message_box.h"
+#include "support/modal_test.h"
 
 using kevra::notify::notificar;
 using kevra::notify::SubstituiVariavelMensagem;

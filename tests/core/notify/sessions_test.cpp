@@ -23,6 +23,7 @@
 #include "platform/db/errors.h"
 #include "platform/erpdb/write_lock.h"
 #include "platform/ui/message_box.h"
+#include "support/modal_test.h"
 
 using kevra::db::DatabaseError;
 using kevra::notify::notificar;

@@ -26,7 +26,7 @@
 #include "core/report/TF_RelatorioExportar.h"
 #include "platform/report/Render.h"
 #include "platform/ui/file_dialogs.h"
-#include "platform/ui/modal_test.h"
+#include "support/modal_test.h"
 
 namespace {
 

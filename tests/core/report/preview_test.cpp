@@ -15,7 +15,7 @@
 #include "core/report/TF_Preview.h"
 #include "platform/erpdb/erp_database.h"
 #include "platform/report/PreviewWidget.h"
-#include "platform/ui/modal_test.h"
+#include "support/modal_test.h"
 
 using kevra::report::PreviewWidget;
 using namespace kevra::report;

@@ -22,7 +22,7 @@
 #include "core/report/TF_Preview.h"
 #include "core/report/TF_Print_Form5.h"
 #include "platform/report/PreviewWidget.h"
-#include "platform/ui/modal_test.h"
+#include "support/modal_test.h"
 #include "core/report/TF_RelatorioExportar.h"
 #include "platform/db/query.h"
 #include "platform/i18n/language_dispatcher.h"

@@ -11,6 +11,7 @@
 #include "platform/db/session.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
+#include "support/modal_test.h"
 #include "platform/ui/window_placement.h"
 #include "support/qt_printers.h"
 
@@ -57,6 +58,31 @@ TEST(HostOptions, ParsesEachOptionAndRefusesBadValues) {
   EXPECT_EQ(o.language, 3);
   EXPECT_EQ(o.company, 2);
   EXPECT_FALSE(parseHostOptions({"kevra_host"}).options->smoke);
+}
+
+// The host's command-line messages are in the language that --language asks for, as kevra_host
+// sets it before it parses the rest; a language it cannot take leaves Portuguese.
+TEST(HostOptions, MessagesFollowTheLanguageAskedFor) {
+  const struct {
+    QStringList args;
+    int language;
+    const char* message;
+  } cases[] = {
+      {{"--company", "0"}, 1, "--company aceita um código de empresa positivo, não \"0\"."},
+      {{"--language", "2", "--company", "x"}, 2, "--company acepta un código de empresa positivo, no \"x\"."},
+      {{"--company=-3", "--language=3"}, 3, "--company takes a positive company code, not \"-3\"."},
+      {{"--language", "7"}, 1, "--language aceita 1, 2 ou 3, não \"7\"."},
+      {{"--language", "3", "stray"}, 3, "Unexpected argument: stray"},
+      {{"--language", "2", "--help"}, 2, "Empresa entregada al plug-in como su empresa por defecto."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const QStringList arguments = QStringList{"kevra_host"} + c.args;
+    EXPECT_EQ(languageArgument(arguments), c.language);
+    useHostLanguage(languageArgument(arguments));
+    EXPECT_THAT(parseHostOptions(arguments).message.toStdString(), HasSubstr(c.message));
+  }
+  useHostLanguage(1);
 }
 
 // The demo database lies in a folder of its own under the user's data folder, where no file
@@ -158,30 +184,41 @@ TEST(PluginLibrary, ErrorsNameTheLibrary) {
               ::testing::ThrowsMessage<PluginError>(HasSubstr("junk.so could not be loaded")));
 }
 
+// The box is in the language the host was asked for (and hands the plug-in).
 TEST(HostProgram, AnUnknownDefaultCompanyIsNamedAndTheHostDoesNotStart) {
   QTemporaryDir dir;
   HostOptions options;
   options.databasePath = dir.filePath("erp.db");
   options.pluginPath = dir.filePath("missing.so");  // the company's verdict comes first
   options.company = 99;
-  for (const bool smoke : {false, true}) {
-    SCOPED_TRACE(smoke ? "--smoke" : "with its window");
-    options.smoke = smoke;
-    kevra::ui::ScriptedMessageBoxes boxes;
-    EXPECT_EQ(runHost(options, [](MainWindow&) { ADD_FAILURE() << "the window opened"; }), 2);
-    if (smoke) {
-      EXPECT_TRUE(boxes.empty());
-      continue;
+  const std::string path = QFileInfo(options.databasePath).absoluteFilePath().toStdString();
+  const struct {
+    int language;
+    std::string told;
+  } languages[] = {
+      {1, "A empresa 99 não existe no banco de dados " + path + ". Suas empresas: 1 ("},
+      {2, "La empresa 99 no existe en la base de datos " + path + ". Sus empresas: 1 ("},
+      {3, "Company 99 does not exist in the database " + path + ". Its companies: 1 ("},
+  };
+  for (const auto& l : languages) {
+    options.language = l.language;
+    for (const bool smoke : {false, true}) {
+      SCOPED_TRACE(std::to_string(l.language) + (smoke ? " --smoke" : " with its window"));
+      options.smoke = smoke;
+      kevra::ui::ScriptedMessageBoxes boxes;
+      EXPECT_EQ(runHost(options, [](MainWindow&) { ADD_FAILURE() << "the window opened"; }), 2);
+      if (smoke) {
+        EXPECT_TRUE(boxes.empty());
+        continue;
+      }
+      ASSERT_EQ(boxes.count(), 1);
+      EXPECT_EQ(boxes.last().icon, kevra::ui::MessageBox::Icon::Error);
+      EXPECT_EQ(boxes.last().title, "KEVRA ERP");
+      EXPECT_THAT(boxes.last().text.toStdString(), ::testing::StartsWith(l.told));
+      EXPECT_THAT(boxes.last().text.toStdString(), HasSubstr(", 2 ("));
     }
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().icon, kevra::ui::MessageBox::Icon::Error);
-    EXPECT_EQ(boxes.last().title, "KEVRA ERP");
-    EXPECT_THAT(boxes.last().text.toStdString(),
-                ::testing::StartsWith("Company 99 does not exist in the database " +
-                                      QFileInfo(options.databasePath).absoluteFilePath().toStdString() +
-                                      ". Its companies: 1 ("));
-    EXPECT_THAT(boxes.last().text.toStdString(), HasSubstr(", 2 ("));
   }
+  useHostLanguage(1);
   for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
 }
 

@@ -6,6 +6,7 @@
 #include "host/app/HostProgram.h"
 #include "host/app/MainWindow.h"
 #include "platform/ui/message_box.h"
+#include "support/modal_test.h"
 #include "platform/ui/window_placement.h"
 #include "support/window_fit_check.h"
 

@@ -9,6 +9,7 @@
 #include "print_first_ctrc.h"
 #include "platform/db/query_model.h"
 #include "platform/ui/message_box.h"
+#include "support/modal_test.h"
 
 #include <QPushButton>
 #include <QTableView>

@@ -5,6 +5,7 @@
 #include "host/app/PluginLibrary.h"
 #include "host/app/RegionalSettings.h"
 #include "platform/ui/message_box.h"
+#include "support/modal_test.h"
 #include "print_first_ctrc.h"
 
 #include <QApplication>
@@ -45,20 +46,25 @@ TEST(HostRegionalSettings, UnderTheCLocaleThePageHasDecimalCommas) {
                                    "2406,10", "2406,10", "12,0", "288,73"}));
   }
   {
-    // The host's own list writes numbers with the same comma (CTRC 5102's operation code).
+    // The host's own list writes numbers with the same comma (CTRC 5102's operation code), and
+    // weight and freight value as the page has them (CTRC 5101's line 20 above).
     kevra::host::MainWindow window(plugin, database.description());
     window.abrirFretesCtrcDoMes(database.session(), 1);
     TF_Fretes_CTRC* form = window.fretesCtrc();
     while (form->DS_Fretes->canFetchMore({})) form->DS_Fretes->fetchMore({});
-    QString natureza;
-    for (int r = 0; r < form->Q_Fretes.recordCount(); ++r) {
-      form->Q_Fretes.moveTo(r);
-      if (form->Q_Fretes.fieldByName("NUMERO_CTRC").asString() != "5102") continue;
-      for (int c = 0; c < form->DS_Fretes->columnCount(); ++c)
-        if (form->Q_Fretes.field(form->DS_Fretes->fieldOf(c)).name() == "CODIGO_NATUREZA_OPERACAO")
-          natureza = form->DS_Fretes->index(r, c).data().toString();
-    }
-    EXPECT_EQ(natureza, "5352,1");
+    const auto cell = [form](const QString& ctrc, const QString& field) {
+      for (int r = 0; r < form->Q_Fretes.recordCount(); ++r) {
+        form->Q_Fretes.moveTo(r);
+        if (form->Q_Fretes.fieldByName("NUMERO_CTRC").asString() != ctrc) continue;
+        for (int c = 0; c < form->DS_Fretes->columnCount(); ++c)
+          if (form->Q_Fretes.field(form->DS_Fretes->fieldOf(c)).name() == field)
+            return form->DS_Fretes->index(r, c).data().toString();
+      }
+      return QStringLiteral("<no cell>");
+    };
+    EXPECT_EQ(cell("5102", "CODIGO_NATUREZA_OPERACAO"), "5352,1");
+    EXPECT_EQ(cell("5101", "VALOR_TOTAL"), "2406,10");
+    EXPECT_EQ(cell("5101", "PESO_FRETE"), "21000,00");
   }
   plugin.LibExit();
 }

@@ -10,6 +10,7 @@
 #include "platform/erpdb/oracle_sql.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
+#include "price_table_mail/RelatorioTabelaPreco.h"
 
 using kevra::db::DatabaseError;
 using kevra::test::ErpFixture;
@@ -539,59 +540,12 @@ TEST(PluginStatements, SavepointsAndOwnLogin) {
 
 namespace {
 
-// The shape of the price-table report's data: two branches of outer joins over the
-// cross-schema view, NOT EXISTS, the stock function, DECODE and || in a UNION ALL.
-QString reportBranch(const char* marker, const char* surchargeRow, const char* priceType,
-                     const char* surcharge) {
-  return QStringLiteral(
-             "SELECT DISTINCT X.* FROM (\n"
-             "SELECT '%1' VALOR, V.CODIGO_MATERIAL, V.NUMERO_TABELA,\n"
-             "c.deScricao || ' ' FORMAPAGAMENTO,\n"
-             "V.numero_tabela || ' - ' || V.DESCRICAO_TABELA_PRECO || ' ' NomeTabela,\n"
-             "V.DESCRICAO_LINHA NomeLinha,\n"
-             "decode(V.SOB_CONSULTA,1,'*','')|| V.NOME_PRODUTO NOME_PRODUTO_SOB_CONSULTA,\n"
-             "NVL(V.QUANTIDADE_FAIXA,1) QUANTIDADE_FAIXA,\n"
-             "DECODE(V.FAIXA1, NULL, V.PRECO, V.PRECO + V.VLR_DESCONTO_FAIXA) + NVL(%4, 0) PRECO_FAIXA1,\n"
-             "M.PESO_LIQUIDO,\n"
-             "DECODE(PA.RELACIONAR_ESTOQUE_TABELA, 1, (SELECT S.PESO_DISPONIVEL_PRODUCAO FROM "
-             "TABLE(KEVRA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(V.CODIGO_EMPRESA, 0, V.CODIGO_MATERIAL, "
-             "TRUNC(SYSDATE))) S), 0) ESTOQUE_COMERCIAL\n"
-             "FROM KEVRA_VEN.V_TABELA_PRECO_VARIACAO V,\nKEVRA_VEN.TABELA_PRECO_CONDICAO TC,\n"
-             "KEVRA_VEN.CONDICAO_PAGAMENTO C,\nKEVRA_MAT.MATERIAL M,\nKEVRA_VEN.PARAMETROS PA\n"
-             "%2\n"
-             "%3\n"
-             "AND TC.SEQUENCIAL_TABELA_PRECO(+)     = V.SEQUENCIAL_TABELA_PRECO\n"
-             "AND TC.SEQUENCIAL_CONDICAO_PAGAMENTO  = C.SEQUENCIAL_CONDICAO_PAGAMENTO(+)\n"
-             "AND M.CODIGO_MATERIAL                 = V.CODIGO_MATERIAL\n"
-             "AND V.CODIGO_EMPRESA                  = PA.CODIGO_EMPRESA\n"
-             "AND V.VENDA_LIBERADA                  = 1\n"
-             "AND V.CANCELADO                       = 0\n"
-             "AND (EXISTS (SELECT 1 FROM KEVRA_VEN.TABELA_PRECO_REPRESENTANTE RT, KEVRA.CLAUSULA_IN CI "
-             "WHERE RT.SEQUENCIAL_TABELA_PRECO = V.Sequencial_Tabela_Preco AND CI.CHAVE = 0 "
-             "AND CI.NUMERO = RT.Codigo_Representante) "
-             "OR NOT EXISTS (SELECT 1 FROM KEVRA.CLAUSULA_IN WHERE CHAVE = 0))\n"
-             "ORDER BY V.NUMERO_TABELA,C.DESCRICAO,V.DESCRICAO_LINHA, V.NOME_PRODUTO) X")
-      .arg(QLatin1String(marker), QLatin1String(surchargeRow), QLatin1String(priceType),
-           QLatin1String(surcharge));
-}
-
+// The price-table report's own data query: two branches of outer joins over the cross-schema
+// view, NOT EXISTS, the stock function, DECODE and || in a UNION ALL, with the dialog's four
+// selections read from KEVRA.CLAUSULA_IN (all empty here: every price passes).
 TEST(PluginStatements, PriceTableReportShape) {
   ErpFixture erp;
-  const char* percentage = "trunc(((V.PRECO + V.VLR_DESCONTO_FAIXA)*(TC.Acrescimo/100)),tc.precisao )";
-  const QString sql =
-      QStringLiteral("SELECT T.*, 'Tabela: ' || T.NomeTabela || '       ' || T.FORMAPAGAMENTO DESCR_TAB_FP\nFROM (\n") +
-      reportBranch("sql2",
-                   "WHERE NVL(TC.SEQUENCIAL_LINHA,0)        = 0\nAND NOT EXISTS (SELECT 1 FROM "
-                   "KEVRA_VEN.TABELA_PRECO_CONDICAO TCL WHERE TCL.SEQUENCIAL_LINHA              = "
-                   "V.SEQUENCIAL_LINHA AND TCL.SEQUENCIAL_TABELA_PRECO = TC.SEQUENCIAL_TABELA_PRECO "
-                   "AND TCL.SEQUENCIAL_CONDICAO_PAGAMENTO = TC.SEQUENCIAL_CONDICAO_PAGAMENTO)",
-                   "AND V.TIPO_PRECO                      IN ('UN','CA')", percentage) +
-      QStringLiteral("\nUNION ALL\n") +
-      reportBranch("sql1", "WHERE TC.SEQUENCIAL_LINHA               = V.SEQUENCIAL_LINHA",
-                   "AND V.TIPO_PRECO                      = :TIPO_PRECO",
-                   QStringLiteral("CASE WHEN TC.TIPO_REGRA ='P' THEN %1 ELSE TC.Acrescimo END")
-                       .arg(QLatin1String(percentage)).toUtf8().constData()) +
-      QStringLiteral("\n) T\nORDER BY T.NomeTabela, T.FORMAPAGAMENTO, T.NomeLinha, T.NOME_PRODUTO_SOB_CONSULTA");
+  const QString sql = kevra::price::sqlRelatorioAux().join(QLatin1Char('\n'));
   const auto rows = erp.rows(sql, {{"TIPO_PRECO", "CA"}});
   int sql1 = 0;
   for (const QVariantMap& r : rows) {

@@ -5,7 +5,7 @@
 #include "platform/textprint/print_output.h"
 #include "platform/textprint/textprint.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/modal_test.h"
+#include "support/modal_test.h"
 #include "support/window_fit_check.h"
 
 #include <QApplication>

@@ -8,6 +8,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/message_box.h"
+#include "support/modal_test.h"
 
 using kevra::ui::Application;
 using kevra::ui::MessageBox;

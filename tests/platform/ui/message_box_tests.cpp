@@ -6,7 +6,7 @@
 
 #include "platform/ui/cursor.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/modal_test.h"
+#include "support/modal_test.h"
 
 using kevra::ui::MessageBox;
 using kevra::ui::ScriptedMessageBoxes;

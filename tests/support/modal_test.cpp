@@ -1,4 +1,4 @@
-#include "platform/ui/modal_test.h"
+#include "support/modal_test.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <stdexcept>
 
 namespace kevra::ui {
 
@@ -36,6 +37,23 @@ void whenModal(std::function<void(QWidget*)> action, int timeoutMs) {
     }
   });
   timer->start();
+}
+
+ScriptedMessageBoxes::ScriptedMessageBoxes() {
+  MessageBox::setHandler([this](const MessageBox::Box& box) {
+    boxes_.push_back(box);
+    if (answers_.empty()) return box.defaultButton;
+    MessageBox::Button answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  });
+}
+
+ScriptedMessageBoxes::~ScriptedMessageBoxes() { MessageBox::setHandler(nullptr); }
+
+const MessageBox::Box& ScriptedMessageBoxes::last() const {
+  if (boxes_.empty()) throw std::logic_error("no message box was shown");
+  return boxes_.back();
 }
 
 }  // namespace kevra::ui

@@ -1,0 +1,214 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es" sourcelanguage="pt_BR">
+<!-- The host's own texts (kevra_host), one <context> per class; the plug-in's are in
+     platform/i18n/translations. -->
+<context>
+    <name>kevra::host::HostOptions</name>
+    <message>
+        <source>Abre a janela, entrega a sessão, roda o laço de eventos uma vez e sai.</source>
+        <translation>Abre la ventana, entrega la sesión, ejecuta el bucle de eventos una vez y sale.</translation>
+    </message>
+    <message>
+        <source>Arquivo do banco de dados de demonstração (criado e populado quando não existe), de preferência numa pasta só dele.</source>
+        <translation>Archivo de la base de datos de demostración (creado y poblado cuando no existe), preferentemente en una carpeta propia.</translation>
+    </message>
+    <message>
+        <source>Plug-in a carregar (padrão: o libP52816_TK40377.so desta compilação).</source>
+        <translation>Plug-in a cargar (por defecto: el libP52816_TK40377.so de esta compilación).</translation>
+    </message>
+    <message>
+        <source>Idioma entregue ao plug-in: 1 português, 2 espanhol, 3 inglês.</source>
+        <translation>Idioma entregado al plug-in: 1 portugués, 2 español, 3 inglés.</translation>
+    </message>
+    <message>
+        <source>Empresa entregue ao plug-in como sua empresa padrão.</source>
+        <translation>Empresa entregada al plug-in como su empresa por defecto.</translation>
+    </message>
+    <message>
+        <source>Host do plug-in KEVRA: abre o banco de dados ERP de demonstração e oferece as funções do plug-in.</source>
+        <translation>Host del plug-in KEVRA: abre la base de datos ERP de demostración y ofrece las funciones del plug-in.</translation>
+    </message>
+    <message>
+        <source>Argumento inesperado: %1</source>
+        <translation>Argumento inesperado: %1</translation>
+    </message>
+    <message>
+        <source>--language aceita 1, 2 ou 3, não &quot;%1&quot;.</source>
+        <translation>--language acepta 1, 2 o 3, no &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>--company aceita um código de empresa positivo, não &quot;%1&quot;.</source>
+        <translation>--company acepta un código de empresa positivo, no &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::host::HostProgram</name>
+    <message>
+        <source>A empresa %1 não existe no banco de dados %2. Suas empresas: %3.</source>
+        <translation>La empresa %1 no existe en la base de datos %2. Sus empresas: %3.</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::host::MainWindow</name>
+    <message>
+        <source>Tabela de preço por e-mail</source>
+        <translation>Tabla de precios por correo</translation>
+    </message>
+    <message>
+        <source>Enviar tabela de preço…</source>
+        <translation>Enviar tabla de precios…</translation>
+    </message>
+    <message>
+        <source>Enviar tabela de preço (não modal)…</source>
+        <translation>Enviar tabla de precios (no modal)…</translation>
+    </message>
+    <message>
+        <source>Fretes CTRC</source>
+        <translation>Fletes CTRC</translation>
+    </message>
+    <message>
+        <source>Nenhum CTRC selecionado. Selecione na lista os CTRC a imprimir.</source>
+        <translation>Ningún CTRC seleccionado. Seleccione en la lista los CTRC a imprimir.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Fretes_CTRC</name>
+    <message>
+        <source>Conhecimento de Transportes Rodoviário de Cargas</source>
+        <translation>Conocimiento de Transporte Carretero de Cargas</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>Período</source>
+        <translation>Período</translation>
+    </message>
+    <message>
+        <source>a</source>
+        <translation>a</translation>
+    </message>
+    <message>
+        <source>Pendentes</source>
+        <translation>Pendientes</translation>
+    </message>
+    <message>
+        <source>Impressos</source>
+        <translation>Impresos</translation>
+    </message>
+    <message>
+        <source>Cancelados</source>
+        <translation>Cancelados</translation>
+    </message>
+    <message>
+        <source>&amp;Atualizar</source>
+        <translation>A&amp;ctualizar</translation>
+    </message>
+    <message>
+        <source>Imprimir CTRC (&amp;36 linhas)</source>
+        <translation>Imprimir CTRC (&amp;36 líneas)</translation>
+    </message>
+    <message>
+        <source>Imprimir CTRC (&amp;48 linhas)</source>
+        <translation>Imprimir CTRC (&amp;48 líneas)</translation>
+    </message>
+    <message>
+        <source>&amp;Fechar</source>
+        <translation>&amp;Cerrar</translation>
+    </message>
+    <message>
+        <source>Nº CTRC</source>
+        <translation>N.º CTRC</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Situación</translation>
+    </message>
+    <message>
+        <source>Emissão</source>
+        <translation>Emisión</translation>
+    </message>
+    <message>
+        <source>Nat. operação</source>
+        <translation>Nat. operación</translation>
+    </message>
+    <message>
+        <source>Remetente</source>
+        <translation>Remitente</translation>
+    </message>
+    <message>
+        <source>Destinatário</source>
+        <translation>Destinatario</translation>
+    </message>
+    <message>
+        <source>Cidade de destino</source>
+        <translation>Ciudad de destino</translation>
+    </message>
+    <message>
+        <source>Carga</source>
+        <translation>Carga</translation>
+    </message>
+    <message>
+        <source>Volumes</source>
+        <translation>Bultos</translation>
+    </message>
+    <message>
+        <source>Espécie</source>
+        <translation>Especie</translation>
+    </message>
+    <message>
+        <source>Peso (kg)</source>
+        <translation>Peso (kg)</translation>
+    </message>
+    <message>
+        <source>Valor do frete</source>
+        <translation>Valor del flete</translation>
+    </message>
+    <message>
+        <source>Frete</source>
+        <translation>Flete</translation>
+    </message>
+    <message>
+        <source>Placa</source>
+        <translation>Placa</translation>
+    </message>
+    <message>
+        <source>Motorista</source>
+        <translation>Conductor</translation>
+    </message>
+    <message>
+        <source>Pendente</source>
+        <translation>Pendiente</translation>
+    </message>
+    <message>
+        <source>Impresso</source>
+        <translation>Impreso</translation>
+    </message>
+    <message>
+        <source>Cancelado</source>
+        <translation>Cancelado</translation>
+    </message>
+    <message>
+        <source>Pago</source>
+        <translation>Pagado</translation>
+    </message>
+    <message>
+        <source>A Pagar</source>
+        <translation>A pagar</translation>
+    </message>
+    <message>
+        <source>Pago por</source>
+        <translation>Pagado por</translation>
+    </message>
+    <message>
+        <source>Emissão dos Fretes</source>
+        <translation>Emisión de los fletes</translation>
+    </message>
+    <message>
+        <source>'%1' não é um valor numérico válido.</source>
+        <translation>'%1' no es un valor numérico válido.</translation>
+    </message>
+</context>
+</TS>
