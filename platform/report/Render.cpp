@@ -20,6 +20,7 @@
 
 #include "platform/report/TextMetrics.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/ui/protected_files.h"
 
 namespace kevra::report {
 
@@ -187,6 +188,8 @@ bool print(const Document& document, const PrintOptions& options) {
     dialog.setMinMax(1, std::max(1, document.pageCount()));
     if (dialog.exec() != QDialog::Accepted) return false;
   }
+  // A print to file never overwrites the open database's files.
+  if (printer->outputFormat() == QPrinter::PdfFormat) kevra::ui::refuseProtectedFile(printer->outputFileName());
   int from = 0, to = document.pageCount() - 1;
   if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
     from = std::max(0, printer->fromPage() - 1);
