@@ -4,6 +4,8 @@
 // hard link's other name. Each is refused with a message that names the file, and the file is
 // the same afterwards (checked by its status, never by opening it).
 #include "core/boundary/P52816_TK40377.h"
+#include "core/boundary/SharedInstances.h"
+#include "core/datamodule/U_Datamodule_Library.h"
 #include "core/report/Planilha.h"
 #include "core/report/TF_Print_Form5.h"
 #include "host/app/HostDatabase.h"
@@ -133,16 +135,37 @@ TEST_F(DatabaseFiles, WritesAimedAtThemAreRefusedAndLeaveThemAsTheyWere) {
 
 TEST_F(DatabaseFiles, TheRefusalIsToldInTheSessionsLanguage) {
   const QString file = dir->filePath(QStringLiteral("db/erp.KEVRA.db"));
+  const QString link = dir->filePath(QStringLiteral("kevra.prn"));
+  ASSERT_TRUE(QFile::link(file, link));
   EXPECT_EQ(kevra::ui::protectedFileAt(file), file);
   EXPECT_EQ(kevra::ui::protectedFileAt(dir->filePath(QStringLiteral("db/erp.KEVRA.db.bak"))), QString());
-  try {
-    kevra::ui::refuseProtectedFile(file);
-    ADD_FAILURE() << "not refused";
-  } catch (const kevra::ui::ProtectedFileError& e) {
-    EXPECT_EQ(QString::fromUtf8(e.what()),
-              QStringLiteral("O arquivo \"%1\" é um arquivo do banco de dados aberto e não pode ser "
-                             "substituído. Escolha outro arquivo.").arg(file));
+  const auto refusal = [](const QString& path) -> QString {
+    try {
+      kevra::ui::refuseProtectedFile(path);
+    } catch (const kevra::ui::ProtectedFileError& e) {
+      return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("not refused");
+  };
+  struct Case {
+    int language;
+    QString direct, throughLink;
+  };
+  const Case cases[] = {
+      {1, QStringLiteral("O arquivo \"%1\" é um arquivo do banco de dados aberto e não pode ser substituído. Escolha outro arquivo."),
+       QStringLiteral("O arquivo \"%2\" é o arquivo \"%1\" do banco de dados aberto e não pode ser substituído. Escolha outro arquivo.")},
+      {2, QStringLiteral("El archivo \"%1\" es un archivo de la base de datos abierta y no se puede sustituir. Elija otro archivo."),
+       QStringLiteral("El archivo \"%2\" es el archivo \"%1\" de la base de datos abierta y no se puede sustituir. Elija otro archivo.")},
+      {3, QStringLiteral("The file \"%1\" is a file of the open database and cannot be replaced. Choose another file."),
+       QStringLiteral("The file \"%2\" is the open database's file \"%1\" and cannot be replaced. Choose another file.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    DataModule_Library->siLangDispatcher_Main().setActiveLanguage(c.language);
+    EXPECT_EQ(refusal(file), c.direct.arg(file));
+    EXPECT_EQ(refusal(link), c.throughLink.arg(file, link));
   }
+  DataModule_Library->siLangDispatcher_Main().setActiveLanguage(1);
 }
 
 }  // namespace
