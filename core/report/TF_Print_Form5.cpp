@@ -119,6 +119,7 @@ QPrintDialog* TF_Print_Form5::PrintDialog1() {
     printDialog_->setObjectName(QStringLiteral("PrintDialog1"));
     printDialog_->setOption(QAbstractPrintDialog::PrintPageRange, true);
     kevra::ui::protectFileModels(printDialog_);
+    kevra::report::refuseDatabaseOutputFile(*printDialog_);
   }
   return printDialog_;
 }

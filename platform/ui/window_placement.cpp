@@ -3,11 +3,13 @@
 #include "platform/ui/own_windows.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -68,30 +70,60 @@ void moveFrameTo(QWidget* w, const QPoint& frameTopLeft, const QMargins& margins
 // meant to be: placed before its frame was known, it is placed again once the frame is.
 constexpr char kMeantFrameProperty[] = "kevra_meant_frame_position";
 
+// Until when (on a clock of the module's) the window manager's answers are looked at.
+constexpr char kPlacementDeadlineProperty[] = "kevra_frame_placement_deadline";
+constexpr qint64 kFramePlacementMs = 1500;
+
+qint64 nowMs() {
+  static QElapsedTimer clock;
+  if (!clock.isValid()) clock.start();
+  return clock.elapsed();
+}
+
 QMargins knownFrameMargins(const QWidget* w) {
   const QWindow* handle = w->windowHandle();
   return handle ? handle->frameMargins() : QMargins();
 }
 
+void placeAgainFramed(QWidget* w);
+
 void place(QWidget* w) {
   cascadeOverSameKind(w);
   keepOnScreen(w);
   if (knownFrameMargins(w).isNull() && QGuiApplication::platformName() == QLatin1String("xcb") &&
-      placedByApplication(w))
+      placedByApplication(w)) {
     w->setProperty(kMeantFrameProperty, frameOf(w, frameMarginsOf(w)).topLeft());
+    w->setProperty(kPlacementDeadlineProperty, nowMs() + kFramePlacementMs);
+    // Qt may take the frame into the window's place without telling the window it moved, so
+    // the place is also looked at now and then. The timer is the window's child: it goes with
+    // the window, never outliving the code it calls (a library that is unloaded).
+    auto* look = new QTimer(w);
+    look->setInterval(50);
+    QObject::connect(look, &QTimer::timeout, look, [w, look] {
+      placeAgainFramed(w);
+      if (!w->property(kMeantFrameProperty).isValid()) look->deleteLater();
+    });
+    look->start();
+  }
 }
 
 // Once framed, a window placed before its frame was known gets its frame where it was meant
-// to be, then is kept on the screen with its real frame (a window manager's title bar may be
-// taller than the estimate).
+// to be, kept on the screen with its real frame (a window manager's title bar may be taller than
+// the estimate). The window manager's answers come one event at a time, and Qt takes a request
+// for done before the manager has answered it, so the frame is looked at on each move and expose
+// for a short while after the window shows; then the manager's (or the user's) choice stands.
 void placeAgainFramed(QWidget* w) {
   const QVariant meant = w->property(kMeantFrameProperty);
   if (!meant.isValid()) return;
+  if (nowMs() > w->property(kPlacementDeadlineProperty).toLongLong()) {
+    w->setProperty(kMeantFrameProperty, QVariant());
+    w->setProperty(kPlacementDeadlineProperty, QVariant());
+    return;
+  }
   const QMargins margins = knownFrameMargins(w);
   if (margins.isNull()) return;
-  w->setProperty(kMeantFrameProperty, QVariant());
-  moveFrameTo(w, meant.toPoint(), margins);
-  keepOnScreen(w);
+  const QPoint wanted = fitFrame(QRect(meant.toPoint(), w->size().grownBy(margins)), availableAreaOf(w)).topLeft();
+  if (w->frameGeometry().topLeft() != wanted) moveFrameTo(w, wanted, margins);
 }
 
 class PlacementFilter : public QObject {

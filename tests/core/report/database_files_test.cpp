@@ -15,11 +15,17 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/protected_files.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,6 +137,37 @@ TEST_F(DatabaseFiles, WritesAimedAtThemAreRefusedAndLeaveThemAsTheyWere) {
   const QString beside = db.filePath(QStringLiteral("ctrc.prn"));
   kevra::textprint::sendToTarget(QByteArrayLiteral("CTRC"), {beside, {}}, QStringLiteral("CTRC"));
   EXPECT_EQ(QFileInfo(beside).size(), 4);
+}
+
+TEST_F(DatabaseFiles, ThePrintDialogRefusesThemAndStaysOpenForAnotherChoice) {
+  const QString file = dir->filePath(QStringLiteral("db/erp.KEVRA.db"));
+  const QString other = dir->filePath(QStringLiteral("report.pdf"));
+  const Status before = statusOf(file);
+  kevra::ui::ScriptedMessageBoxes boxes;
+  bool stillOpen = false, shown = false;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    answer.stop();
+    shown = true;
+    auto* output = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(output, nullptr);
+    ASSERT_TRUE(output->isEnabled()) << "no printing to a file on this machine";
+    output->setText(file);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    stillOpen = dialog->isVisible();
+    output->setText(other);  // a file of the user's: Qt's own checks, then the print
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  answer.start(20);
+  EXPECT_TRUE(kevra::report::print(kevra::report::Document{}, {}));
+  EXPECT_GT(QFileInfo(other).size(), 0);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(stillOpen) << "the dialog took the database file";
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_THAT(boxes.last().text.toStdString(), HasSubstr(file.toStdString()));
+  EXPECT_TRUE(statusOf(file) == before);
 }
 
 TEST_F(DatabaseFiles, TheRefusalIsToldInTheSessionsLanguage) {

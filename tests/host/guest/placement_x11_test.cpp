@@ -30,14 +30,17 @@ QString text(const QRect& r) {
   return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-// Waits until the window manager has framed the window and the window has stopped moving.
+// Waits until the window manager has framed the window and the window has stayed in one place
+// for a moment (the window's placement goes on for a little after it shows).
 void waitFramed(QWidget* window) {
   QRect last;
-  for (int i = 0; i < 150; ++i) {
+  int still = 0;
+  for (int i = 0; i < 200; ++i) {
     spin(20);
     const QWindow* handle = window->windowHandle();
     const bool framed = handle && !handle->frameMargins().isNull();
-    if (framed && window->frameGeometry() == last) return;
+    still = framed && window->frameGeometry() == last ? still + 1 : 0;
+    if (still >= 10) return;
     last = window->frameGeometry();
   }
   ADD_FAILURE() << "the window manager did not frame " << window->objectName().toStdString();
