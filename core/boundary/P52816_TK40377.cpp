@@ -13,11 +13,18 @@
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 #include "platform/ui/application.h"
-#include "platform/ui/window_placement.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/ui/protected_files.h"
+#include "platform/ui/window_placement.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFont>
+#include <QGuiApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QThread>
 
 #include <stdexcept>
 #include <string>
@@ -43,6 +50,29 @@ bool hasWidgetApplication() {
   return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
+// What the plug-in hooks into the host's application (filters, the protected files' source)
+// comes out again: at LibExit, and at unload for a host that never called it.
+void unhookFromHost() {
+  kevra::ui::removeWindowPlacement();
+  kevra::ui::removeFileDialogGuard();
+  kevra::ui::clearProtectedFilesSource();
+}
+
+// The files of the session's database (main and attached), as its connection lists them; an
+// engine without such a list (a server database) has none on this machine.
+QStringList databaseFilesOf(const kevra::db::Session& session) {
+  QSqlDatabase db = session.database();
+  QStringList files;
+  if (!db.isOpen() || db.driverName() != QLatin1String("QSQLITE")) return files;
+  QSqlQuery query(db);
+  if (!query.exec(QStringLiteral("PRAGMA database_list"))) return files;
+  while (query.next()) {
+    const QString file = query.value(2).toString();
+    if (!file.isEmpty()) files << file;
+  }
+  return files;
+}
+
 template <class T>
 void freeInstance(T*& variable) {
   T* object = variable;
@@ -60,8 +90,8 @@ void InicializaBiblioteca() {
     qAddPostRoutine(&freeApplicationObjects);
     postRoutineInstalled = true;
   }
-  // The plug-in's windows fit the user's screen whatever host shows them (a host that places
-  // its windows the same way has installed this already).
+  // The plug-in's own windows fit the user's screen whatever host shows them, and its dialogs
+  // never open the files they list.
   kevra::ui::installWindowPlacement();
   kevra::ui::installFileDialogGuard();
   F_PesquisaGlobal = app.create<TF_PesquisaGlobal>();
@@ -94,6 +124,14 @@ void descarregaBiblioteca() noexcept {
       postRoutineInstalled = false;
       if (QCoreApplication::instance()) freeApplicationObjects();
     }
+    unhookFromHost();
+    kevra::ui::releaseNameOnlyIconProvider();
+    // Qt's font cache keeps the font descriptions it has seen, the family names the plug-in's
+    // forms and pages asked for among them, whose text may lie in the library: it starts
+    // afresh (fonts in use find their faces again on their next use).
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+        QThread::currentThread() == QCoreApplication::instance()->thread())
+      QFont::cleanup();
     finalizeLoadUnits();
   } catch (...) {
     // Nothing may escape into the host's unload.
@@ -139,6 +177,8 @@ void DBSync(kevra::db::Session* hostHandle) {
   db.setParamsText(parametros);
   // 8. Adopt the handle again.
   db.adoptHandle(hostHandle);
+  // What the user chooses to print or export to is never one of this session's database files.
+  kevra::ui::setProtectedFilesSource([hostHandle] { return databaseFilesOf(*hostHandle); });
   // 9. The user-interface language, default 1 (Portuguese).
   const int language = TryStrToInt(db.paramValue(QStringLiteral("LANGUAGE"))).value_or(1);
   DataModule_Library->siLangDispatcher_Main().setActiveLanguage(language);
@@ -150,6 +190,7 @@ int LibExit() {
   freeInstance(F_PesquisaGlobal5);
   freeInstance(F_Erro);
   freeInstance(DataModule_Library);
+  unhookFromHost();
   if (estado == EstadoBiblioteca::Carregada) estado = EstadoBiblioteca::Liberada;
   return 0;
 }

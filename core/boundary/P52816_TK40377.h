@@ -22,8 +22,10 @@ EstadoBiblioteca estadoBiblioteca();
 // exists (otherwise the main block runs on the first export). Never throws: a failure is kept
 // and raised by the next export.
 void carregaBiblioteca() noexcept;
-// Library unload: what the application object still owns is freed, the units finalise in
-// reverse order.
+// Library unload: what the application object still owns is freed, whatever the plug-in hooked
+// into the host's application comes out (as at LibExit, for a host that never called it), Qt's
+// font cache starts afresh, and the units finalise in reverse order. The host goes on without
+// anything of the library's code left to call.
 void descarregaBiblioteca() noexcept;
 
 // The main block: creates the lookup dialogs, the error dialog and the data module, owned by the
@@ -36,7 +38,8 @@ void exigeBibliotecaAtiva(const char* exportName);
 
 // The nine steps of the hand-over of the host's session.
 void DBSync(kevra::db::Session* hostHandle);
-// Frees the shared instances in their order; a second call frees nothing.
+// Frees the shared instances in their order and takes the plug-in's event filters and its
+// protected-files source out of the host's application; a second call frees nothing.
 int LibExit();
 
 }  // namespace kevra::core

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/report/Report.h"
+#include "platform/ui/protected_files.h"
 
 namespace kevra::core {
 
@@ -91,6 +92,7 @@ QString mensagemGravacao(const QString& caminho, const QString& motivo) {
 Planilha::Planilha(const QString& caminho) : caminho_(caminho) {
   const XlsxWriter& lxw = xlsxWriter();
   if (!lxw.failure.isEmpty()) throw ReportError(mensagemGravacao(caminho, lxw.failure));
+  kevra::ui::refuseProtectedFile(caminho);
   const QFileInfo target(caminho);
   if (target.isDir()) throw ReportError(mensagemGravacao(caminho, QStringLiteral("é uma pasta")));
   QTemporaryFile reserve(target.absolutePath() + QStringLiteral("/.kevra-XXXXXX.xlsx"));

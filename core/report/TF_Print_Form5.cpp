@@ -29,6 +29,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/ui/protected_files.h"
 #include "platform/ui/message_box.h"
 #include "ui_TF_Print_Form5.h"
 
@@ -76,8 +77,10 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent)
   setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   resize(481, 199 + 37);
   retranslate();
+  // Qt keeps theme icons by name for the whole process: the name is a copy of Qt's own, not a
+  // literal of the plug-in's, which goes when the plug-in is unloaded.
   const QIcon glyphs[] = {style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                          QIcon::fromTheme(QStringLiteral("document-print"), iconeImpressora()),
+                          QIcon::fromTheme(QString::fromLatin1("document-print"), iconeImpressora()),
                           style()->standardIcon(QStyle::SP_DialogOpenButton),
                           style()->standardIcon(QStyle::SP_ArrowForward),
                           style()->standardIcon(QStyle::SP_DialogCloseButton)};
@@ -116,6 +119,7 @@ QPrintDialog* TF_Print_Form5::PrintDialog1() {
     printDialog_->setObjectName(QStringLiteral("PrintDialog1"));
     printDialog_->setOption(QAbstractPrintDialog::PrintPageRange, true);
     kevra::ui::protectFileModels(printDialog_);
+    kevra::report::refuseDatabaseOutputFile(*printDialog_);
   }
   return printDialog_;
 }
@@ -262,6 +266,7 @@ void writeGuessed(kevra::core::Planilha& book, int row, int column, const QStrin
 
 void TF_Print_Form5::exportar_excel(kevra::db::Query& Q_Registro, const QString& caminho,
                                     int NumeroTotalColunas) {
+  kevra::ui::refuseProtectedFile(caminho);  // before the question whether to overwrite it
   if (!confirmaSobrescrever(caminho)) return;
   kevra::core::Planilha book(caminho);
   book.addSheet(QString());
@@ -327,6 +332,7 @@ void TF_Print_Form5::AbrirPlanilha(const QString& arquivo) {
 }
 
 void TF_Print_Form5::exportar_pdf(kevra::report::Report& Relatorio, const QString& caminho) {
+  kevra::ui::refuseProtectedFile(caminho);  // before the question whether to overwrite it
   if (!confirmaSobrescrever(caminho)) return;
   kevra::report::writePdf(Relatorio, caminho);
   MessageBox::information(kSucesso);

@@ -65,9 +65,8 @@ void TF_RelatorioExportar::FormShow() {
 }
 
 void TF_RelatorioExportar::b_arquivoClick() {
-  QFileDialog* dialog = SaveDialog1();
-  if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-    ui_->caminho->setText(dialog->selectedFiles().constFirst());
+  const QString chosen = kevra::ui::execSaveDialog(*SaveDialog1());
+  if (!chosen.isEmpty()) ui_->caminho->setText(chosen);
 }
 
 void TF_RelatorioExportar::B_LocalizaClick() {

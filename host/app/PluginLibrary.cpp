@@ -25,16 +25,23 @@ PluginLibrary::PluginLibrary(const QString& path) : path_(path) {
   if (!QFileInfo::exists(path))
     throw PluginError(QStringLiteral("The plug-in library %1 does not exist.").arg(path).toStdString());
   // The load runs the plug-in's start-up (load-time units and main block).
-  void* library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-  if (!library)
+  library_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+  if (!library_)
     throw PluginError(QStringLiteral("The plug-in library %1 could not be loaded: %2")
                           .arg(path, QString::fromLocal8Bit(dlerror())).toStdString());
-  resolve(library, path, "DBSync", dbSync_);
-  resolve(library, path, "LibExit", libExit_);
-  resolve(library, path, "Ex_F_RTabelaPrecoEmail", tabelaPreco_);
-  resolve(library, path, "ex_Impressao_Frete_CTRC_Varnisco", ctrcVarnisco_);
-  resolve(library, path, "ex_impressao_frete_ctrc_dornefa", ctrcDornefa_);
+  try {
+    resolve(library_, path, "DBSync", dbSync_);
+    resolve(library_, path, "LibExit", libExit_);
+    resolve(library_, path, "Ex_F_RTabelaPrecoEmail", tabelaPreco_);
+    resolve(library_, path, "ex_Impressao_Frete_CTRC_Varnisco", ctrcVarnisco_);
+    resolve(library_, path, "ex_impressao_frete_ctrc_dornefa", ctrcDornefa_);
+  } catch (...) {
+    dlclose(library_);
+    throw;
+  }
 }
+
+PluginLibrary::~PluginLibrary() { dlclose(library_); }
 
 QString PluginLibrary::defaultPath() {
   const QString name = QStringLiteral("libP52816_TK40377.so");

@@ -1,7 +1,7 @@
 #pragma once
 // The plug-in library as the host sees it: loaded with dlopen, its five exports resolved by
-// name. The library is never unloaded: it registers Qt types and objects that must not vanish
-// while Qt is in use.
+// name, unloaded (dlclose) when this goes. LibExit is the host's last call before that; the
+// plug-in takes out of the application whatever it put there, so the host goes on without it.
 #include <QString>
 #include <cstdint>
 #include <stdexcept>
@@ -22,6 +22,7 @@ public:
   // Loads the library at path and resolves the exports; throws PluginError naming the library
   // and the loader's reason.
   explicit PluginLibrary(const QString& path);
+  ~PluginLibrary();
   PluginLibrary(const PluginLibrary&) = delete;
   PluginLibrary& operator=(const PluginLibrary&) = delete;
 
@@ -41,6 +42,7 @@ public:
 
 private:
   QString path_;
+  void* library_ = nullptr;
   void (*dbSync_)(std::int32_t, void*, std::int32_t) = nullptr;
   std::int32_t (*libExit_)() = nullptr;
   void (*tabelaPreco_)(std::int32_t, std::uint8_t) = nullptr;

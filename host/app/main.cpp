@@ -5,6 +5,7 @@
 #include "host/app/HostOptions.h"
 #include "host/app/HostProgram.h"
 #include "host/app/RegionalSettings.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/window_placement.h"
 
 #include <QApplication>
@@ -19,8 +20,12 @@ int main(int argc, char** argv) {
   kevra::host::keepCLibraryNumbers();
   QApplication::setOrganizationName(QStringLiteral("KEVRA"));
   QApplication::setApplicationName(QStringLiteral("kevra_host"));
-  // Every window of the host and of the plug-in fits the screen and cascades over its kind.
+  // The host's windows fit the screen and cascade over their kind (the plug-in places its own).
   kevra::ui::installWindowPlacement();
+  // The host holds the database's files and their locks: its file and print dialogs are Qt's own
+  // (no desktop dialog reading the folder inside this process) and never open the files they list.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+  kevra::ui::installFileDialogGuard();
 
   // The host's messages, its help included, are in the language it will hand the plug-in.
   kevra::host::useHostLanguage(kevra::host::languageArgument(QApplication::arguments()));

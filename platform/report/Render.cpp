@@ -1,8 +1,10 @@
 #include "platform/report/Render.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -20,6 +22,8 @@
 
 #include "platform/report/TextMetrics.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/protected_files.h"
 
 namespace kevra::report {
 
@@ -170,6 +174,28 @@ std::future<void> PdfWriterThreads::write(Document document, const QString& file
   return result;
 }
 
+void refuseDatabaseOutputFile(QPrintDialog& dialog) {
+  auto* buttons = dialog.findChild<QDialogButtonBox*>();
+  auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+  // OK runs Qt's check of the fields, which opens the output file; ours runs first, then Qt's.
+  if (!buttons || !file || !QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, SLOT(_q_checkFields())))
+    return;  // another dialog than Qt's own: the file is refused before printing all the same
+  QPrintDialog* d = &dialog;
+  QObject::connect(buttons, &QDialogButtonBox::accepted, d, [d, file] {
+    if (file->isEnabled()) {
+      try {
+        kevra::ui::refuseProtectedFile(file->text());
+      } catch (const kevra::ui::ProtectedFileError& e) {
+        kevra::ui::MessageBox::errorTitled(d->windowTitle(), QString::fromUtf8(e.what()));
+        file->setFocus();
+        file->selectAll();
+        return;
+      }
+    }
+    QMetaObject::invokeMethod(d, "_q_checkFields");
+  });
+}
+
 bool print(const Document& document, const PrintOptions& options) {
   std::unique_ptr<QPrinter> own;
   QPrinter* printer = options.printer;
@@ -183,10 +209,13 @@ bool print(const Document& document, const PrintOptions& options) {
   if (options.showDialog) {
     QPrintDialog dialog(printer, options.dialogParent);
     kevra::ui::protectFileModels(&dialog);
+    refuseDatabaseOutputFile(dialog);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setMinMax(1, std::max(1, document.pageCount()));
     if (dialog.exec() != QDialog::Accepted) return false;
   }
+  // A print to file never overwrites the open database's files.
+  if (printer->outputFormat() == QPrinter::PdfFormat) kevra::ui::refuseProtectedFile(printer->outputFileName());
   int from = 0, to = document.pageCount() - 1;
   if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
     from = std::max(0, printer->fromPage() - 1);

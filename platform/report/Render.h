@@ -9,6 +9,7 @@
 #include "platform/report/Document.h"
 
 class QPainter;
+class QPrintDialog;
 class QPrinter;
 class QThreadPool;
 class QWidget;
@@ -48,6 +49,11 @@ class PdfWriterThreads {
  private:
   std::unique_ptr<QThreadPool> pool_;
 };
+
+// Makes the print dialog refuse, when OK is pressed and before Qt opens the output file to see
+// whether it may be written, an output file that is one of the open database's files: the
+// message names it and the dialog stays open for another choice.
+void refuseDatabaseOutputFile(QPrintDialog& dialog);
 
 struct PrintOptions {
   bool showDialog = true;       // ask for printer, pages and copies first

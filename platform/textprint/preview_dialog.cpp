@@ -315,8 +315,7 @@ QString PreviewDialog::askSavePath() {
   kevra::ui::protectFileModels(&dialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("prn"));  // a name typed without extension gets ".prn"
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
+  return kevra::ui::execSaveDialog(dialog);
 }
 
 void PreviewDialog::savePages() {

@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+#include "platform/ui/protected_files.h"
+
 namespace kevra::textprint {
 
 namespace {
@@ -17,6 +19,7 @@ QString tr(const char* text) { return QCoreApplication::translate("kevra::textpr
 [[noreturn]] void fail(const QString& message) { throw std::runtime_error(message.toStdString()); }
 
 void writeFile(const QByteArray& bytes, const QString& path, int copies) {
+  kevra::ui::refuseProtectedFile(path);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     fail(tr("Não foi possível gravar a impressão em \"%1\": %2").arg(path, file.errorString()));

@@ -10,6 +10,10 @@
 #include <QFileSystemModel>
 #include <QPointer>
 
+#include <memory>
+
+#include "platform/ui/own_windows.h"
+
 namespace kevra::ui {
 
 NameOnlyIconProvider::NameOnlyIconProvider() {
@@ -30,9 +34,20 @@ QString NameOnlyIconProvider::type(const QFileInfo& info) const {
   return QApplication::translate("kevra::ui", "Arquivo %1").arg(suffix.toUpper());
 }
 
+namespace {
+// Freed only when the module's code goes (models may outlive the module's statics otherwise).
+NameOnlyIconProvider* provider = nullptr;
+}  // namespace
+
 NameOnlyIconProvider& nameOnlyIconProvider() {
-  static NameOnlyIconProvider* provider = new NameOnlyIconProvider;  // never freed: models may outlive statics
+  if (!provider) provider = new NameOnlyIconProvider;
   return *provider;
+}
+
+void releaseNameOnlyIconProvider() {
+  // Once Qt has ended (the process is ending) its icons are not to be touched.
+  if (QCoreApplication::instance()) delete provider;
+  provider = nullptr;
 }
 
 namespace {
@@ -50,33 +65,34 @@ void protectOne(QObject* object) {
 
 class DialogGuard final : public QObject {
  public:
-  using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
     // Polish comes before the first Show, both before the dialog's own event loop runs.
     if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && watched->isWidgetType() &&
-        qobject_cast<QDialog*>(watched) != nullptr)
+        qobject_cast<QDialog*>(watched) != nullptr && isOwnWindow(static_cast<QWidget*>(watched)))
       protectFileModels(watched);
     return false;
   }
 };
 
+std::unique_ptr<QObject>& dialogGuard() {
+  static std::unique_ptr<QObject> guard;
+  return guard;
+}
+
 }  // namespace
 
 void protectFileModels(QObject* root) {
   if (!root) return;
+  // Qt's dialogs that this one opens (the print dialog's output-file chooser) are guarded too.
+  if (root->isWidgetType()) markOwnWindow(static_cast<QWidget*>(root));
   protectOne(root);
   for (QFileSystemModel* model : root->findChildren<QFileSystemModel*>()) protectOne(model);
   for (QFileDialog* dialog : root->findChildren<QFileDialog*>()) protectOne(dialog);
 }
 
-void installFileDialogGuard() {
-  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
-  auto* app = QCoreApplication::instance();
-  static QPointer<DialogGuard> guard;  // one per application object
-  if (!app || (guard && guard->parent() == app)) return;
-  guard = new DialogGuard(app);
-  app->installEventFilter(guard);
-}
+void installFileDialogGuard() { installApplicationFilter(dialogGuard(), std::make_unique<DialogGuard>()); }
+
+void removeFileDialogGuard() { removeApplicationFilter(dialogGuard()); }
 
 QString dialogStartFolder() {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -84,12 +100,26 @@ QString dialogStartFolder() {
   return QDir::homePath();
 }
 
+QString execSaveDialog(QFileDialog& dialog) {
+  while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    const QString chosen = dialog.selectedFiles().constFirst();
+    const QString name = QFileInfo(chosen).fileName();
+    if (!name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?'))) return chosen;
+    // A name with wildcards is a filter, as in the desktop's dialogs: the folder is listed
+    // through it and the dialog asks again.
+    const QString folder = QFileInfo(chosen).absolutePath();
+    if (QFileInfo(folder).isDir()) dialog.setDirectory(folder);
+    dialog.setNameFilter(name);
+    dialog.selectFile(QString());
+  }
+  return QString();
+}
+
 QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
   QFileDialog dialog(parent, caption, folder.isEmpty() ? dialogStartFolder() : folder, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   protectFileModels(&dialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-  return dialog.selectedFiles().constFirst();
+  return execSaveDialog(dialog);
 }
 
 }  // namespace kevra::ui

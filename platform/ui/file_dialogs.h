@@ -7,7 +7,9 @@
 // that file, the embedded database's locks included, and the database does not know it. So every
 // file-system model of the process (the file dialogs', and the one behind the print dialog's
 // output-file completer) gets an icon provider that works from names alone, and dialogs are the
-// widget ones, never a desktop's native dialog running GTK inside this process.
+// widget ones, never a desktop's native dialog running GTK inside this process. These rules are
+// set on each dialog the module builds and on Qt's dialogs that those open (own_windows.h), never
+// process-wide: a host's own dialogs are the host's to arrange.
 #include <QFileIconProvider>
 #include <QString>
 
@@ -26,23 +28,32 @@ class NameOnlyIconProvider final : public QFileIconProvider {
   QString type(const QFileInfo& info) const override;
 };
 
-// The process's one provider (it outlives every model that uses it).
+// The module's one provider (it outlives every model that uses it), made on first use and freed
+// by releaseNameOnlyIconProvider() when the module's code goes, once its models are gone.
 NameOnlyIconProvider& nameOnlyIconProvider();
+void releaseNameOnlyIconProvider();
 
 // Gives every file-system model and file dialog in `root` and its children the name-only
-// provider, and makes its file dialogs widget dialogs. Call it right after building a dialog
+// provider, and makes its file dialogs widget dialogs; `root` becomes an own window, so that
+// the guard below protects the dialogs Qt opens from it. Call it right after building a dialog
 // that holds such a model (a print dialog), before the event loop runs: the model reads its
 // folder on a thread of its own but picks icons when its results arrive through the loop.
 void protectFileModels(QObject* root);
 
-// Makes every later dialog of the application keep to the rules above: Qt is asked for widget
-// dialogs instead of native ones, and each dialog is protected when it is first shown (the file
-// dialog that the print dialog opens for its output file, say). Idempotent.
+// Makes every later own dialog keep to the rules above: each is protected when it is first
+// shown (the file dialog that the print dialog opens for its output file, say). Idempotent.
+// removeFileDialogGuard() takes the guard out of the application again.
 void installFileDialogGuard();
+void removeFileDialogGuard();
 
 // Where the file dialogs start: the user's documents folder (else the home folder), never the
 // folder of the database files, which live in a folder of their own.
 QString dialogStartFolder();
+
+// Runs a save dialog until the user names a file or cancels (an empty text then). A name typed
+// with "*" or "?" is taken as a filter: the dialog lists its folder through it and asks again, so
+// no file is ever named "*.prn".
+QString execSaveDialog(QFileDialog& dialog);
 
 // QFileDialog::getSaveFileName through a protected widget dialog (starting in `folder`, or in
 // dialogStartFolder() when it is empty).

@@ -1,24 +1,25 @@
 #include "platform/ui/window_placement.h"
 
+#include "platform/ui/own_windows.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <typeinfo>
 
 namespace kevra::ui {
 namespace {
-
-// The application property that says a placement filter is installed (the host and the plug-in
-// each carry this code; the property lives on the one application object they share).
-constexpr char kInstalledProperty[] = "kevra_window_placement";
 
 bool isPlacedWindow(const QWidget* w) {
   if (!w || !w->isWindow()) return false;
@@ -56,27 +57,111 @@ bool placedByApplication(const QWidget* w) {
   return w->testAttribute(Qt::WA_Moved) || w->windowType() == Qt::Dialog || w->windowType() == Qt::Sheet;
 }
 
+// Moves the window so that its frame's top-left corner is at `frameTopLeft`, `margins` being the
+// frame as the window system shows it (or will). QWidget::move() places the contents of a
+// window that exists but is not framed yet, so the contents are placed the margins further in.
+void moveFrameTo(QWidget* w, const QPoint& frameTopLeft, const QMargins& margins) {
+  const QPoint contentsAt = frameTopLeft + QPoint(margins.left(), margins.top());
+  const QPoint by = contentsAt - w->geometry().topLeft();
+  if (!by.isNull()) w->move(w->pos() + by);
+}
+
+// The property that holds, until the window manager has framed the window, where its frame was
+// meant to be: placed before its frame was known, it is placed again once the frame is.
+constexpr char kMeantFrameProperty[] = "kevra_meant_frame_position";
+
+// Until when (on a clock of the module's) the window manager's answers are looked at.
+constexpr char kPlacementDeadlineProperty[] = "kevra_frame_placement_deadline";
+constexpr qint64 kFramePlacementMs = 1500;
+
+qint64 nowMs() {
+  static QElapsedTimer clock;
+  if (!clock.isValid()) clock.start();
+  return clock.elapsed();
+}
+
+QMargins knownFrameMargins(const QWidget* w) {
+  const QWindow* handle = w->windowHandle();
+  return handle ? handle->frameMargins() : QMargins();
+}
+
+void placeAgainFramed(QWidget* w);
+
+void place(QWidget* w) {
+  cascadeOverSameKind(w);
+  keepOnScreen(w);
+  if (knownFrameMargins(w).isNull() && QGuiApplication::platformName() == QLatin1String("xcb") &&
+      placedByApplication(w)) {
+    w->setProperty(kMeantFrameProperty, frameOf(w, frameMarginsOf(w)).topLeft());
+    w->setProperty(kPlacementDeadlineProperty, nowMs() + kFramePlacementMs);
+    // Qt may take the frame into the window's place without telling the window it moved, so
+    // the place is also looked at now and then. The timer is the window's child: it goes with
+    // the window, never outliving the code it calls (a library that is unloaded).
+    auto* look = new QTimer(w);
+    look->setInterval(50);
+    QObject::connect(look, &QTimer::timeout, look, [w, look] {
+      placeAgainFramed(w);
+      if (!w->property(kMeantFrameProperty).isValid()) look->deleteLater();
+    });
+    look->start();
+  }
+}
+
+// Once framed, a window placed before its frame was known gets its frame where it was meant
+// to be, kept on the screen with its real frame (a window manager's title bar may be taller than
+// the estimate). The window manager's answers come one event at a time, and Qt takes a request
+// for done before the manager has answered it, so the frame is looked at on each move and expose
+// for a short while after the window shows; then the manager's (or the user's) choice stands.
+void placeAgainFramed(QWidget* w) {
+  const QVariant meant = w->property(kMeantFrameProperty);
+  if (!meant.isValid()) return;
+  if (nowMs() > w->property(kPlacementDeadlineProperty).toLongLong()) {
+    w->setProperty(kMeantFrameProperty, QVariant());
+    w->setProperty(kPlacementDeadlineProperty, QVariant());
+    return;
+  }
+  const QMargins margins = knownFrameMargins(w);
+  if (margins.isNull()) return;
+  const QPoint wanted = fitFrame(QRect(meant.toPoint(), w->size().grownBy(margins)), availableAreaOf(w)).topLeft();
+  if (w->frameGeometry().topLeft() != wanted) moveFrameTo(w, wanted, margins);
+}
+
 class PlacementFilter : public QObject {
  public:
-  using QObject::QObject;
-
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    if ((type != QEvent::Show && type != QEvent::ShowToParent) || !watched->isWidgetType())
+    if (type == QEvent::Expose && watched->isWindowType()) {
+      // The first expose of a window comes once the window manager has framed it.
+      auto* window = static_cast<QWindow*>(watched);
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window) placeAgainFramed(w);
+      return false;
+    }
+    if ((type != QEvent::Show && type != QEvent::ShowToParent && type != QEvent::Move) ||
+        !watched->isWidgetType())
       return false;
     auto* w = static_cast<QWidget*>(watched);
-    if (!isPlacedWindow(w)) return false;
+    if (!w->isWindow()) return false;
+    if (type == QEvent::Move) {
+      placeAgainFramed(w);
+      return false;
+    }
+    if (!isPlacedWindow(w) || !isOwnWindow(w)) return false;
     if (type == QEvent::Show) {
       // Before the window's own show handling: a dialog then centres itself at its final size.
       fitSizeToScreen(w);
     } else {
       // Shown and placed (ShowToParent follows the window's own show handling).
-      cascadeOverSameKind(w);
-      keepOnScreen(w);
+      place(w);
     }
     return false;
   }
 };
+
+std::unique_ptr<QObject>& placementFilter() {
+  static std::unique_ptr<QObject> filter;
+  return filter;
+}
 
 }  // namespace
 
@@ -114,6 +199,18 @@ QRect availableAreaOf(const QWidget* window) {
 
 namespace {
 
+// The least the window's contents accept.
+QSize minimumSizeOf(const QWidget* window) {
+  QSize minimum = window->minimumSize();
+  if (window->layout() && window->layout()->sizeConstraint() != QLayout::SetNoConstraint)
+    minimum = minimum.expandedTo(window->minimumSizeHint());
+  return minimum;
+}
+
+QSize extentOf(const QMargins& margins) {
+  return {margins.left() + margins.right(), margins.top() + margins.bottom()};
+}
+
 bool isFitted(const QWidget* window) {
   return isPlacedWindow(window) &&
          !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
@@ -125,15 +222,10 @@ void fitSizeToScreen(QWidget* window) {
   if (!isFitted(window)) return;
   const QRect available = availableAreaOf(window);
   if (!available.isValid()) return;
-  const QMargins margins = frameMarginsOf(window);
-  const QSize extra(margins.left() + margins.right(), margins.top() + margins.bottom());
-  const QSize room = available.size() - extra;
+  const QSize room = available.size() - extentOf(frameMarginsOf(window));
   QSize size = window->size();
   if (size.width() <= room.width() && size.height() <= room.height()) return;
-  QSize minimum = window->minimumSize();
-  if (window->layout() && window->layout()->sizeConstraint() != QLayout::SetNoConstraint)
-    minimum = minimum.expandedTo(window->minimumSizeHint());
-  window->resize(size.boundedTo(room).expandedTo(minimum));
+  window->resize(size.boundedTo(room).expandedTo(minimumSizeOf(window)));
 }
 
 void keepOnScreen(QWidget* window) {
@@ -142,7 +234,7 @@ void keepOnScreen(QWidget* window) {
   if (!available.isValid()) return;
   const QRect frame = frameOf(window, frameMarginsOf(window));
   const QPoint inside = fitFrame(frame, available).topLeft();
-  if (inside != frame.topLeft()) window->move(inside);
+  if (inside != frame.topLeft()) moveFrameTo(window, inside, frameMarginsOf(window));
 }
 
 void fitToScreen(QWidget* window) {
@@ -174,19 +266,16 @@ void cascadeOverSameKind(QWidget* window) {
     if (available.isValid() && (frame.right() > available.right() || frame.bottom() > available.bottom()))
       frame.moveTopLeft(available.topLeft());
   }
-  if (frame.topLeft() != start.topLeft()) window->move(frame.topLeft());
+  if (frame.topLeft() != start.topLeft()) moveFrameTo(window, frame.topLeft(), margins);
 }
 
 void installWindowPlacement() {
-  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-  if (!app || app->property(kInstalledProperty).toBool()) return;
-  app->installEventFilter(new PlacementFilter(app));
-  app->setProperty(kInstalledProperty, true);
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+    installApplicationFilter(placementFilter(), std::make_unique<PlacementFilter>());
 }
 
-bool windowPlacementInstalled() {
-  const QCoreApplication* app = QCoreApplication::instance();
-  return app && app->property(kInstalledProperty).toBool();
-}
+void removeWindowPlacement() { removeApplicationFilter(placementFilter()); }
+
+bool windowPlacementInstalled() { return placementFilter() != nullptr; }
 
 }  // namespace kevra::ui

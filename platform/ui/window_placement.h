@@ -4,8 +4,10 @@
 // that would open exactly over another visible window of its kind opens a step down and to the
 // right of it, as desktop applications cascade their windows.
 //
-// installWindowPlacement() applies both to every top-level window of the application as it is
-// shown (an application-wide event filter), so the host and the plug-in need no code per form.
+// installWindowPlacement() applies both to every top-level window of the module's own (see
+// own_windows.h) as it is shown, so the host and the plug-in need no code per form, and neither
+// places the other's windows. Placement goes by the frame as the window system shows it, title
+// bar included: a window placed before the window manager framed it is placed again once framed.
 #include <QMargins>
 #include <QRect>
 
@@ -44,11 +46,13 @@ inline constexpr int kCascadeStep = 30;
 // start again at its top-left corner when the next one would leave it).
 void cascadeOverSameKind(QWidget* window);
 
-// Installs, once per application (the host and the plug-in may both ask), the event filter that
-// fits the size of every top-level window before it shows (so that a dialog centres itself at
-// that size), then cascades it over its kind and keeps it on the screen once it is placed.
-// Popups, tool tips and splash screens are left as Qt places them. Needs the QApplication.
+// Installs, once, the event filter that fits the size of every own top-level window before it
+// shows (so that a dialog centres itself at that size), then cascades it over its kind and keeps
+// it on the screen once it is placed. Popups, tool tips and splash screens are left as Qt places
+// them. Needs the QApplication; the filter belongs to this module, not to the application, and
+// removeWindowPlacement() takes it out again (before the module's code goes).
 void installWindowPlacement();
+void removeWindowPlacement();
 bool windowPlacementInstalled();
 
 }  // namespace kevra::ui

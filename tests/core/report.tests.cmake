@@ -17,3 +17,7 @@ kevra_add_test(relatorio_inconsistencia_test GUI
 kevra_add_test(file_dialogs_test GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/report/file_dialogs_test.cpp
   LIBS kevra_core Qt6::Test)
+# Writes at a user's choice aimed at the open database's files.
+kevra_add_test(database_files_test GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report/database_files_test.cpp
+  LIBS kevra_core kevra_host_app)

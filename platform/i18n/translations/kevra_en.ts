@@ -304,6 +304,14 @@
         <source>Arquivo %1</source>
         <translation>%1 file</translation>
     </message>
+    <message>
+        <source>O arquivo &quot;%1&quot; é um arquivo do banco de dados aberto e não pode ser substituído. Escolha outro arquivo.</source>
+        <translation>The file &quot;%1&quot; is a file of the open database and cannot be replaced. Choose another file.</translation>
+    </message>
+    <message>
+        <source>O arquivo &quot;%1&quot; é o arquivo &quot;%2&quot; do banco de dados aberto e não pode ser substituído. Escolha outro arquivo.</source>
+        <translation>The file &quot;%1&quot; is the open database's file &quot;%2&quot; and cannot be replaced. Choose another file.</translation>
+    </message>
 </context>
 <context>
     <name>kevra::erpdb::OracleDialect</name>

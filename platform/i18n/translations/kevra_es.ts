@@ -304,6 +304,14 @@
         <source>Arquivo %1</source>
         <translation>Archivo %1</translation>
     </message>
+    <message>
+        <source>O arquivo &quot;%1&quot; é um arquivo do banco de dados aberto e não pode ser substituído. Escolha outro arquivo.</source>
+        <translation>El archivo &quot;%1&quot; es un archivo de la base de datos abierta y no se puede sustituir. Elija otro archivo.</translation>
+    </message>
+    <message>
+        <source>O arquivo &quot;%1&quot; é o arquivo &quot;%2&quot; do banco de dados aberto e não pode ser substituído. Escolha outro arquivo.</source>
+        <translation>El archivo &quot;%1&quot; es el archivo &quot;%2&quot; de la base de datos abierta y no se puede sustituir. Elija otro archivo.</translation>
+    </message>
 </context>
 <context>
     <name>kevra::erpdb::OracleDialect</name>

@@ -256,8 +256,6 @@ TEST(HostProgram, TheDatabasesErrorComesBeforeThePluginsAndEachEndsTheStart) {
 
 TEST(MainWindow, AnErrorOfAnExportIsShownAndTheWindowGoesOn) {
   PluginLibrary plugin(KEVRA_PLUGIN_PATH);
-  // The plug-in fits its windows to the screen from its load on, in any host.
-  EXPECT_TRUE(kevra::ui::windowPlacementInstalled());
   MainWindow window(plugin, "demo");
   EXPECT_NE(window.ctrcLayout(), nullptr);
   kevra::ui::ScriptedMessageBoxes boxes;

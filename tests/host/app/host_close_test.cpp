@@ -56,7 +56,6 @@ TEST(HostProgram, ClosingTheWindowClosesThePluginsDialogsRunsLibExitAndEnds) {
   watchdog.start(60000);
 
   const int rc = kevra::host::runHost(options, [&](kevra::host::MainWindow& window) {
-    EXPECT_TRUE(kevra::ui::windowPlacementInstalled());
     kevra::test::saveScreenshot(&window, "host_main_window.png");
     window.tabelaPrecoNaoModalButton()->click();
     window.tabelaPrecoNaoModalButton()->click();

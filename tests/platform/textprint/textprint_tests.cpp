@@ -13,14 +13,17 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMultiMap>
+#include <QPointer>
 #include <QScreen>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 #include <QWheelEvent>
 
@@ -619,6 +622,41 @@ TEST(TextPrintPreview, SavingAddsTheStreamsExtensionToANameTypedWithoutOne) {
     QFile::remove(dir.filePath(QString::fromUtf8(c.saved)));
   }
   EXPECT_TRUE(QDir(dir.path()).isEmpty());  // nothing else was written
+}
+
+TEST(TextPrintPreview, ANameTypedWithWildcardsIsAFilterAndNeverAFile) {
+  QTemporaryDir dir;
+  struct Case { const char* typed; const char* filter; };
+  // A name typed without an extension gets the stream's, filters too.
+  const Case cases[] = {{"*.prn", "*.prn"}, {"ctrc?.prn", "ctrc?.prn"}, {"*", "*.prn"}};
+  for (const auto& [typed, filter] : cases) {
+    SCOPED_TRACE(typed);
+    const QList<Page> pages = numberedPages(1);
+    PreviewDialog preview(pages, PageSettings{36, 140, 6, 17}, QStringLiteral("CTRC"));
+    preview.show();
+    QTimer again;  // once the name with wildcards is in, the dialog asks again: a name this time
+    QStringList filtersAsked;
+    kevra::ui::whenModal([&](QWidget* dialog) {
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setText(dir.filePath(QString::fromUtf8(typed)));
+      QTest::keyClick(name, Qt::Key_Return);
+      QPointer<QFileDialog> files = qobject_cast<QFileDialog*>(dialog);
+      QObject::connect(&again, &QTimer::timeout, [&, files] {
+        if (!files || !files->isVisible()) return;
+        again.stop();
+        filtersAsked = files->nameFilters();
+        auto* edit = files->findChild<QLineEdit*>("fileNameEdit");
+        edit->setText(QStringLiteral("ctrc"));
+        QTest::keyClick(edit, Qt::Key_Return);
+      });
+      again.start(20);
+    });
+    preview.findChild<QPushButton*>("B_Salvar")->click();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ctrc.prn"});
+    EXPECT_EQ(filtersAsked, QStringList{QString::fromUtf8(filter)});
+    QFile::remove(dir.filePath(QStringLiteral("ctrc.prn")));
+  }
 }
 
 TEST(TextPrintPreview, TheFortyEightLinePageOpensWithinALaptopsScreen) {
