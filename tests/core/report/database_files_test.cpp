@@ -14,6 +14,7 @@
 #include "platform/textprint/print_output.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/protected_files.h"
+#include "support/modal_test.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
