@@ -70,9 +70,19 @@ void moveFrameTo(QWidget* w, const QPoint& frameTopLeft, const QMargins& margins
 // meant to be: placed before its frame was known, it is placed again once the frame is.
 constexpr char kMeantFrameProperty[] = "kevra_meant_frame_position";
 
-// Until when (on a clock of the module's) the window manager's answers are looked at.
-constexpr char kPlacementDeadlineProperty[] = "kevra_frame_placement_deadline";
-constexpr qint64 kFramePlacementMs = 1500;
+// How long a window's frame is waited for, on a clock of the module's; once the frame is known,
+// how many looks of the window's timer follow it (the timer's looks come late on a busy machine,
+// as the window manager's answers do), and after how many looks in a row with the frame where it
+// was meant to be the window counts as placed (never before a least number of looks: a manager's
+// answer to an earlier request can still be on its way).
+constexpr char kFrameDeadlineProperty[] = "kevra_frame_placement_deadline";
+constexpr char kLooksProperty[] = "kevra_frame_placement_looks";
+constexpr char kSettledProperty[] = "kevra_frame_placement_settled";
+constexpr qint64 kFrameWaitMs = 10000;
+constexpr int kLookIntervalMs = 50;
+constexpr int kMostLooks = 40;
+constexpr int kSettledLooks = 3;
+constexpr int kLeastLooks = 10;
 
 qint64 nowMs() {
   static QElapsedTimer clock;
@@ -85,7 +95,13 @@ QMargins knownFrameMargins(const QWidget* w) {
   return handle ? handle->frameMargins() : QMargins();
 }
 
-void placeAgainFramed(QWidget* w);
+void endFramePlacement(QWidget* w) {
+  for (const char* name : {kMeantFrameProperty, kFrameDeadlineProperty, kLooksProperty, kSettledProperty})
+    w->setProperty(name, QVariant());
+}
+
+enum class Look { OnEvent, OnTimer };
+void placeAgainFramed(QWidget* w, Look look = Look::OnEvent);
 
 void place(QWidget* w) {
   cascadeOverSameKind(w);
@@ -93,14 +109,16 @@ void place(QWidget* w) {
   if (knownFrameMargins(w).isNull() && QGuiApplication::platformName() == QLatin1String("xcb") &&
       placedByApplication(w)) {
     w->setProperty(kMeantFrameProperty, frameOf(w, frameMarginsOf(w)).topLeft());
-    w->setProperty(kPlacementDeadlineProperty, nowMs() + kFramePlacementMs);
+    w->setProperty(kFrameDeadlineProperty, nowMs() + kFrameWaitMs);
+    w->setProperty(kLooksProperty, 0);
+    w->setProperty(kSettledProperty, 0);
     // Qt may take the frame into the window's place without telling the window it moved, so
     // the place is also looked at now and then. The timer is the window's child: it goes with
     // the window, never outliving the code it calls (a library that is unloaded).
     auto* look = new QTimer(w);
-    look->setInterval(50);
+    look->setInterval(kLookIntervalMs);
     QObject::connect(look, &QTimer::timeout, look, [w, look] {
-      placeAgainFramed(w);
+      placeAgainFramed(w, Look::OnTimer);
       if (!w->property(kMeantFrameProperty).isValid()) look->deleteLater();
     });
     look->start();
@@ -110,20 +128,33 @@ void place(QWidget* w) {
 // Once framed, a window placed before its frame was known gets its frame where it was meant
 // to be, kept on the screen with its real frame (a window manager's title bar may be taller than
 // the estimate). The window manager's answers come one event at a time, and Qt takes a request
-// for done before the manager has answered it, so the frame is looked at on each move and expose
-// for a short while after the window shows; then the manager's (or the user's) choice stands.
-void placeAgainFramed(QWidget* w) {
+// for done before the manager has answered it (a move computed from a place the manager has not
+// confirmed yet can land off by the frame), so the frame is looked at on each move and expose
+// and on the window's timer until it has stayed where it was meant to be for a few looks; after
+// a bounded number of looks the manager's (or the user's) choice stands.
+void placeAgainFramed(QWidget* w, Look look) {
   const QVariant meant = w->property(kMeantFrameProperty);
   if (!meant.isValid()) return;
-  if (nowMs() > w->property(kPlacementDeadlineProperty).toLongLong()) {
-    w->setProperty(kMeantFrameProperty, QVariant());
-    w->setProperty(kPlacementDeadlineProperty, QVariant());
+  const QMargins margins = knownFrameMargins(w);
+  if (margins.isNull()) {
+    if (look == Look::OnTimer && nowMs() > w->property(kFrameDeadlineProperty).toLongLong())
+      endFramePlacement(w);
     return;
   }
-  const QMargins margins = knownFrameMargins(w);
-  if (margins.isNull()) return;
   const QPoint wanted = fitFrame(QRect(meant.toPoint(), w->size().grownBy(margins)), availableAreaOf(w)).topLeft();
-  if (w->frameGeometry().topLeft() != wanted) moveFrameTo(w, wanted, margins);
+  // The frame from the contents and the window's own margins: the widget's frame geometry
+  // leaves the margins out until Qt has looked at them again.
+  const bool there = w->geometry().topLeft() - QPoint(margins.left(), margins.top()) == wanted;
+  if (!there) moveFrameTo(w, wanted, margins);
+  if (look != Look::OnTimer) return;
+  const int looks = w->property(kLooksProperty).toInt() + 1;
+  const int settled = there ? w->property(kSettledProperty).toInt() + 1 : 0;
+  if (looks >= kMostLooks || (looks >= kLeastLooks && settled >= kSettledLooks)) {
+    endFramePlacement(w);
+    return;
+  }
+  w->setProperty(kLooksProperty, looks);
+  w->setProperty(kSettledProperty, settled);
 }
 
 class PlacementFilter : public QObject {

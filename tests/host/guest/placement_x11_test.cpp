@@ -38,7 +38,10 @@ void waitFramed(QWidget* window) {
   for (int i = 0; i < 200; ++i) {
     spin(20);
     const QWindow* handle = window->windowHandle();
-    const bool framed = handle && !handle->frameMargins().isNull();
+    // Framed, and no longer being placed by the module (it follows the window manager's
+    // answers for a while after the window shows).
+    const bool framed = handle && !handle->frameMargins().isNull() &&
+                        !window->property("kevra_meant_frame_position").isValid();
     still = framed && window->frameGeometry() == last ? still + 1 : 0;
     if (still >= 10) return;
     last = window->frameGeometry();
