@@ -3,6 +3,7 @@
 #include "platform/erpdb/erp_database.h"
 #include "platform/db/dialect.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -11,37 +12,40 @@
 namespace kevra::host {
 namespace {
 
+// The host's texts, in the language it speaks (useHostLanguage); the database opens on a thread
+// of its own, and translation is safe there.
+QString text(const char* source) { return QCoreApplication::translate("kevra::host::HostDatabase", source); }
+
 void run(kevra::db::Session& session, const QString& sql, std::vector<kevra::db::BoundValue> params) {
   const kevra::db::ExecResult r = session.dialect()->execute(session.database(), sql, params);
   if (!r.error.isEmpty())
     throw DatabaseOpenError(
-        QStringLiteral("The session hand-over could not be written: %1").arg(r.error).toStdString());
+        text("A entrega da sessão não pôde ser gravada: %1").arg(r.error).toStdString());
 }
 
 }  // namespace
 
 HostDatabase::HostDatabase(const QString& path, const QString& user)
     : path_(QFileInfo(path).absoluteFilePath()) {
-  const auto fail = [this](const QString& what, const std::exception& e) {
-    return DatabaseOpenError(QStringLiteral("The demo database %1 could not be %2: %3")
-                                 .arg(path_, what, QString::fromUtf8(e.what())).toStdString());
+  const auto fail = [this](const char* message, const std::exception& e) {
+    return DatabaseOpenError(text(message).arg(path_, QString::fromUtf8(e.what())).toStdString());
   };
   if (!QFileInfo::exists(path_)) {
     if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
       throw DatabaseOpenError(
-          QStringLiteral("The folder of the demo database %1 could not be created.").arg(path_).toStdString());
+          text("A pasta do banco de dados de demonstração %1 não pôde ser criada.").arg(path_).toStdString());
     try {
       kevra::erpdb::createDemoDatabase(path_, user);
     } catch (const std::exception& e) {
       kevra::erpdb::removeDatabase(path_);  // only the files this attempt created
-      throw fail(QStringLiteral("created"), e);
+      throw fail(QT_TRANSLATE_NOOP("kevra::host::HostDatabase", "O banco de dados de demonstração %1 não pôde ser criado: %2"), e);
     }
     created_ = true;
   }
   try {
     session_ = kevra::erpdb::ErpSession::open(path_, user);
   } catch (const std::exception& e) {
-    throw fail(QStringLiteral("opened"), e);
+    throw fail(QT_TRANSLATE_NOOP("kevra::host::HostDatabase", "O banco de dados de demonstração %1 não pôde ser aberto: %2"), e);
   }
 }
 
@@ -89,7 +93,7 @@ QList<Company> HostDatabase::companies() const {
       QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM KEVRA_FIS.EMPRESA ORDER BY CODIGO_EMPRESA"), {});
   if (!r.error.isEmpty())
     throw DatabaseOpenError(
-        QStringLiteral("The companies of %1 could not be read: %2").arg(path_, r.error).toStdString());
+        text("As empresas de %1 não puderam ser lidas: %2").arg(path_, r.error).toStdString());
   QList<Company> companies;
   while (r.cursor && r.cursor->next())
     companies.append({r.cursor->value(0).toInt(), r.cursor->value(1).toString()});

@@ -1,7 +1,7 @@
 // kevra_host: opens (or creates and seeds) the demo ERP database, leaves the session hand-over
 // rows for the plug-in, loads the plug-in, hands it the session through DBSync and shows the
-// window from which the plug-in's features open. LibExit runs before the program ends; the
-// library stays loaded (Qt is still in use).
+// window from which the plug-in's features open. LibExit runs before the program ends, and the
+// library is unloaded after it.
 #include "host/app/HostOptions.h"
 #include "host/app/HostProgram.h"
 #include "host/app/RegionalSettings.h"

@@ -211,4 +211,42 @@
         <translation>'%1' is not a valid numeric value.</translation>
     </message>
 </context>
+<context>
+    <name>kevra::host::PluginLibrary</name>
+    <message>
+        <source>O plug-in %1 não tem a exportação %2.</source>
+        <translation>The plug-in %1 has no export %2.</translation>
+    </message>
+    <message>
+        <source>A biblioteca do plug-in %1 não existe.</source>
+        <translation>The plug-in library %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>A biblioteca do plug-in %1 não pôde ser carregada: %2</source>
+        <translation>The plug-in library %1 could not be loaded: %2</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::host::HostDatabase</name>
+    <message>
+        <source>A entrega da sessão não pôde ser gravada: %1</source>
+        <translation>The session hand-over could not be written: %1</translation>
+    </message>
+    <message>
+        <source>A pasta do banco de dados de demonstração %1 não pôde ser criada.</source>
+        <translation>The folder of the demo database %1 could not be created.</translation>
+    </message>
+    <message>
+        <source>O banco de dados de demonstração %1 não pôde ser criado: %2</source>
+        <translation>The demo database %1 could not be created: %2</translation>
+    </message>
+    <message>
+        <source>O banco de dados de demonstração %1 não pôde ser aberto: %2</source>
+        <translation>The demo database %1 could not be opened: %2</translation>
+    </message>
+    <message>
+        <source>As empresas de %1 não puderam ser lidas: %2</source>
+        <translation>The companies of %1 could not be read: %2</translation>
+    </message>
+</context>
 </TS>

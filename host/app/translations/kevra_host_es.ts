@@ -211,4 +211,42 @@
         <translation>'%1' no es un valor numérico válido.</translation>
     </message>
 </context>
+<context>
+    <name>kevra::host::PluginLibrary</name>
+    <message>
+        <source>O plug-in %1 não tem a exportação %2.</source>
+        <translation>El plug-in %1 no tiene la exportación %2.</translation>
+    </message>
+    <message>
+        <source>A biblioteca do plug-in %1 não existe.</source>
+        <translation>La biblioteca del plug-in %1 no existe.</translation>
+    </message>
+    <message>
+        <source>A biblioteca do plug-in %1 não pôde ser carregada: %2</source>
+        <translation>La biblioteca del plug-in %1 no se pudo cargar: %2</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::host::HostDatabase</name>
+    <message>
+        <source>A entrega da sessão não pôde ser gravada: %1</source>
+        <translation>No se pudo grabar la entrega de la sesión: %1</translation>
+    </message>
+    <message>
+        <source>A pasta do banco de dados de demonstração %1 não pôde ser criada.</source>
+        <translation>No se pudo crear la carpeta de la base de datos de demostración %1.</translation>
+    </message>
+    <message>
+        <source>O banco de dados de demonstração %1 não pôde ser criado: %2</source>
+        <translation>No se pudo crear la base de datos de demostración %1: %2</translation>
+    </message>
+    <message>
+        <source>O banco de dados de demonstração %1 não pôde ser aberto: %2</source>
+        <translation>No se pudo abrir la base de datos de demostración %1: %2</translation>
+    </message>
+    <message>
+        <source>As empresas de %1 não puderam ser lidas: %2</source>
+        <translation>No se pudieron leer las empresas de %1: %2</translation>
+    </message>
+</context>
 </TS>

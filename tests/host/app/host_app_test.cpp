@@ -178,10 +178,10 @@ TEST(HostDatabase, AFileThatIsNoDatabaseGivesAClearError) {
 TEST(PluginLibrary, ErrorsNameTheLibrary) {
   QTemporaryDir dir;
   EXPECT_THAT([&] { PluginLibrary(dir.filePath("missing.so")); },
-              ::testing::ThrowsMessage<PluginError>(HasSubstr("missing.so does not exist")));
+              ::testing::ThrowsMessage<PluginError>(HasSubstr("missing.so não existe")));
   const QString junk = writeJunk(dir.filePath("junk.so"), "not an ELF file");
   EXPECT_THAT([&] { PluginLibrary{junk}; },
-              ::testing::ThrowsMessage<PluginError>(HasSubstr("junk.so could not be loaded")));
+              ::testing::ThrowsMessage<PluginError>(HasSubstr("junk.so não pôde ser carregada")));
 }
 
 // The box is in the language the host was asked for (and hands the plug-in).
@@ -234,11 +234,11 @@ TEST(HostProgram, TheDatabasesErrorComesBeforeThePluginsAndEachEndsTheStart) {
   };
   const Case cases[] = {
       {"a broken database, a missing plug-in", notADatabase, dir.filePath("missing.so"),
-       "The demo database " + notADatabase.toStdString() + " could not be opened"},
+       "O banco de dados de demonstração " + notADatabase.toStdString() + " não pôde ser aberto"},
       {"a broken database, the plug-in", notADatabase, KEVRA_PLUGIN_PATH,
-       "The demo database " + notADatabase.toStdString() + " could not be opened"},
+       "O banco de dados de demonstração " + notADatabase.toStdString() + " não pôde ser aberto"},
       {"a new database, a missing plug-in", dir.filePath("new/erp.db"), dir.filePath("missing.so"),
-       "missing.so does not exist"},
+       "missing.so não existe"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,6 @@
 # kevra_host with a plug-in path that does not exist: exit code 1, a message naming the file.
 execute_process(COMMAND ${HOST} --smoke --database ${DIR}/demo.db --library ${DIR}/no-such-plugin.so
                 RESULT_VARIABLE rc ERROR_VARIABLE err)
-if(NOT rc EQUAL 1 OR NOT err MATCHES "no-such-plugin.so does not exist")
+if(NOT rc EQUAL 1 OR NOT err MATCHES "no-such-plugin.so n.+o existe")
   message(FATAL_ERROR "expected exit 1 and a message naming the plug-in, got ${rc}: ${err}")
 endif()
