@@ -10,6 +10,7 @@
 #include "core/baseforms/ClausulaOrdem.h"
 #include "platform/db/query.h"
 #include "platform/db/query_model.h"
+#include "platform/report/Render.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/file_dialogs.h"
 #include "ui_TF_Consult_Form5.h"
@@ -42,6 +43,9 @@ QPrintDialog* TF_Consult_Form5::PrintDialog1() {
     printDialog_ = new QPrintDialog(this);
     printDialog_->setObjectName(QStringLiteral("PrintDialog1"));
     kevra::ui::protectFileModels(printDialog_);
+    // An output file of the open database is refused when OK is pressed, before the dialog
+    // itself opens the file.
+    kevra::report::refuseDatabaseOutputFile(*printDialog_);
   }
   return printDialog_;
 }

@@ -3,6 +3,7 @@
 // (main, schema, its "-wal", "-shm" and lock files), named directly, through a link and under a
 // hard link's other name. Each is refused with a message that names the file, and the file is
 // the same afterwards (checked by its status, never by opening it).
+#include "core/baseforms/TF_Consult_Form5.h"
 #include "core/boundary/P52816_TK40377.h"
 #include "core/boundary/SharedInstances.h"
 #include "core/datamodule/U_Datamodule_Library.h"
@@ -168,6 +169,38 @@ TEST_F(DatabaseFiles, ThePrintDialogRefusesThemAndStaysOpenForAnotherChoice) {
   EXPECT_TRUE(stillOpen) << "the dialog took the database file";
   ASSERT_EQ(boxes.count(), 1);
   EXPECT_THAT(boxes.last().text.toStdString(), HasSubstr(file.toStdString()));
+  EXPECT_TRUE(statusOf(file) == before);
+}
+
+// The base forms keep a print dialog of their own (the printer set-up); both refuse a database
+// file before the dialog opens it, and stay open.
+TEST_F(DatabaseFiles, TheBaseFormsPrintDialogsRefuseThemBeforeOpeningThem) {
+  const QString file = dir->filePath(QStringLiteral("db/erp.db"));
+  const Status before = statusOf(file);
+  TF_Print_Form5 printForm;
+  TF_Consult_Form5 consultForm;
+  const struct {
+    const char* form;
+    QPrintDialog* dialog;
+  } dialogs[] = {{"TF_Print_Form5", printForm.PrintDialog1()}, {"TF_Consult_Form5", consultForm.PrintDialog1()}};
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.form);
+    kevra::ui::ScriptedMessageBoxes boxes;
+    bool stillOpen = false;
+    QTimer::singleShot(0, d.dialog, [&] {
+      auto* output = d.dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+      ASSERT_NE(output, nullptr);
+      output->setEnabled(true);
+      output->setText(file);
+      d.dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+      stillOpen = d.dialog->isVisible();
+      d.dialog->reject();
+    });
+    d.dialog->exec();
+    EXPECT_TRUE(stillOpen) << "the dialog took the database file";
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_THAT(boxes.last().text.toStdString(), HasSubstr(file.toStdString()));
+  }
   EXPECT_TRUE(statusOf(file) == before);
 }
 
