@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -187,6 +188,13 @@ TEST_F(DatabaseFiles, TheBaseFormsPrintDialogsRefuseThemBeforeOpeningThem) {
     SCOPED_TRACE(d.form);
     kevra::ui::ScriptedMessageBoxes boxes;
     bool stillOpen = false;
+    // A dialog that took the file would ask Qt's own overwrite question: it is answered No, so
+    // that the fault fails the test instead of holding it up.
+    QTimer questions;
+    QObject::connect(&questions, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->reject();
+    });
+    questions.start(50);
     QTimer::singleShot(0, d.dialog, [&] {
       auto* output = d.dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
       ASSERT_NE(output, nullptr);
