@@ -90,11 +90,6 @@ qint64 nowMs() {
   return clock.elapsed();
 }
 
-QMargins knownFrameMargins(const QWidget* w) {
-  const QWindow* handle = w->windowHandle();
-  return handle ? handle->frameMargins() : QMargins();
-}
-
 void endFramePlacement(QWidget* w) {
   for (const char* name : {kMeantFrameProperty, kFrameDeadlineProperty, kLooksProperty, kSettledProperty})
     w->setProperty(name, QVariant());
@@ -106,7 +101,7 @@ void placeAgainFramed(QWidget* w, Look look = Look::OnEvent);
 void place(QWidget* w) {
   cascadeOverSameKind(w);
   keepOnScreen(w);
-  if (knownFrameMargins(w).isNull() && QGuiApplication::platformName() == QLatin1String("xcb") &&
+  if (marginsOfHandle(w).isNull() && QGuiApplication::platformName() == QLatin1String("xcb") &&
       placedByApplication(w)) {
     w->setProperty(kMeantFrameProperty, frameOf(w, frameMarginsOf(w)).topLeft());
     w->setProperty(kFrameDeadlineProperty, nowMs() + kFrameWaitMs);
@@ -135,7 +130,7 @@ void place(QWidget* w) {
 void placeAgainFramed(QWidget* w, Look look) {
   const QVariant meant = w->property(kMeantFrameProperty);
   if (!meant.isValid()) return;
-  const QMargins margins = knownFrameMargins(w);
+  const QMargins margins = marginsOfHandle(w);
   if (margins.isNull()) {
     if (look == Look::OnTimer && nowMs() > w->property(kFrameDeadlineProperty).toLongLong())
       endFramePlacement(w);
