@@ -12,15 +12,13 @@ namespace kevra::ctrc {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("kevra::ctrc", text); }
-
 QString mensagemDe(const std::exception_ptr& erro) {
   try {
     std::rethrow_exception(erro);
   } catch (const std::exception& e) {
     return QString::fromUtf8(e.what());
   } catch (...) {
-    return tr("Erro desconhecido.");
+    return QCoreApplication::translate("kevra::ctrc", "Erro desconhecido.");
   }
 }
 
@@ -48,10 +46,15 @@ QString tipoPagamentoCtrc(const QVariant& sequencialNotaFrete) {
 void imprimeCtrcs(void* formVariable, int linhas, const LayoutCtrc& layout) {
   auto* const variavel = static_cast<TF_Fretes_CTRC**>(formVariable);
   if (!variavel || !*variavel)
-    throw std::invalid_argument(tr("Formulário de CTRC não informado.").toStdString());
+    throw std::invalid_argument(
+        QCoreApplication::translate("kevra::ctrc", "Formulário de CTRC não informado.")
+            .toStdString());
   // The host's variable is read at every use: it may change while the preview runs.
   const auto form = [variavel]() -> TF_Fretes_CTRC& {
-    if (!*variavel) throw std::logic_error(tr("Formulário de CTRC não informado.").toStdString());
+    if (!*variavel)
+      throw std::logic_error(
+          QCoreApplication::translate("kevra::ctrc", "Formulário de CTRC não informado.")
+              .toStdString());
     return **variavel;
   };
 
@@ -97,7 +100,8 @@ void imprimeCtrcs(void* formVariable, int linhas, const LayoutCtrc& layout) {
         erro = std::current_exception();
       } else {
         kevra::ui::MessageBox::error(
-            tr(contexto).arg(mensagemDe(std::current_exception())));
+            QCoreApplication::translate("kevra::ctrc", contexto)
+                .arg(mensagemDe(std::current_exception())));
       }
     }
   };

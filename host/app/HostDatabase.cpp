@@ -12,15 +12,16 @@
 namespace kevra::host {
 namespace {
 
-// The host's texts, in the language it speaks (useHostLanguage); the database opens on a thread
-// of its own, and translation is safe there.
-QString text(const char* source) { return QCoreApplication::translate("kevra::host::HostDatabase", source); }
+// The host's texts are in the language it speaks (useHostLanguage), on the database's own opening
+// thread too: translation is safe there.
 
 void run(kevra::db::Session& session, const QString& sql, std::vector<kevra::db::BoundValue> params) {
   const kevra::db::ExecResult r = session.dialect()->execute(session.database(), sql, params);
   if (!r.error.isEmpty())
-    throw DatabaseOpenError(
-        text("A entrega da sessão não pôde ser gravada: %1").arg(r.error).toStdString());
+    throw DatabaseOpenError(QCoreApplication::translate("kevra::host::HostDatabase",
+                                                        "A entrega da sessão não pôde ser gravada: %1")
+                                .arg(r.error)
+                                .toStdString());
 }
 
 }  // namespace
@@ -28,12 +29,17 @@ void run(kevra::db::Session& session, const QString& sql, std::vector<kevra::db:
 HostDatabase::HostDatabase(const QString& path, const QString& user)
     : path_(QFileInfo(path).absoluteFilePath()) {
   const auto fail = [this](const char* message, const std::exception& e) {
-    return DatabaseOpenError(text(message).arg(path_, QString::fromUtf8(e.what())).toStdString());
+    return DatabaseOpenError(QCoreApplication::translate("kevra::host::HostDatabase", message)
+                                 .arg(path_, QString::fromUtf8(e.what()))
+                                 .toStdString());
   };
   if (!QFileInfo::exists(path_)) {
     if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
       throw DatabaseOpenError(
-          text("A pasta do banco de dados de demonstração %1 não pôde ser criada.").arg(path_).toStdString());
+          QCoreApplication::translate("kevra::host::HostDatabase",
+                                      "A pasta do banco de dados de demonstração %1 não pôde ser criada.")
+              .arg(path_)
+              .toStdString());
     try {
       kevra::erpdb::createDemoDatabase(path_, user);
     } catch (const std::exception& e) {
@@ -92,8 +98,10 @@ QList<Company> HostDatabase::companies() const {
       session_->database(),
       QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM KEVRA_FIS.EMPRESA ORDER BY CODIGO_EMPRESA"), {});
   if (!r.error.isEmpty())
-    throw DatabaseOpenError(
-        text("As empresas de %1 não puderam ser lidas: %2").arg(path_, r.error).toStdString());
+    throw DatabaseOpenError(QCoreApplication::translate("kevra::host::HostDatabase",
+                                                        "As empresas de %1 não puderam ser lidas: %2")
+                                .arg(path_, r.error)
+                                .toStdString());
   QList<Company> companies;
   while (r.cursor && r.cursor->next())
     companies.append({r.cursor->value(0).toInt(), r.cursor->value(1).toString()});

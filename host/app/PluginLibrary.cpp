@@ -9,15 +9,13 @@
 namespace kevra::host {
 namespace {
 
-// The host's texts, in the language it speaks (useHostLanguage).
-QString text(const char* source) { return QCoreApplication::translate("kevra::host::PluginLibrary", source); }
-
 template <class F>
 void resolve(void* library, const QString& path, const char* name, F& function) {
   dlerror();
   void* symbol = dlsym(library, name);
   if (!symbol)
-    throw PluginError(text("O plug-in %1 não tem a exportação %2.")
+    throw PluginError(QCoreApplication::translate("kevra::host::PluginLibrary",
+                                                  "O plug-in %1 não tem a exportação %2.")
                           .arg(path, QString::fromLatin1(name)).toStdString());
   function = reinterpret_cast<F>(symbol);
 }
@@ -26,11 +24,14 @@ void resolve(void* library, const QString& path, const char* name, F& function) 
 
 PluginLibrary::PluginLibrary(const QString& path) : path_(path) {
   if (!QFileInfo::exists(path))
-    throw PluginError(text("A biblioteca do plug-in %1 não existe.").arg(path).toStdString());
+    throw PluginError(QCoreApplication::translate("kevra::host::PluginLibrary",
+                                                  "A biblioteca do plug-in %1 não existe.")
+                          .arg(path).toStdString());
   // The load runs the plug-in's start-up (load-time units and main block).
   library_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
   if (!library_)
-    throw PluginError(text("A biblioteca do plug-in %1 não pôde ser carregada: %2")
+    throw PluginError(QCoreApplication::translate("kevra::host::PluginLibrary",
+                                                  "A biblioteca do plug-in %1 não pôde ser carregada: %2")
                           .arg(path, QString::fromLocal8Bit(dlerror())).toStdString());
   try {
     resolve(library_, path, "DBSync", dbSync_);

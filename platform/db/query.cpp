@@ -116,7 +116,8 @@ qlonglong Field::asInteger() const {
     bool ok = false;
     const qlonglong n = v.toString().trimmed().toLongLong(&ok);
     if (!ok)
-      throw DatabaseError(conversionError("'%1' não é um valor inteiro válido", v.toString()));
+      throw DatabaseError(conversionError(
+          QT_TRANSLATE_NOOP("kevra::db::Field", "'%1' não é um valor inteiro válido"), v.toString()));
     return n;
   }
   return v.toLongLong();
@@ -131,7 +132,9 @@ double Field::asFloat() const {
     bool ok = false;
     const double d = s.toDouble(&ok);
     if (!ok)
-      throw DatabaseError(conversionError("'%1' não é um valor de ponto flutuante válido", v.toString()));
+      throw DatabaseError(conversionError(
+          QT_TRANSLATE_NOOP("kevra::db::Field", "'%1' não é um valor de ponto flutuante válido"),
+          v.toString()));
     return d;
   }
   return v.toDouble();
@@ -148,7 +151,8 @@ QDateTime Field::asDateTime() const {
       const QDateTime dt = QDateTime::fromString(s, QLatin1String(fmt));
       if (dt.isValid()) return dt;
     }
-    throw DatabaseError(conversionError("'%1' não é uma data e hora válida", s));
+    throw DatabaseError(conversionError(
+        QT_TRANSLATE_NOOP("kevra::db::Field", "'%1' não é uma data e hora válida"), s));
   }
   return v.toDateTime();
 }

@@ -169,12 +169,11 @@ QString waitText(const QLocale& locale, std::chrono::steady_clock::duration wait
 QString busyMessage(const ConnectionState& state, const QString& sql) {
   QString head = sql.simplified();
   if (head.size() > 90) head = head.left(87) + QStringLiteral("...");
-  const char* context = "kevra::erpdb::OracleDialect";
-  const QLocale locale(QCoreApplication::translate(context, "pt_BR",
+  const QLocale locale(QCoreApplication::translate("kevra::erpdb::OracleDialect", "pt_BR",
                                                    "The locale whose number format the busy message uses."));
   return QLatin1String(db::kBusyCode) +
          QStringLiteral(": resource busy and acquire with NOWAIT specified or timeout expired\n") +
-         QCoreApplication::translate(context,
+         QCoreApplication::translate("kevra::erpdb::OracleDialect",
                                      "Banco de dados ocupado por outra sessão: a espera de %1 s terminou sem que "
                                      "fosse possível executar \"%2\".")
              .arg(waitText(locale, state.waited), head);

@@ -14,27 +14,33 @@ namespace kevra::textprint {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("kevra::textprint", text); }
-
 [[noreturn]] void fail(const QString& message) { throw std::runtime_error(message.toStdString()); }
 
 void writeFile(const QByteArray& bytes, const QString& path, int copies) {
   kevra::ui::refuseProtectedFile(path);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
-    fail(tr("Não foi possível gravar a impressão em \"%1\": %2").arg(path, file.errorString()));
+    fail(QCoreApplication::translate("kevra::textprint",
+                                     "Não foi possível gravar a impressão em \"%1\": %2")
+             .arg(path, file.errorString()));
   for (int copy = 0; copy < copies; ++copy) file.write(bytes);
   if (!file.commit())
-    fail(tr("Não foi possível gravar a impressão em \"%1\": %2").arg(path, file.errorString()));
+    fail(QCoreApplication::translate("kevra::textprint",
+                                     "Não foi possível gravar a impressão em \"%1\": %2")
+             .arg(path, file.errorString()));
 }
 
 void sendToCups(const QByteArray& bytes, const QString& queue, const QString& title, int copies) {
   const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
   if (lp.isEmpty())
-    fail(tr("O comando \"lp\" do CUPS não está instalado (pacote cups-client): não é possível "
-            "enviar a impressão à fila. Instale-o ou imprima para um arquivo."));
+    fail(QCoreApplication::translate("kevra::textprint",
+                                     "O comando \"lp\" do CUPS não está instalado (pacote "
+                                     "cups-client): não é possível enviar a impressão à fila. "
+                                     "Instale-o ou imprima para um arquivo."));
   if (!queue.isEmpty() && !isValidQueueName(queue))
-    fail(tr("Nome de fila de impressão inválido: \"%1\".").arg(queue));
+    fail(QCoreApplication::translate("kevra::textprint",
+                                     "Nome de fila de impressão inválido: \"%1\".")
+             .arg(queue));
 
   QString jobTitle = title;
   jobTitle.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1F\\x7F]")));
@@ -50,17 +56,21 @@ void sendToCups(const QByteArray& bytes, const QString& queue, const QString& ti
   process.setArguments(args);
   process.start();
   if (!process.waitForStarted(10000))
-    fail(tr("Não foi possível iniciar o comando \"lp\": %1").arg(process.errorString()));
+    fail(QCoreApplication::translate("kevra::textprint",
+                                     "Não foi possível iniciar o comando \"lp\": %1")
+             .arg(process.errorString()));
   process.write(bytes);
   process.closeWriteChannel();
   if (!process.waitForFinished(60000)) {
     process.kill();
     process.waitForFinished(1000);
-    fail(tr("O comando \"lp\" não terminou a tempo; a impressão foi cancelada."));
+    fail(QCoreApplication::translate(
+        "kevra::textprint", "O comando \"lp\" não terminou a tempo; a impressão foi cancelada."));
   }
   if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
     const QString reason = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-    fail(tr("O CUPS recusou a impressão (lp terminou com código %1): %2")
+    fail(QCoreApplication::translate("kevra::textprint",
+                                     "O CUPS recusou a impressão (lp terminou com código %1): %2")
              .arg(process.exitCode())
              .arg(reason));
   }

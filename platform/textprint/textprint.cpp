@@ -14,8 +14,6 @@ namespace kevra::textprint {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("kevra::textprint", text); }
-
 // A style's pitch in the ratio rule: a 17 characters-per-inch style counts as 17.1 (what the
 // printer's condensed mode really gives). The job's default pitch counts as it is.
 double stylePitchForRatio(int cpi) { return cpi == 17 ? 17.1 : double(cpi); }
@@ -88,7 +86,7 @@ QString dumpPages(const QList<Page>& pages) {
   return out;
 }
 
-TextPrinter::TextPrinter() : title_(tr("Relatório")) {}
+TextPrinter::TextPrinter() : title_(QCoreApplication::translate("kevra::textprint", "Relatório")) {}
 
 void TextPrinter::refuse(const QString& message) const {
   kevra::ui::MessageBox::warningTitled(title_, message);
@@ -96,38 +94,51 @@ void TextPrinter::refuse(const QString& message) const {
 
 bool TextPrinter::refuseDuringJob() {
   if (!open_) return false;
-  refuse(tr("As configurações da página não podem mudar com um relatório aberto."));
+  refuse(QCoreApplication::translate(
+      "kevra::textprint", "As configurações da página não podem mudar com um relatório aberto."));
   return true;
 }
 
 void TextPrinter::setLinesPerPage(int lines) {
   if (refuseDuringJob()) return;
-  if (lines < 1 || lines > 127) return refuse(tr("Número de linhas por página inválido: %1.").arg(lines));
+  if (lines < 1 || lines > 127)
+    return refuse(
+        QCoreApplication::translate("kevra::textprint", "Número de linhas por página inválido: %1.")
+            .arg(lines));
   settings_.lines = lines;
 }
 
 void TextPrinter::setColumns(int columns) {
   if (refuseDuringJob()) return;
-  if (columns < 1 || columns > 999) return refuse(tr("Número de colunas inválido: %1.").arg(columns));
+  if (columns < 1 || columns > 999)
+    return refuse(
+        QCoreApplication::translate("kevra::textprint", "Número de colunas inválido: %1.")
+            .arg(columns));
   settings_.columns = columns;
 }
 
 void TextPrinter::setLinesPerInch(int linesPerInch) {
   if (refuseDuringJob()) return;
   if (linesPerInch != 6 && linesPerInch != 8)
-    return refuse(tr("Linhas por polegada inválidas: %1 (use 6 ou 8).").arg(linesPerInch));
+    return refuse(
+        QCoreApplication::translate("kevra::textprint",
+                                    "Linhas por polegada inválidas: %1 (use 6 ou 8).")
+            .arg(linesPerInch));
   settings_.linesPerInch = linesPerInch;
 }
 
 void TextPrinter::setDefaultPitch(int cpi) {
   if (refuseDuringJob()) return;
   if (pitchStyle(cpi) == 0)
-    return refuse(tr("Caracteres por polegada inválidos: %1.").arg(cpi));
+    return refuse(
+        QCoreApplication::translate("kevra::textprint", "Caracteres por polegada inválidos: %1.")
+            .arg(cpi));
   settings_.defaultPitch = cpi;
 }
 
 void TextPrinter::open() {
-  if (open_) return refuse(tr("Já existe um relatório aberto."));
+  if (open_)
+    return refuse(QCoreApplication::translate("kevra::textprint", "Já existe um relatório aberto."));
   pages_.clear();
   pages_.append(Page{});
   open_ = true;
@@ -135,7 +146,8 @@ void TextPrinter::open() {
 
 bool TextPrinter::refuseUnlessOpen() {
   if (open_) return false;
-  refuse(tr("Nenhum relatório aberto. Abra o relatório antes de imprimir."));
+  refuse(QCoreApplication::translate("kevra::textprint",
+                                     "Nenhum relatório aberto. Abra o relatório antes de imprimir."));
   return true;
 }
 
@@ -162,8 +174,9 @@ void TextPrinter::printRight(int line, int column, const QString& text, int styl
 
 void TextPrinter::place(int line, int start, const QString& text, int style, const QColor& colour) {
   if (line < 1 || line > settings_.lines || start < 1 || start > settings_.columns) {
-    return refuse(tr("Posição fora da página: linha %1, coluna %2 (a página tem %3 linhas e %4 "
-                     "colunas).")
+    return refuse(QCoreApplication::translate("kevra::textprint",
+                                              "Posição fora da página: linha %1, coluna %2 (a página "
+                                              "tem %3 linhas e %4 colunas).")
                       .arg(line)
                       .arg(start)
                       .arg(settings_.lines)

@@ -17,8 +17,6 @@ MessageBox::Handler& handlerSlot() {
   return handler;
 }
 
-QString tx(const char* text) { return QCoreApplication::translate("kevra::ui::MessageBox", text); }
-
 constexpr MessageBox::Button kAllButtons[] = {
     MessageBox::Yes,    MessageBox::No,      MessageBox::Ok,       MessageBox::Cancel,
     MessageBox::Abort,  MessageBox::Retry,   MessageBox::Ignore,   MessageBox::All,
@@ -78,10 +76,10 @@ MessageBox::Button showModal(const MessageBox::Box& box) {
 
 QString MessageBox::standardTitle(Icon icon) {
   switch (icon) {
-    case Icon::Warning: return tx("Warning");
-    case Icon::Error: return tx("Error");
-    case Icon::Information: return tx("Information");
-    case Icon::Question: return tx("Confirm");
+    case Icon::Warning: return tr("Warning");
+    case Icon::Error: return tr("Error");
+    case Icon::Information: return tr("Information");
+    case Icon::Question: return tr("Confirm");
     case Icon::None: break;
   }
   return {};
@@ -89,17 +87,17 @@ QString MessageBox::standardTitle(Icon icon) {
 
 QString MessageBox::buttonCaption(Button button) {
   switch (button) {
-    case Yes: return tx("&Yes");
-    case No: return tx("&No");
-    case Ok: return tx("OK");
-    case Cancel: return tx("Cancel");
-    case Abort: return tx("&Abort");
-    case Retry: return tx("&Retry");
-    case Ignore: return tx("&Ignore");
-    case All: return tx("&All");
-    case NoToAll: return tx("N&o to All");
-    case YesToAll: return tx("Yes to &All");
-    case Help: return tx("&Help");
+    case Yes: return tr("&Yes");
+    case No: return tr("&No");
+    case Ok: return tr("OK");
+    case Cancel: return tr("Cancel");
+    case Abort: return tr("&Abort");
+    case Retry: return tr("&Retry");
+    case Ignore: return tr("&Ignore");
+    case All: return tr("&All");
+    case NoToAll: return tr("N&o to All");
+    case YesToAll: return tr("Yes to &All");
+    case Help: return tr("&Help");
     case NoButton: break;
   }
   return {};

@@ -7,6 +7,7 @@
 //
 // Tests answer the boxes through setHandler, without any modal loop (ScriptedMessageBoxes,
 // tests/support/modal_test.h).
+#include <QCoreApplication>
 #include <QFlags>
 #include <QString>
 
@@ -17,6 +18,8 @@ class QWidget;
 namespace kevra::ui {
 
 class MessageBox {
+  Q_DECLARE_TR_FUNCTIONS(kevra::ui::MessageBox)
+
  public:
   enum class Icon { None, Warning, Error, Information, Question };
   enum Button {

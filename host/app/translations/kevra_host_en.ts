@@ -1,77 +1,6 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
-<!-- The host's own texts (kevra_host), one <context> per class; the plug-in's are in
-     platform/i18n/translations. -->
-<context>
-    <name>kevra::host::HostOptions</name>
-    <message>
-        <source>Abre a janela, entrega a sessão, roda o laço de eventos uma vez e sai.</source>
-        <translation>Open the window, hand the session over, run the event loop once and exit.</translation>
-    </message>
-    <message>
-        <source>Arquivo do banco de dados de demonstração (criado e populado quando não existe), de preferência numa pasta só dele.</source>
-        <translation>Demo database file (created and seeded when missing), best in a folder of its own.</translation>
-    </message>
-    <message>
-        <source>Plug-in a carregar (padrão: o libP52816_TK40377.so desta compilação).</source>
-        <translation>Plug-in library to load (default: libP52816_TK40377.so of this build).</translation>
-    </message>
-    <message>
-        <source>Idioma entregue ao plug-in: 1 português, 2 espanhol, 3 inglês.</source>
-        <translation>Language handed to the plug-in: 1 Portuguese, 2 Spanish, 3 English.</translation>
-    </message>
-    <message>
-        <source>Empresa entregue ao plug-in como sua empresa padrão.</source>
-        <translation>Company handed to the plug-in as its default company.</translation>
-    </message>
-    <message>
-        <source>Host do plug-in KEVRA: abre o banco de dados ERP de demonstração e oferece as funções do plug-in.</source>
-        <translation>Host of the KEVRA plug-in: opens the demo ERP database and offers the plug-in's features.</translation>
-    </message>
-    <message>
-        <source>Argumento inesperado: %1</source>
-        <translation>Unexpected argument: %1</translation>
-    </message>
-    <message>
-        <source>--language aceita 1, 2 ou 3, não &quot;%1&quot;.</source>
-        <translation>--language takes 1, 2 or 3, not &quot;%1&quot;.</translation>
-    </message>
-    <message>
-        <source>--company aceita um código de empresa positivo, não &quot;%1&quot;.</source>
-        <translation>--company takes a positive company code, not &quot;%1&quot;.</translation>
-    </message>
-</context>
-<context>
-    <name>kevra::host::HostProgram</name>
-    <message>
-        <source>A empresa %1 não existe no banco de dados %2. Suas empresas: %3.</source>
-        <translation>Company %1 does not exist in the database %2. Its companies: %3.</translation>
-    </message>
-</context>
-<context>
-    <name>kevra::host::MainWindow</name>
-    <message>
-        <source>Tabela de preço por e-mail</source>
-        <translation>Price table by e-mail</translation>
-    </message>
-    <message>
-        <source>Enviar tabela de preço…</source>
-        <translation>Send price table…</translation>
-    </message>
-    <message>
-        <source>Enviar tabela de preço (não modal)…</source>
-        <translation>Send price table (modeless)…</translation>
-    </message>
-    <message>
-        <source>Fretes CTRC</source>
-        <translation>CTRC freight</translation>
-    </message>
-    <message>
-        <source>Nenhum CTRC selecionado. Selecione na lista os CTRC a imprimir.</source>
-        <translation>No CTRC selected. Select the CTRCs to print in the list.</translation>
-    </message>
-</context>
 <context>
     <name>TF_Fretes_CTRC</name>
     <message>
@@ -207,23 +136,8 @@
         <translation>Freight printing</translation>
     </message>
     <message>
-        <source>'%1' não é um valor numérico válido.</source>
-        <translation>'%1' is not a valid numeric value.</translation>
-    </message>
-</context>
-<context>
-    <name>kevra::host::PluginLibrary</name>
-    <message>
-        <source>O plug-in %1 não tem a exportação %2.</source>
-        <translation>The plug-in %1 has no export %2.</translation>
-    </message>
-    <message>
-        <source>A biblioteca do plug-in %1 não existe.</source>
-        <translation>The plug-in library %1 does not exist.</translation>
-    </message>
-    <message>
-        <source>A biblioteca do plug-in %1 não pôde ser carregada: %2</source>
-        <translation>The plug-in library %1 could not be loaded: %2</translation>
+        <source>&apos;%1&apos; não é um valor numérico válido.</source>
+        <translation>&apos;%1&apos; is not a valid numeric value.</translation>
     </message>
 </context>
 <context>
@@ -247,6 +161,90 @@
     <message>
         <source>As empresas de %1 não puderam ser lidas: %2</source>
         <translation>The companies of %1 could not be read: %2</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::host::HostOptions</name>
+    <message>
+        <source>Abre a janela, entrega a sessão, roda o laço de eventos uma vez e sai.</source>
+        <translation>Open the window, hand the session over, run the event loop once and exit.</translation>
+    </message>
+    <message>
+        <source>Arquivo do banco de dados de demonstração (criado e populado quando não existe), de preferência numa pasta só dele.</source>
+        <translation>Demo database file (created and seeded when missing), best in a folder of its own.</translation>
+    </message>
+    <message>
+        <source>Plug-in a carregar (padrão: o libP52816_TK40377.so desta compilação).</source>
+        <translation>Plug-in library to load (default: libP52816_TK40377.so of this build).</translation>
+    </message>
+    <message>
+        <source>Idioma entregue ao plug-in: 1 português, 2 espanhol, 3 inglês.</source>
+        <translation>Language handed to the plug-in: 1 Portuguese, 2 Spanish, 3 English.</translation>
+    </message>
+    <message>
+        <source>Empresa entregue ao plug-in como sua empresa padrão.</source>
+        <translation>Company handed to the plug-in as its default company.</translation>
+    </message>
+    <message>
+        <source>Host do plug-in KEVRA: abre o banco de dados ERP de demonstração e oferece as funções do plug-in.</source>
+        <translation>Host of the KEVRA plug-in: opens the demo ERP database and offers the plug-in&apos;s features.</translation>
+    </message>
+    <message>
+        <source>Argumento inesperado: %1</source>
+        <translation>Unexpected argument: %1</translation>
+    </message>
+    <message>
+        <source>--language aceita 1, 2 ou 3, não &quot;%1&quot;.</source>
+        <translation>--language takes 1, 2 or 3, not &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>--company aceita um código de empresa positivo, não &quot;%1&quot;.</source>
+        <translation>--company takes a positive company code, not &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::host::HostProgram</name>
+    <message>
+        <source>A empresa %1 não existe no banco de dados %2. Suas empresas: %3.</source>
+        <translation>Company %1 does not exist in the database %2. Its companies: %3.</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::host::MainWindow</name>
+    <message>
+        <source>Tabela de preço por e-mail</source>
+        <translation>Price table by e-mail</translation>
+    </message>
+    <message>
+        <source>Enviar tabela de preço…</source>
+        <translation>Send price table…</translation>
+    </message>
+    <message>
+        <source>Enviar tabela de preço (não modal)…</source>
+        <translation>Send price table (modeless)…</translation>
+    </message>
+    <message>
+        <source>Fretes CTRC</source>
+        <translation>CTRC freight</translation>
+    </message>
+    <message>
+        <source>Nenhum CTRC selecionado. Selecione na lista os CTRC a imprimir.</source>
+        <translation>No CTRC selected. Select the CTRCs to print in the list.</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::host::PluginLibrary</name>
+    <message>
+        <source>O plug-in %1 não tem a exportação %2.</source>
+        <translation>The plug-in %1 has no export %2.</translation>
+    </message>
+    <message>
+        <source>A biblioteca do plug-in %1 não existe.</source>
+        <translation>The plug-in library %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>A biblioteca do plug-in %1 não pôde ser carregada: %2</source>
+        <translation>The plug-in library %1 could not be loaded: %2</translation>
     </message>
 </context>
 </TS>

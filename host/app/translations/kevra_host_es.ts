@@ -1,77 +1,6 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="pt_BR">
-<!-- The host's own texts (kevra_host), one <context> per class; the plug-in's are in
-     platform/i18n/translations. -->
-<context>
-    <name>kevra::host::HostOptions</name>
-    <message>
-        <source>Abre a janela, entrega a sessão, roda o laço de eventos uma vez e sai.</source>
-        <translation>Abre la ventana, entrega la sesión, ejecuta el bucle de eventos una vez y sale.</translation>
-    </message>
-    <message>
-        <source>Arquivo do banco de dados de demonstração (criado e populado quando não existe), de preferência numa pasta só dele.</source>
-        <translation>Archivo de la base de datos de demostración (creado y poblado cuando no existe), preferentemente en una carpeta propia.</translation>
-    </message>
-    <message>
-        <source>Plug-in a carregar (padrão: o libP52816_TK40377.so desta compilação).</source>
-        <translation>Plug-in a cargar (por defecto: el libP52816_TK40377.so de esta compilación).</translation>
-    </message>
-    <message>
-        <source>Idioma entregue ao plug-in: 1 português, 2 espanhol, 3 inglês.</source>
-        <translation>Idioma entregado al plug-in: 1 portugués, 2 español, 3 inglés.</translation>
-    </message>
-    <message>
-        <source>Empresa entregue ao plug-in como sua empresa padrão.</source>
-        <translation>Empresa entregada al plug-in como su empresa por defecto.</translation>
-    </message>
-    <message>
-        <source>Host do plug-in KEVRA: abre o banco de dados ERP de demonstração e oferece as funções do plug-in.</source>
-        <translation>Host del plug-in KEVRA: abre la base de datos ERP de demostración y ofrece las funciones del plug-in.</translation>
-    </message>
-    <message>
-        <source>Argumento inesperado: %1</source>
-        <translation>Argumento inesperado: %1</translation>
-    </message>
-    <message>
-        <source>--language aceita 1, 2 ou 3, não &quot;%1&quot;.</source>
-        <translation>--language acepta 1, 2 o 3, no &quot;%1&quot;.</translation>
-    </message>
-    <message>
-        <source>--company aceita um código de empresa positivo, não &quot;%1&quot;.</source>
-        <translation>--company acepta un código de empresa positivo, no &quot;%1&quot;.</translation>
-    </message>
-</context>
-<context>
-    <name>kevra::host::HostProgram</name>
-    <message>
-        <source>A empresa %1 não existe no banco de dados %2. Suas empresas: %3.</source>
-        <translation>La empresa %1 no existe en la base de datos %2. Sus empresas: %3.</translation>
-    </message>
-</context>
-<context>
-    <name>kevra::host::MainWindow</name>
-    <message>
-        <source>Tabela de preço por e-mail</source>
-        <translation>Tabla de precios por correo</translation>
-    </message>
-    <message>
-        <source>Enviar tabela de preço…</source>
-        <translation>Enviar tabla de precios…</translation>
-    </message>
-    <message>
-        <source>Enviar tabela de preço (não modal)…</source>
-        <translation>Enviar tabla de precios (no modal)…</translation>
-    </message>
-    <message>
-        <source>Fretes CTRC</source>
-        <translation>Fletes CTRC</translation>
-    </message>
-    <message>
-        <source>Nenhum CTRC selecionado. Selecione na lista os CTRC a imprimir.</source>
-        <translation>Ningún CTRC seleccionado. Seleccione en la lista los CTRC a imprimir.</translation>
-    </message>
-</context>
 <context>
     <name>TF_Fretes_CTRC</name>
     <message>
@@ -207,23 +136,8 @@
         <translation>Emisión de los fletes</translation>
     </message>
     <message>
-        <source>'%1' não é um valor numérico válido.</source>
-        <translation>'%1' no es un valor numérico válido.</translation>
-    </message>
-</context>
-<context>
-    <name>kevra::host::PluginLibrary</name>
-    <message>
-        <source>O plug-in %1 não tem a exportação %2.</source>
-        <translation>El plug-in %1 no tiene la exportación %2.</translation>
-    </message>
-    <message>
-        <source>A biblioteca do plug-in %1 não existe.</source>
-        <translation>La biblioteca del plug-in %1 no existe.</translation>
-    </message>
-    <message>
-        <source>A biblioteca do plug-in %1 não pôde ser carregada: %2</source>
-        <translation>La biblioteca del plug-in %1 no se pudo cargar: %2</translation>
+        <source>&apos;%1&apos; não é um valor numérico válido.</source>
+        <translation>&apos;%1&apos; no es un valor numérico válido.</translation>
     </message>
 </context>
 <context>
@@ -247,6 +161,90 @@
     <message>
         <source>As empresas de %1 não puderam ser lidas: %2</source>
         <translation>No se pudieron leer las empresas de %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::host::HostOptions</name>
+    <message>
+        <source>Abre a janela, entrega a sessão, roda o laço de eventos uma vez e sai.</source>
+        <translation>Abre la ventana, entrega la sesión, ejecuta el bucle de eventos una vez y sale.</translation>
+    </message>
+    <message>
+        <source>Arquivo do banco de dados de demonstração (criado e populado quando não existe), de preferência numa pasta só dele.</source>
+        <translation>Archivo de la base de datos de demostración (creado y poblado cuando no existe), preferentemente en una carpeta propia.</translation>
+    </message>
+    <message>
+        <source>Plug-in a carregar (padrão: o libP52816_TK40377.so desta compilação).</source>
+        <translation>Plug-in a cargar (por defecto: el libP52816_TK40377.so de esta compilación).</translation>
+    </message>
+    <message>
+        <source>Idioma entregue ao plug-in: 1 português, 2 espanhol, 3 inglês.</source>
+        <translation>Idioma entregado al plug-in: 1 portugués, 2 español, 3 inglés.</translation>
+    </message>
+    <message>
+        <source>Empresa entregue ao plug-in como sua empresa padrão.</source>
+        <translation>Empresa entregada al plug-in como su empresa por defecto.</translation>
+    </message>
+    <message>
+        <source>Host do plug-in KEVRA: abre o banco de dados ERP de demonstração e oferece as funções do plug-in.</source>
+        <translation>Host del plug-in KEVRA: abre la base de datos ERP de demostración y ofrece las funciones del plug-in.</translation>
+    </message>
+    <message>
+        <source>Argumento inesperado: %1</source>
+        <translation>Argumento inesperado: %1</translation>
+    </message>
+    <message>
+        <source>--language aceita 1, 2 ou 3, não &quot;%1&quot;.</source>
+        <translation>--language acepta 1, 2 o 3, no &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>--company aceita um código de empresa positivo, não &quot;%1&quot;.</source>
+        <translation>--company acepta un código de empresa positivo, no &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::host::HostProgram</name>
+    <message>
+        <source>A empresa %1 não existe no banco de dados %2. Suas empresas: %3.</source>
+        <translation>La empresa %1 no existe en la base de datos %2. Sus empresas: %3.</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::host::MainWindow</name>
+    <message>
+        <source>Tabela de preço por e-mail</source>
+        <translation>Tabla de precios por correo</translation>
+    </message>
+    <message>
+        <source>Enviar tabela de preço…</source>
+        <translation>Enviar tabla de precios…</translation>
+    </message>
+    <message>
+        <source>Enviar tabela de preço (não modal)…</source>
+        <translation>Enviar tabla de precios (no modal)…</translation>
+    </message>
+    <message>
+        <source>Fretes CTRC</source>
+        <translation>Fletes CTRC</translation>
+    </message>
+    <message>
+        <source>Nenhum CTRC selecionado. Selecione na lista os CTRC a imprimir.</source>
+        <translation>Ningún CTRC seleccionado. Seleccione en la lista los CTRC a imprimir.</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::host::PluginLibrary</name>
+    <message>
+        <source>O plug-in %1 não tem a exportação %2.</source>
+        <translation>El plug-in %1 no tiene la exportación %2.</translation>
+    </message>
+    <message>
+        <source>A biblioteca do plug-in %1 não existe.</source>
+        <translation>La biblioteca del plug-in %1 no existe.</translation>
+    </message>
+    <message>
+        <source>A biblioteca do plug-in %1 não pôde ser carregada: %2</source>
+        <translation>La biblioteca del plug-in %1 no se pudo cargar: %2</translation>
     </message>
 </context>
 </TS>

@@ -1,207 +1,18 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
-<!-- One <context> per form class (the class the .ui or tr() texts belong to). -->
 <context>
-    <name>kevra::textprint::PreviewDialog</name>
+    <name>GradePesquisa</name>
     <message>
-        <source>Visualização - %1</source>
-        <translation>Preview - %1</translation>
-    </message>
-    <message>
-        <source>&lt; &amp;Anterior</source>
-        <translation>&lt; P&amp;revious</translation>
-    </message>
-    <message>
-        <source>&amp;Próxima &gt;</source>
-        <translation>&amp;Next &gt;</translation>
-    </message>
-    <message>
-        <source>Zoom</source>
-        <translation>Zoom</translation>
-    </message>
-    <message>
-        <source>Largura da Página</source>
-        <translation>Page width</translation>
-    </message>
-    <message>
-        <source>Página Inteira</source>
-        <translation>Whole page</translation>
-    </message>
-    <message>
-        <source>Tamanho Normal</source>
-        <translation>Normal size</translation>
-    </message>
-    <message>
-        <source>&amp;Zoom:</source>
-        <translation>&amp;Zoom:</translation>
-    </message>
-    <message>
-        <source>I&amp;mpressora:</source>
-        <translation>Print&amp;er:</translation>
-    </message>
-    <message>
-        <source>&amp;Imprimir</source>
-        <translation>&amp;Print</translation>
-    </message>
-    <message>
-        <source>&amp;Salvar em arquivo...</source>
-        <translation>&amp;Save to file...</translation>
-    </message>
-    <message>
-        <source>&amp;Fechar</source>
-        <translation>&amp;Close</translation>
-    </message>
-    <message>
-        <source>Página %1 de %2</source>
-        <translation>Page %1 of %2</translation>
-    </message>
-    <message>
-        <source>Arquivo %1</source>
-        <translation>File %1</translation>
-    </message>
-    <message>
-        <source>Impressora padrão do sistema</source>
-        <translation>System default printer</translation>
-    </message>
-    <message>
-        <source>Salvar impressão</source>
-        <translation>Save print</translation>
-    </message>
-    <message>
-        <source>Impressão ESC/P (*.prn);;Todos (*)</source>
-        <translation>ESC/P print (*.prn);;All (*)</translation>
+        <source>A lista está fechada: refaça a pesquisa antes de confirmar.</source>
+        <translation>The list is closed: run the search again before confirming.</translation>
     </message>
 </context>
 <context>
-    <name>kevra::ui::MessageBox</name>
+    <name>TF_CheckTabelaPrecoEmail</name>
     <message>
-        <source>Warning</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <source>Information</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>Confirm</source>
-        <translation>Confirm</translation>
-    </message>
-    <message>
-        <source>&amp;Yes</source>
-        <translation>&amp;Yes</translation>
-    </message>
-    <message>
-        <source>&amp;No</source>
-        <translation>&amp;No</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>&amp;Abort</source>
-        <translation>&amp;Abort</translation>
-    </message>
-    <message>
-        <source>&amp;Retry</source>
-        <translation>&amp;Retry</translation>
-    </message>
-    <message>
-        <source>&amp;Ignore</source>
-        <translation>&amp;Ignore</translation>
-    </message>
-    <message>
-        <source>&amp;All</source>
-        <translation>&amp;All</translation>
-    </message>
-    <message>
-        <source>N&amp;o to All</source>
-        <translation>N&amp;o to All</translation>
-    </message>
-    <message>
-        <source>Yes to &amp;All</source>
-        <translation>Yes to &amp;All</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Help</translation>
-    </message>
-</context>
-<context>
-    <name>TF_Print_Form5</name>
-    <message>
-        <source>Relatorio</source>
-        <translation>Report</translation>
-    </message>
-    <message>
-        <source>&amp;Visualiza</source>
-        <translation>&amp;View</translation>
-    </message>
-    <message>
-        <source>&amp;Imprime</source>
-        <translation>&amp;Print</translation>
-    </message>
-    <message>
-        <source>&amp;Envia</source>
-        <translation>&amp;Send</translation>
-    </message>
-    <message>
-        <source>&amp;Sair</source>
-        <translation>E&amp;xit</translation>
-    </message>
-    <message>
-        <source>Exibir o relatório em vídeo</source>
-        <translation>View the report on video</translation>
-    </message>
-    <message>
-        <source>Imprimir o relatório</source>
-        <translation>Print the report</translation>
-    </message>
-    <message>
-        <source>Enviar E-mail</source>
-        <translation>Send E-mail</translation>
-    </message>
-    <message>
-        <source>Fechar a janela</source>
-        <translation>Close the window</translation>
-    </message>
-</context>
-<context>
-    <name>kevra::core</name>
-    <message>
-        <source>'%1' não é um valor inteiro válido</source>
-        <translation>'%1' is not a valid integer value</translation>
-    </message>
-</context>
-<context>
-    <name>TF_RTabelaPrecoEmail</name>
-    <message>
-        <source>A empresa %1 não está cadastrada. Nenhuma tabela de preço foi enviada.</source>
-        <translation>Company %1 is not registered. No price table was sent.</translation>
-    </message>
-    <message>
-        <source>Enviando a tabela de preço ao agente %1 (%2 de %3)</source>
-        <translation>Sending the price table to agent %1 (%2 of %3)</translation>
-    </message>
-</context>
-<context>
-    <name>TF_Single_Form5</name>
-    <message>
-        <source>&amp;Sair</source>
-        <translation>E&amp;xit</translation>
-    </message>
-    <message>
-        <source>Fechar a tela</source>
-        <translation>Close the screen</translation>
+        <source> Mensagem do Sistema </source>
+        <translation> System Message </translation>
     </message>
 </context>
 <context>
@@ -209,6 +20,574 @@
     <message>
         <source>Fechar a janela</source>
         <translation>Close the window</translation>
+    </message>
+    <message>
+        <source>Localiza um registro</source>
+        <translation>Finds a record</translation>
+    </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>&amp;Find</translation>
+    </message>
+    <message>
+        <source>Exibir detalhes do item selecionado</source>
+        <translation>Show the details of the selected item</translation>
+    </message>
+    <message>
+        <source>&amp;Detalhes</source>
+        <translation>&amp;Details</translation>
+    </message>
+    <message>
+        <source>Imprimir os dados da consulta</source>
+        <translation>Print the data of the query</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>Exibir o gráfico da consulta</source>
+        <translation>Show the chart of the query</translation>
+    </message>
+    <message>
+        <source>&amp;Gráfico</source>
+        <translation>&amp;Chart</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Erro</name>
+    <message>
+        <source>Mensagem</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Copiar informações técnicas</source>
+        <translation>Copy technical information</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>Return</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Fretes_CTRC</name>
+    <message>
+        <source>Conhecimento de Transportes Rodoviário de Cargas</source>
+        <translation>Road Cargo Consignment Notes</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Company</translation>
+    </message>
+    <message>
+        <source>Período</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>a</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Pendentes</source>
+        <translation>Pending</translation>
+    </message>
+    <message>
+        <source>Impressos</source>
+        <translation>Printed</translation>
+    </message>
+    <message>
+        <source>Cancelados</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>&amp;Atualizar</source>
+        <translation>&amp;Refresh</translation>
+    </message>
+    <message>
+        <source>Imprimir CTRC (&amp;36 linhas)</source>
+        <translation>Print CTRC (&amp;36 lines)</translation>
+    </message>
+    <message>
+        <source>Imprimir CTRC (&amp;48 linhas)</source>
+        <translation>Print CTRC (&amp;48 lines)</translation>
+    </message>
+    <message>
+        <source>&amp;Fechar</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Nº CTRC</source>
+        <translation>CTRC no.</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Emissão</source>
+        <translation>Issued</translation>
+    </message>
+    <message>
+        <source>Nat. operação</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>Remetente</source>
+        <translation>Sender</translation>
+    </message>
+    <message>
+        <source>Destinatário</source>
+        <translation>Recipient</translation>
+    </message>
+    <message>
+        <source>Cidade de destino</source>
+        <translation>Destination city</translation>
+    </message>
+    <message>
+        <source>Carga</source>
+        <translation>Cargo</translation>
+    </message>
+    <message>
+        <source>Volumes</source>
+        <translation>Packages</translation>
+    </message>
+    <message>
+        <source>Espécie</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Peso (kg)</source>
+        <translation>Weight (kg)</translation>
+    </message>
+    <message>
+        <source>Valor do frete</source>
+        <translation>Freight value</translation>
+    </message>
+    <message>
+        <source>Frete</source>
+        <translation>Freight</translation>
+    </message>
+    <message>
+        <source>Placa</source>
+        <translation>Plate</translation>
+    </message>
+    <message>
+        <source>Motorista</source>
+        <translation>Driver</translation>
+    </message>
+    <message>
+        <source>Pendente</source>
+        <translation>Pending</translation>
+    </message>
+    <message>
+        <source>Impresso</source>
+        <translation>Printed</translation>
+    </message>
+    <message>
+        <source>Cancelado</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>Pago</source>
+        <translation>Paid</translation>
+    </message>
+    <message>
+        <source>A Pagar</source>
+        <translation>To pay</translation>
+    </message>
+    <message>
+        <source>Pago por</source>
+        <translation>Paid by</translation>
+    </message>
+    <message>
+        <source>Emissão dos Fretes</source>
+        <translation>Freight printing</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; não é um valor numérico válido.</source>
+        <translation>&apos;%1&apos; is not a valid numeric value.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Global_Form5</name>
+    <message>
+        <source>&lt;Inserir um Título&gt;</source>
+        <translation>&lt;Insert a Title&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Notify</name>
+    <message>
+        <source>Enviar Notificação</source>
+        <translation>Send Notification</translation>
+    </message>
+    <message>
+        <source>&amp;Enviar</source>
+        <translation>&amp;Send</translation>
+    </message>
+    <message>
+        <source>Remetente</source>
+        <translation>Sender</translation>
+    </message>
+    <message>
+        <source>Destinatários</source>
+        <translation>Recipients</translation>
+    </message>
+    <message>
+        <source>Selecionar outro e-mail da entidade</source>
+        <translation>Select another e-mail address of the entity</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Selecionar Todos</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>Desmarcar Todos</source>
+        <translation>Deselect All</translation>
+    </message>
+    <message>
+        <source>Inverter Seleção</source>
+        <translation>Invert Selection</translation>
+    </message>
+    <message>
+        <source>Assunto</source>
+        <translation>Subject</translation>
+    </message>
+    <message>
+        <source>Selecionar o Assunto</source>
+        <translation>Select the Subject</translation>
+    </message>
+    <message>
+        <source>Mensagem</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Anexo</source>
+        <translation>Attachment</translation>
+    </message>
+    <message>
+        <source>Arquivo</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Tamanho</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Anexar Arquivo</source>
+        <translation>Attach File</translation>
+    </message>
+    <message>
+        <source>Remover Anexo</source>
+        <translation>Remove Attachment</translation>
+    </message>
+</context>
+<context>
+    <name>TF_PesquisaGlobal</name>
+    <message>
+        <source>Pesquisa </source>
+        <translation>Search </translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancela</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Tabela</source>
+        <translation>&amp;Table</translation>
+    </message>
+    <message>
+        <source>Modo de Pesquisa:</source>
+        <translation>Search Mode:</translation>
+    </message>
+    <message>
+        <source>&amp;Pesquisar</source>
+        <translation>&amp;Search</translation>
+    </message>
+    <message>
+        <source>Considera o conteúdo do campo para executar a pesquisa</source>
+        <translation>Searches anywhere in the field</translation>
+    </message>
+    <message>
+        <source>Conteúdo</source>
+        <translation>Contains</translation>
+    </message>
+    <message>
+        <source>Considera o início do campo para executar a pesquisa</source>
+        <translation>Searches the start of the field</translation>
+    </message>
+    <message>
+        <source>Iniciado por</source>
+        <translation>Starts with</translation>
+    </message>
+    <message>
+        <source>Considera o final do campo para executar a pesquisa</source>
+        <translation>Searches the end of the field</translation>
+    </message>
+    <message>
+        <source>Finalizado por</source>
+        <translation>Ends with</translation>
+    </message>
+    <message>
+        <source>F3</source>
+        <translation>F3</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>Return</translation>
+    </message>
+    <message>
+        <source>Cancela</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>&amp;Find</translation>
+    </message>
+    <message>
+        <source>Erro no filtro!</source>
+        <translation>Filter error!</translation>
+    </message>
+</context>
+<context>
+    <name>TF_PesquisaGlobal2</name>
+    <message>
+        <source>Pesquisa </source>
+        <translation>Search </translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancela</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Tabela</source>
+        <translation>&amp;Table</translation>
+    </message>
+    <message>
+        <source>&amp;Maiúsculas</source>
+        <translation>&amp;Upper case</translation>
+    </message>
+    <message>
+        <source>Mi&amp;núsculas</source>
+        <translation>&amp;Lower case</translation>
+    </message>
+    <message>
+        <source>&amp;Pesquisar</source>
+        <translation>&amp;Search</translation>
+    </message>
+    <message>
+        <source>&amp;Idêntico</source>
+        <translation>&amp;As typed</translation>
+    </message>
+    <message>
+        <source>F3</source>
+        <translation>F3</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>Return</translation>
+    </message>
+    <message>
+        <source>Cancela</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>&amp;Find</translation>
+    </message>
+</context>
+<context>
+    <name>TF_PesquisaGlobal5</name>
+    <message>
+        <source>Pesquisa </source>
+        <translation>Search </translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancela</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Localiza um registro</source>
+        <translation>Finds a record</translation>
+    </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>&amp;Find</translation>
+    </message>
+    <message>
+        <source>&amp;Tabela</source>
+        <translation>&amp;Table</translation>
+    </message>
+    <message>
+        <source>&amp;Maiúsculas</source>
+        <translation>&amp;Upper case</translation>
+    </message>
+    <message>
+        <source>Mi&amp;núsculas</source>
+        <translation>&amp;Lower case</translation>
+    </message>
+    <message>
+        <source>&amp;Idêntico</source>
+        <translation>&amp;As typed</translation>
+    </message>
+    <message>
+        <source>F3</source>
+        <translation>F3</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>Return</translation>
+    </message>
+    <message>
+        <source>Cancela</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Localizar</source>
+        <translation>Find</translation>
+    </message>
+</context>
+<context>
+    <name>TF_PesquisaGlobal5Report</name>
+    <message>
+        <source>Pesquisa </source>
+        <translation>Search </translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancela</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Localiza um registro</source>
+        <translation>Finds a record</translation>
+    </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>&amp;Find</translation>
+    </message>
+    <message>
+        <source>&amp;Tabela</source>
+        <translation>&amp;Table</translation>
+    </message>
+    <message>
+        <source>Ativos</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>Inativos</source>
+        <translation>Inactive</translation>
+    </message>
+    <message>
+        <source>&amp;Maiúsculas</source>
+        <translation>&amp;Upper case</translation>
+    </message>
+    <message>
+        <source>Mi&amp;núsculas</source>
+        <translation>&amp;Lower case</translation>
+    </message>
+    <message>
+        <source>&amp;Idêntico</source>
+        <translation>&amp;As typed</translation>
+    </message>
+    <message>
+        <source>Selecionar Todos</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>Desmarcar Todos</source>
+        <translation>Deselect All</translation>
+    </message>
+    <message>
+        <source>Inverter Seleção</source>
+        <translation>Invert Selection</translation>
+    </message>
+    <message>
+        <source>F3</source>
+        <translation>F3</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>Return</translation>
+    </message>
+    <message>
+        <source>Cancela</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Localizar</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>Nome de campo ativo inválido: &quot;%1&quot;. Use um identificador simples.</source>
+        <translation>Invalid active-flag field name: &quot;%1&quot;. Use a plain identifier.</translation>
+    </message>
+    <message>
+        <source>A pesquisa mostra no máximo 9 campos de dados; o comando tem %1.</source>
+        <translation>The search shows at most 9 data fields; the statement has %1.</translation>
+    </message>
+    <message>
+        <source>Informe uma das situações, &quot;Ativo&quot; ou &quot;Inativo&quot; !</source>
+        <translation>Choose one of the states, &quot;Active&quot; or &quot;Inactive&quot;!</translation>
     </message>
 </context>
 <context>
@@ -285,6 +664,410 @@
         <source>Sair</source>
         <translation>Exit</translation>
     </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Ctrl+G</source>
+        <translation>Ctrl+G</translation>
+    </message>
+    <message>
+        <source>Ctrl+Z</source>
+        <translation>Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Print_Form5</name>
+    <message>
+        <source>Relatorio</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>&amp;Visualiza</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>&amp;Envia</source>
+        <translation>&amp;Send</translation>
+    </message>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>Exibir o relatório em vídeo</source>
+        <translation>View the report on video</translation>
+    </message>
+    <message>
+        <source>Imprimir o relatório</source>
+        <translation>Print the report</translation>
+    </message>
+    <message>
+        <source>Enviar E-mail</source>
+        <translation>Send E-mail</translation>
+    </message>
+    <message>
+        <source>Fechar a janela</source>
+        <translation>Close the window</translation>
+    </message>
+    <message>
+        <source>Exportar</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>E&amp;xportar</source>
+        <translation>&amp;Export</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ProcessarContabilizacaoInconsistencia</name>
+    <message>
+        <source>Imprimir o relatório</source>
+        <translation>Print the report</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Print</translation>
+    </message>
+</context>
+<context>
+    <name>TF_RTabelaPrecoEmail</name>
+    <message>
+        <source>A empresa %1 não está cadastrada. Nenhuma tabela de preço foi enviada.</source>
+        <translation>Company %1 is not registered. No price table was sent.</translation>
+    </message>
+    <message>
+        <source>Enviando a tabela de preço ao agente %1 (%2 de %3)</source>
+        <translation>Sending the price table to agent %1 (%2 of %3)</translation>
+    </message>
+    <message>
+        <source>Equipe Venda</source>
+        <translation>Sales Team</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>&lt; Todas &gt;</source>
+        <translation>&lt; All &gt;</translation>
+    </message>
+    <message>
+        <source>Agentes</source>
+        <translation>Agents</translation>
+    </message>
+    <message>
+        <source>Selecione o Almoxarifado clicando na lupa ao lado ou teclando F3</source>
+        <translation>Select the warehouse by clicking the magnifier beside it or pressing F3</translation>
+    </message>
+    <message>
+        <source>&lt; Todos &gt;</source>
+        <translation>&lt; All &gt;</translation>
+    </message>
+    <message>
+        <source>Linhas</source>
+        <translation>Lines</translation>
+    </message>
+    <message>
+        <source>Tabelas</source>
+        <translation>Tables</translation>
+    </message>
+    <message>
+        <source>Enviar somente tabelas com tipo preço</source>
+        <translation>Send only tables with price type</translation>
+    </message>
+    <message>
+        <source>Único</source>
+        <translation>Single</translation>
+    </message>
+    <message>
+        <source>Calculado por Condição de Pagamento</source>
+        <translation>Calculated by Payment Term</translation>
+    </message>
+    <message>
+        <source>Condições Pagamento</source>
+        <translation>Payment Terms</translation>
+    </message>
+    <message>
+        <source>Código</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Limpar Condições Pagamento listando todas as Condições da Tabela</source>
+        <translation>Clear the payment terms, listing every term of the table</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Listar Peso Médio do Produto</source>
+        <translation>List the Product&apos;s Average Weight</translation>
+    </message>
+</context>
+<context>
+    <name>TF_RelatorioExportar</name>
+    <message>
+        <source>Formato</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Caminho</source>
+        <translation>Path</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Single_Form5</name>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>Fechar a tela</source>
+        <translation>Close the screen</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::core</name>
+    <message>
+        <source>&apos;%1&apos; não é um valor inteiro válido</source>
+        <translation>&apos;%1&apos; is not a valid integer value</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::ctrc</name>
+    <message>
+        <source>Erro desconhecido.</source>
+        <translation>Unknown error.</translation>
+    </message>
+    <message>
+        <source>Formulário de CTRC não informado.</source>
+        <translation>No CTRC form was given.</translation>
+    </message>
+    <message>
+        <source>Além do erro da impressão, o relatório não pôde ser fechado: %1</source>
+        <translation>Besides the printing error, the report could not be closed: %1</translation>
+    </message>
+    <message>
+        <source>Além do erro da impressão, a lista de CTRC não pôde ser atualizada: %1</source>
+        <translation>Besides the printing error, the CTRC list could not be refreshed: %1</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::db::Field</name>
+    <message>
+        <source>&apos;%1&apos; não é um valor inteiro válido</source>
+        <translation>&apos;%1&apos; is not a valid integer value</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; não é um valor de ponto flutuante válido</source>
+        <translation>&apos;%1&apos; is not a valid floating point value</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; não é uma data e hora válida</source>
+        <translation>&apos;%1&apos; is not a valid date and time</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::erpdb::OracleDialect</name>
+    <message>
+        <source>pt_BR</source>
+        <comment>The locale whose number format the busy message uses.</comment>
+        <translation>en_US</translation>
+    </message>
+    <message>
+        <source>Banco de dados ocupado por outra sessão: a espera de %1 s terminou sem que fosse possível executar &quot;%2&quot;.</source>
+        <translation>Database busy with another session: the wait of %1 s ended before &quot;%2&quot; could run.</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::report</name>
+    <message>
+        <source>Não foi possível iniciar uma nova página.</source>
+        <translation>A new page could not be started.</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o arquivo %1: o disco está cheio.</source>
+        <translation>The file %1 could not be written: the disk is full.</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o arquivo %1: %2</source>
+        <translation>The file %1 could not be written: %2</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o arquivo %1.</source>
+        <translation>The file %1 could not be written.</translation>
+    </message>
+    <message>
+        <source>Não foi possível iniciar a impressora %1.</source>
+        <translation>The printer %1 could not be started.</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::report::PreviewWidget</name>
+    <message>
+        <source>Página %1 de %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>Imprimindo...</source>
+        <translation>Printing...</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::textprint</name>
+    <message>
+        <source>Não foi possível gravar a impressão em &quot;%1&quot;: %2</source>
+        <translation>The print could not be written to &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>O comando &quot;lp&quot; do CUPS não está instalado (pacote cups-client): não é possível enviar a impressão à fila. Instale-o ou imprima para um arquivo.</source>
+        <translation>The CUPS command &quot;lp&quot; is not installed (package cups-client): the print cannot be sent to the queue. Install it or print to a file.</translation>
+    </message>
+    <message>
+        <source>Nome de fila de impressão inválido: &quot;%1&quot;.</source>
+        <translation>Invalid print queue name: &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Não foi possível iniciar o comando &quot;lp&quot;: %1</source>
+        <translation>The &quot;lp&quot; command could not be started: %1</translation>
+    </message>
+    <message>
+        <source>O comando &quot;lp&quot; não terminou a tempo; a impressão foi cancelada.</source>
+        <translation>The &quot;lp&quot; command did not finish in time; the print was cancelled.</translation>
+    </message>
+    <message>
+        <source>O CUPS recusou a impressão (lp terminou com código %1): %2</source>
+        <translation>CUPS refused the print (lp ended with code %1): %2</translation>
+    </message>
+    <message>
+        <source>Relatório</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>As configurações da página não podem mudar com um relatório aberto.</source>
+        <translation>The page settings cannot change while a report is open.</translation>
+    </message>
+    <message>
+        <source>Número de linhas por página inválido: %1.</source>
+        <translation>Invalid number of lines per page: %1.</translation>
+    </message>
+    <message>
+        <source>Número de colunas inválido: %1.</source>
+        <translation>Invalid number of columns: %1.</translation>
+    </message>
+    <message>
+        <source>Linhas por polegada inválidas: %1 (use 6 ou 8).</source>
+        <translation>Invalid lines per inch: %1 (use 6 or 8).</translation>
+    </message>
+    <message>
+        <source>Caracteres por polegada inválidos: %1.</source>
+        <translation>Invalid characters per inch: %1.</translation>
+    </message>
+    <message>
+        <source>Já existe um relatório aberto.</source>
+        <translation>A report is already open.</translation>
+    </message>
+    <message>
+        <source>Nenhum relatório aberto. Abra o relatório antes de imprimir.</source>
+        <translation>No report is open. Open the report before printing.</translation>
+    </message>
+    <message>
+        <source>Posição fora da página: linha %1, coluna %2 (a página tem %3 linhas e %4 colunas).</source>
+        <translation>Position outside the page: line %1, column %2 (the page has %3 lines and %4 columns).</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::textprint::PreviewDialog</name>
+    <message>
+        <source>Visualização - %1</source>
+        <translation>Preview - %1</translation>
+    </message>
+    <message>
+        <source>&lt; &amp;Anterior</source>
+        <translation>&lt; P&amp;revious</translation>
+    </message>
+    <message>
+        <source>&amp;Próxima &gt;</source>
+        <translation>&amp;Next &gt;</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Largura da Página</source>
+        <translation>Page width</translation>
+    </message>
+    <message>
+        <source>Página Inteira</source>
+        <translation>Whole page</translation>
+    </message>
+    <message>
+        <source>Tamanho Normal</source>
+        <translation>Normal size</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom:</source>
+        <translation>&amp;Zoom:</translation>
+    </message>
+    <message>
+        <source>I&amp;mpressora:</source>
+        <translation>Print&amp;er:</translation>
+    </message>
+    <message>
+        <source>&amp;Imprimir</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>&amp;Salvar em arquivo...</source>
+        <translation>&amp;Save to file...</translation>
+    </message>
+    <message>
+        <source>&amp;Fechar</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Página %1 de %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>Arquivo %1</source>
+        <translation>File %1</translation>
+    </message>
+    <message>
+        <source>Impressora padrão do sistema</source>
+        <translation>System default printer</translation>
+    </message>
+    <message>
+        <source>Salvar impressão</source>
+        <translation>Save print</translation>
+    </message>
+    <message>
+        <source>Impressão ESC/P (*.prn);;Todos (*)</source>
+        <translation>ESC/P print (*.prn);;All (*)</translation>
+    </message>
 </context>
 <context>
     <name>kevra::ui</name>
@@ -310,45 +1093,70 @@
     </message>
     <message>
         <source>O arquivo &quot;%1&quot; é o arquivo &quot;%2&quot; do banco de dados aberto e não pode ser substituído. Escolha outro arquivo.</source>
-        <translation>The file &quot;%1&quot; is the open database's file &quot;%2&quot; and cannot be replaced. Choose another file.</translation>
+        <translation>The file &quot;%1&quot; is the open database&apos;s file &quot;%2&quot; and cannot be replaced. Choose another file.</translation>
     </message>
 </context>
 <context>
-    <name>kevra::erpdb::OracleDialect</name>
+    <name>kevra::ui::MessageBox</name>
     <message>
-        <comment>The locale whose number format the busy message uses.</comment>
-        <source>pt_BR</source>
-        <translation>en_US</translation>
+        <source>Warning</source>
+        <translation>Warning</translation>
     </message>
     <message>
-        <source>Banco de dados ocupado por outra sessão: a espera de %1 s terminou sem que fosse possível executar &quot;%2&quot;.</source>
-        <translation>Database busy with another session: the wait of %1 s ended before &quot;%2&quot; could run.</translation>
-    </message>
-</context>
-<context>
-    <name>kevra::report::PreviewWidget</name>
-    <message>
-        <source>Página %1 de %2</source>
-        <translation>Page %1 of %2</translation>
+        <source>Error</source>
+        <translation>Error</translation>
     </message>
     <message>
-        <source>Imprimindo...</source>
-        <translation>Printing...</translation>
-    </message>
-</context>
-<context>
-    <name>kevra::db::Field</name>
-    <message>
-        <source>&apos;%1&apos; não é um valor inteiro válido</source>
-        <translation>&apos;%1&apos; is not a valid integer value</translation>
+        <source>Information</source>
+        <translation>Information</translation>
     </message>
     <message>
-        <source>&apos;%1&apos; não é um valor de ponto flutuante válido</source>
-        <translation>&apos;%1&apos; is not a valid floating point value</translation>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
     </message>
     <message>
-        <source>&apos;%1&apos; não é uma data e hora válida</source>
-        <translation>&apos;%1&apos; is not a valid date and time</translation>
+        <source>&amp;Yes</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Abort</source>
+        <translation>&amp;Abort</translation>
+    </message>
+    <message>
+        <source>&amp;Retry</source>
+        <translation>&amp;Retry</translation>
+    </message>
+    <message>
+        <source>&amp;Ignore</source>
+        <translation>&amp;Ignore</translation>
+    </message>
+    <message>
+        <source>&amp;All</source>
+        <translation>&amp;All</translation>
+    </message>
+    <message>
+        <source>N&amp;o to All</source>
+        <translation>N&amp;o to All</translation>
+    </message>
+    <message>
+        <source>Yes to &amp;All</source>
+        <translation>Yes to &amp;All</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Help</translation>
     </message>
 </context>
 </TS>

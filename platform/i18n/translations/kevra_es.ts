@@ -1,207 +1,18 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="pt_BR">
-<!-- One <context> per form class (the class the .ui or tr() texts belong to). -->
 <context>
-    <name>kevra::textprint::PreviewDialog</name>
+    <name>GradePesquisa</name>
     <message>
-        <source>Visualização - %1</source>
-        <translation>Vista previa - %1</translation>
-    </message>
-    <message>
-        <source>&lt; &amp;Anterior</source>
-        <translation>&lt; &amp;Anterior</translation>
-    </message>
-    <message>
-        <source>&amp;Próxima &gt;</source>
-        <translation>&amp;Siguiente &gt;</translation>
-    </message>
-    <message>
-        <source>Zoom</source>
-        <translation>Zoom</translation>
-    </message>
-    <message>
-        <source>Largura da Página</source>
-        <translation>Ancho de página</translation>
-    </message>
-    <message>
-        <source>Página Inteira</source>
-        <translation>Página entera</translation>
-    </message>
-    <message>
-        <source>Tamanho Normal</source>
-        <translation>Tamaño normal</translation>
-    </message>
-    <message>
-        <source>&amp;Zoom:</source>
-        <translation>&amp;Zoom:</translation>
-    </message>
-    <message>
-        <source>I&amp;mpressora:</source>
-        <translation>Im&amp;presora:</translation>
-    </message>
-    <message>
-        <source>&amp;Imprimir</source>
-        <translation>&amp;Imprimir</translation>
-    </message>
-    <message>
-        <source>&amp;Salvar em arquivo...</source>
-        <translation>&amp;Guardar en archivo...</translation>
-    </message>
-    <message>
-        <source>&amp;Fechar</source>
-        <translation>&amp;Cerrar</translation>
-    </message>
-    <message>
-        <source>Página %1 de %2</source>
-        <translation>Página %1 de %2</translation>
-    </message>
-    <message>
-        <source>Arquivo %1</source>
-        <translation>Archivo %1</translation>
-    </message>
-    <message>
-        <source>Impressora padrão do sistema</source>
-        <translation>Impresora predeterminada del sistema</translation>
-    </message>
-    <message>
-        <source>Salvar impressão</source>
-        <translation>Guardar impresión</translation>
-    </message>
-    <message>
-        <source>Impressão ESC/P (*.prn);;Todos (*)</source>
-        <translation>Impresión ESC/P (*.prn);;Todos (*)</translation>
+        <source>A lista está fechada: refaça a pesquisa antes de confirmar.</source>
+        <translation>La lista está cerrada: vuelva a hacer la búsqueda antes de confirmar.</translation>
     </message>
 </context>
 <context>
-    <name>kevra::ui::MessageBox</name>
+    <name>TF_CheckTabelaPrecoEmail</name>
     <message>
-        <source>Warning</source>
-        <translation>Advertencia</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <source>Information</source>
-        <translation>Información</translation>
-    </message>
-    <message>
-        <source>Confirm</source>
-        <translation>Confirmar</translation>
-    </message>
-    <message>
-        <source>&amp;Yes</source>
-        <translation>&amp;Sí</translation>
-    </message>
-    <message>
-        <source>&amp;No</source>
-        <translation>&amp;No</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancelar</translation>
-    </message>
-    <message>
-        <source>&amp;Abort</source>
-        <translation>&amp;Abortar</translation>
-    </message>
-    <message>
-        <source>&amp;Retry</source>
-        <translation>&amp;Reintente</translation>
-    </message>
-    <message>
-        <source>&amp;Ignore</source>
-        <translation>&amp;Pasar por alto</translation>
-    </message>
-    <message>
-        <source>&amp;All</source>
-        <translation>&amp;Todo</translation>
-    </message>
-    <message>
-        <source>N&amp;o to All</source>
-        <translation>N&amp;o a todo</translation>
-    </message>
-    <message>
-        <source>Yes to &amp;All</source>
-        <translation>Sí &amp;a todo</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Ayudar</translation>
-    </message>
-</context>
-<context>
-    <name>TF_Print_Form5</name>
-    <message>
-        <source>Relatorio</source>
-        <translation>Reporte</translation>
-    </message>
-    <message>
-        <source>&amp;Visualiza</source>
-        <translation>&amp;Ver</translation>
-    </message>
-    <message>
-        <source>&amp;Imprime</source>
-        <translation>&amp;Imprime</translation>
-    </message>
-    <message>
-        <source>&amp;Envia</source>
-        <translation>&amp;Envia</translation>
-    </message>
-    <message>
-        <source>&amp;Sair</source>
-        <translation>&amp;Salir</translation>
-    </message>
-    <message>
-        <source>Exibir o relatório em vídeo</source>
-        <translation>Vea el informe en video</translation>
-    </message>
-    <message>
-        <source>Imprimir o relatório</source>
-        <translation>Imprimir el informe</translation>
-    </message>
-    <message>
-        <source>Enviar E-mail</source>
-        <translation>Enviar correo</translation>
-    </message>
-    <message>
-        <source>Fechar a janela</source>
-        <translation>Cierre la ventana</translation>
-    </message>
-</context>
-<context>
-    <name>kevra::core</name>
-    <message>
-        <source>'%1' não é um valor inteiro válido</source>
-        <translation>'%1' no es un valor entero válido</translation>
-    </message>
-</context>
-<context>
-    <name>TF_RTabelaPrecoEmail</name>
-    <message>
-        <source>A empresa %1 não está cadastrada. Nenhuma tabela de preço foi enviada.</source>
-        <translation>La empresa %1 no está registrada. No se envió ninguna tabla de precios.</translation>
-    </message>
-    <message>
-        <source>Enviando a tabela de preço ao agente %1 (%2 de %3)</source>
-        <translation>Enviando la tabla de precios al agente %1 (%2 de %3)</translation>
-    </message>
-</context>
-<context>
-    <name>TF_Single_Form5</name>
-    <message>
-        <source>&amp;Sair</source>
-        <translation>&amp;Salir</translation>
-    </message>
-    <message>
-        <source>Fechar a tela</source>
-        <translation>Cierre la pantalla</translation>
+        <source> Mensagem do Sistema </source>
+        <translation> Mensaje del sistema </translation>
     </message>
 </context>
 <context>
@@ -209,6 +20,574 @@
     <message>
         <source>Fechar a janela</source>
         <translation>Cierre la ventana</translation>
+    </message>
+    <message>
+        <source>Localiza um registro</source>
+        <translation>Localiza un registro</translation>
+    </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>&amp;Localizar</translation>
+    </message>
+    <message>
+        <source>Exibir detalhes do item selecionado</source>
+        <translation>Mostrar los detalles del elemento seleccionado</translation>
+    </message>
+    <message>
+        <source>&amp;Detalhes</source>
+        <translation>&amp;Detalles</translation>
+    </message>
+    <message>
+        <source>Imprimir os dados da consulta</source>
+        <translation>Imprimir los datos de la consulta</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Imprime</translation>
+    </message>
+    <message>
+        <source>Exibir o gráfico da consulta</source>
+        <translation>Mostrar el gráfico de la consulta</translation>
+    </message>
+    <message>
+        <source>&amp;Gráfico</source>
+        <translation>&amp;Gráfico</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Erro</name>
+    <message>
+        <source>Mensagem</source>
+        <translation>Mensaje</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Copiar informações técnicas</source>
+        <translation>Copiar información técnica</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>Return</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Fretes_CTRC</name>
+    <message>
+        <source>Conhecimento de Transportes Rodoviário de Cargas</source>
+        <translation>Conocimiento de Transporte Carretero de Cargas</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>Período</source>
+        <translation>Período</translation>
+    </message>
+    <message>
+        <source>a</source>
+        <translation>a</translation>
+    </message>
+    <message>
+        <source>Pendentes</source>
+        <translation>Pendientes</translation>
+    </message>
+    <message>
+        <source>Impressos</source>
+        <translation>Impresos</translation>
+    </message>
+    <message>
+        <source>Cancelados</source>
+        <translation>Cancelados</translation>
+    </message>
+    <message>
+        <source>&amp;Atualizar</source>
+        <translation>A&amp;ctualizar</translation>
+    </message>
+    <message>
+        <source>Imprimir CTRC (&amp;36 linhas)</source>
+        <translation>Imprimir CTRC (&amp;36 líneas)</translation>
+    </message>
+    <message>
+        <source>Imprimir CTRC (&amp;48 linhas)</source>
+        <translation>Imprimir CTRC (&amp;48 líneas)</translation>
+    </message>
+    <message>
+        <source>&amp;Fechar</source>
+        <translation>&amp;Cerrar</translation>
+    </message>
+    <message>
+        <source>Nº CTRC</source>
+        <translation>N.º CTRC</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Situación</translation>
+    </message>
+    <message>
+        <source>Emissão</source>
+        <translation>Emisión</translation>
+    </message>
+    <message>
+        <source>Nat. operação</source>
+        <translation>Nat. operación</translation>
+    </message>
+    <message>
+        <source>Remetente</source>
+        <translation>Remitente</translation>
+    </message>
+    <message>
+        <source>Destinatário</source>
+        <translation>Destinatario</translation>
+    </message>
+    <message>
+        <source>Cidade de destino</source>
+        <translation>Ciudad de destino</translation>
+    </message>
+    <message>
+        <source>Carga</source>
+        <translation>Carga</translation>
+    </message>
+    <message>
+        <source>Volumes</source>
+        <translation>Bultos</translation>
+    </message>
+    <message>
+        <source>Espécie</source>
+        <translation>Especie</translation>
+    </message>
+    <message>
+        <source>Peso (kg)</source>
+        <translation>Peso (kg)</translation>
+    </message>
+    <message>
+        <source>Valor do frete</source>
+        <translation>Valor del flete</translation>
+    </message>
+    <message>
+        <source>Frete</source>
+        <translation>Flete</translation>
+    </message>
+    <message>
+        <source>Placa</source>
+        <translation>Placa</translation>
+    </message>
+    <message>
+        <source>Motorista</source>
+        <translation>Conductor</translation>
+    </message>
+    <message>
+        <source>Pendente</source>
+        <translation>Pendiente</translation>
+    </message>
+    <message>
+        <source>Impresso</source>
+        <translation>Impreso</translation>
+    </message>
+    <message>
+        <source>Cancelado</source>
+        <translation>Cancelado</translation>
+    </message>
+    <message>
+        <source>Pago</source>
+        <translation>Pagado</translation>
+    </message>
+    <message>
+        <source>A Pagar</source>
+        <translation>A pagar</translation>
+    </message>
+    <message>
+        <source>Pago por</source>
+        <translation>Pagado por</translation>
+    </message>
+    <message>
+        <source>Emissão dos Fretes</source>
+        <translation>Emisión de los fletes</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; não é um valor numérico válido.</source>
+        <translation>&apos;%1&apos; no es un valor numérico válido.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Global_Form5</name>
+    <message>
+        <source>&lt;Inserir um Título&gt;</source>
+        <translation>&lt;Insertar un título&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Notify</name>
+    <message>
+        <source>Enviar Notificação</source>
+        <translation>Enviar notificación</translation>
+    </message>
+    <message>
+        <source>&amp;Enviar</source>
+        <translation>&amp;Enviar</translation>
+    </message>
+    <message>
+        <source>Remetente</source>
+        <translation>Remitente</translation>
+    </message>
+    <message>
+        <source>Destinatários</source>
+        <translation>Destinatarios</translation>
+    </message>
+    <message>
+        <source>Selecionar outro e-mail da entidade</source>
+        <translation>Seleccionar otro correo electrónico de la entidad</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Selecionar Todos</source>
+        <translation>Seleccionar todos</translation>
+    </message>
+    <message>
+        <source>Desmarcar Todos</source>
+        <translation>Desmarcar todos</translation>
+    </message>
+    <message>
+        <source>Inverter Seleção</source>
+        <translation>Invertir selección</translation>
+    </message>
+    <message>
+        <source>Assunto</source>
+        <translation>Asunto</translation>
+    </message>
+    <message>
+        <source>Selecionar o Assunto</source>
+        <translation>Seleccionar el asunto</translation>
+    </message>
+    <message>
+        <source>Mensagem</source>
+        <translation>Mensaje</translation>
+    </message>
+    <message>
+        <source>Anexo</source>
+        <translation>Adjunto</translation>
+    </message>
+    <message>
+        <source>Arquivo</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Tamanho</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Anexar Arquivo</source>
+        <translation>Adjuntar archivo</translation>
+    </message>
+    <message>
+        <source>Remover Anexo</source>
+        <translation>Quitar adjunto</translation>
+    </message>
+</context>
+<context>
+    <name>TF_PesquisaGlobal</name>
+    <message>
+        <source>Pesquisa </source>
+        <translation>Búsqueda </translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancela</source>
+        <translation>&amp;Cancelar</translation>
+    </message>
+    <message>
+        <source>&amp;Tabela</source>
+        <translation>&amp;Tabla</translation>
+    </message>
+    <message>
+        <source>Modo de Pesquisa:</source>
+        <translation>Modo de búsqueda:</translation>
+    </message>
+    <message>
+        <source>&amp;Pesquisar</source>
+        <translation>&amp;Buscar</translation>
+    </message>
+    <message>
+        <source>Considera o conteúdo do campo para executar a pesquisa</source>
+        <translation>Considera el contenido del campo para realizar la búsqueda</translation>
+    </message>
+    <message>
+        <source>Conteúdo</source>
+        <translation>Contenido</translation>
+    </message>
+    <message>
+        <source>Considera o início do campo para executar a pesquisa</source>
+        <translation>Considera el inicio del campo para realizar la búsqueda</translation>
+    </message>
+    <message>
+        <source>Iniciado por</source>
+        <translation>Iniciado por</translation>
+    </message>
+    <message>
+        <source>Considera o final do campo para executar a pesquisa</source>
+        <translation>Considera el final del campo para realizar la búsqueda</translation>
+    </message>
+    <message>
+        <source>Finalizado por</source>
+        <translation>Finalizado por</translation>
+    </message>
+    <message>
+        <source>F3</source>
+        <translation>F3</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>Return</translation>
+    </message>
+    <message>
+        <source>Cancela</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>&amp;Localizar</translation>
+    </message>
+    <message>
+        <source>Erro no filtro!</source>
+        <translation>¡Error en el filtro!</translation>
+    </message>
+</context>
+<context>
+    <name>TF_PesquisaGlobal2</name>
+    <message>
+        <source>Pesquisa </source>
+        <translation>Búsqueda </translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancela</source>
+        <translation>&amp;Cancelar</translation>
+    </message>
+    <message>
+        <source>&amp;Tabela</source>
+        <translation>&amp;Tabla</translation>
+    </message>
+    <message>
+        <source>&amp;Maiúsculas</source>
+        <translation>&amp;Mayúsculas</translation>
+    </message>
+    <message>
+        <source>Mi&amp;núsculas</source>
+        <translation>Mi&amp;núsculas</translation>
+    </message>
+    <message>
+        <source>&amp;Pesquisar</source>
+        <translation>&amp;Buscar</translation>
+    </message>
+    <message>
+        <source>&amp;Idêntico</source>
+        <translation>&amp;Idéntico</translation>
+    </message>
+    <message>
+        <source>F3</source>
+        <translation>F3</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>Return</translation>
+    </message>
+    <message>
+        <source>Cancela</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>&amp;Localizar</translation>
+    </message>
+</context>
+<context>
+    <name>TF_PesquisaGlobal5</name>
+    <message>
+        <source>Pesquisa </source>
+        <translation>Búsqueda </translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancela</source>
+        <translation>&amp;Cancelar</translation>
+    </message>
+    <message>
+        <source>Localiza um registro</source>
+        <translation>Localiza un registro</translation>
+    </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>&amp;Localizar</translation>
+    </message>
+    <message>
+        <source>&amp;Tabela</source>
+        <translation>&amp;Tabla</translation>
+    </message>
+    <message>
+        <source>&amp;Maiúsculas</source>
+        <translation>&amp;Mayúsculas</translation>
+    </message>
+    <message>
+        <source>Mi&amp;núsculas</source>
+        <translation>Mi&amp;núsculas</translation>
+    </message>
+    <message>
+        <source>&amp;Idêntico</source>
+        <translation>&amp;Idéntico</translation>
+    </message>
+    <message>
+        <source>F3</source>
+        <translation>F3</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>Return</translation>
+    </message>
+    <message>
+        <source>Cancela</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Localizar</source>
+        <translation>Localizar</translation>
+    </message>
+</context>
+<context>
+    <name>TF_PesquisaGlobal5Report</name>
+    <message>
+        <source>Pesquisa </source>
+        <translation>Búsqueda </translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancela</source>
+        <translation>&amp;Cancelar</translation>
+    </message>
+    <message>
+        <source>Localiza um registro</source>
+        <translation>Localiza un registro</translation>
+    </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>&amp;Localizar</translation>
+    </message>
+    <message>
+        <source>&amp;Tabela</source>
+        <translation>&amp;Tabla</translation>
+    </message>
+    <message>
+        <source>Ativos</source>
+        <translation>Activos</translation>
+    </message>
+    <message>
+        <source>Inativos</source>
+        <translation>Inactivos</translation>
+    </message>
+    <message>
+        <source>&amp;Maiúsculas</source>
+        <translation>&amp;Mayúsculas</translation>
+    </message>
+    <message>
+        <source>Mi&amp;núsculas</source>
+        <translation>Mi&amp;núsculas</translation>
+    </message>
+    <message>
+        <source>&amp;Idêntico</source>
+        <translation>&amp;Idéntico</translation>
+    </message>
+    <message>
+        <source>Selecionar Todos</source>
+        <translation>Seleccionar todos</translation>
+    </message>
+    <message>
+        <source>Desmarcar Todos</source>
+        <translation>Desmarcar todos</translation>
+    </message>
+    <message>
+        <source>Inverter Seleção</source>
+        <translation>Invertir selección</translation>
+    </message>
+    <message>
+        <source>F3</source>
+        <translation>F3</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>Return</translation>
+    </message>
+    <message>
+        <source>Cancela</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Localizar</source>
+        <translation>Localizar</translation>
+    </message>
+    <message>
+        <source>Nome de campo ativo inválido: &quot;%1&quot;. Use um identificador simples.</source>
+        <translation>Nombre de campo de estado activo no válido: &quot;%1&quot;. Use un identificador simple.</translation>
+    </message>
+    <message>
+        <source>A pesquisa mostra no máximo 9 campos de dados; o comando tem %1.</source>
+        <translation>La búsqueda muestra como máximo 9 campos de datos; la sentencia tiene %1.</translation>
+    </message>
+    <message>
+        <source>Informe uma das situações, &quot;Ativo&quot; ou &quot;Inativo&quot; !</source>
+        <translation>¡Indique una de las situaciones, &quot;Activo&quot; o &quot;Inactivo&quot;!</translation>
     </message>
 </context>
 <context>
@@ -285,6 +664,410 @@
         <source>Sair</source>
         <translation>Salir</translation>
     </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Ctrl+G</source>
+        <translation>Ctrl+G</translation>
+    </message>
+    <message>
+        <source>Ctrl+Z</source>
+        <translation>Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Print_Form5</name>
+    <message>
+        <source>Relatorio</source>
+        <translation>Reporte</translation>
+    </message>
+    <message>
+        <source>&amp;Visualiza</source>
+        <translation>&amp;Ver</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Imprime</translation>
+    </message>
+    <message>
+        <source>&amp;Envia</source>
+        <translation>&amp;Envia</translation>
+    </message>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>&amp;Salir</translation>
+    </message>
+    <message>
+        <source>Exibir o relatório em vídeo</source>
+        <translation>Vea el informe en video</translation>
+    </message>
+    <message>
+        <source>Imprimir o relatório</source>
+        <translation>Imprimir el informe</translation>
+    </message>
+    <message>
+        <source>Enviar E-mail</source>
+        <translation>Enviar correo</translation>
+    </message>
+    <message>
+        <source>Fechar a janela</source>
+        <translation>Cierre la ventana</translation>
+    </message>
+    <message>
+        <source>Exportar</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>E&amp;xportar</source>
+        <translation>E&amp;xportar</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ProcessarContabilizacaoInconsistencia</name>
+    <message>
+        <source>Imprimir o relatório</source>
+        <translation>Imprimir el informe</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Imprime</translation>
+    </message>
+</context>
+<context>
+    <name>TF_RTabelaPrecoEmail</name>
+    <message>
+        <source>A empresa %1 não está cadastrada. Nenhuma tabela de preço foi enviada.</source>
+        <translation>La empresa %1 no está registrada. No se envió ninguna tabla de precios.</translation>
+    </message>
+    <message>
+        <source>Enviando a tabela de preço ao agente %1 (%2 de %3)</source>
+        <translation>Enviando la tabla de precios al agente %1 (%2 de %3)</translation>
+    </message>
+    <message>
+        <source>Equipe Venda</source>
+        <translation>Equipo de ventas</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>&lt; Todas &gt;</source>
+        <translation>&lt; Todas &gt;</translation>
+    </message>
+    <message>
+        <source>Agentes</source>
+        <translation>Agentes</translation>
+    </message>
+    <message>
+        <source>Selecione o Almoxarifado clicando na lupa ao lado ou teclando F3</source>
+        <translation>Seleccione el almacén haciendo clic en la lupa de al lado o pulsando F3</translation>
+    </message>
+    <message>
+        <source>&lt; Todos &gt;</source>
+        <translation>&lt; Todos &gt;</translation>
+    </message>
+    <message>
+        <source>Linhas</source>
+        <translation>Líneas</translation>
+    </message>
+    <message>
+        <source>Tabelas</source>
+        <translation>Tablas</translation>
+    </message>
+    <message>
+        <source>Enviar somente tabelas com tipo preço</source>
+        <translation>Enviar solo tablas con tipo de precio</translation>
+    </message>
+    <message>
+        <source>Único</source>
+        <translation>Único</translation>
+    </message>
+    <message>
+        <source>Calculado por Condição de Pagamento</source>
+        <translation>Calculado por condición de pago</translation>
+    </message>
+    <message>
+        <source>Condições Pagamento</source>
+        <translation>Condiciones de pago</translation>
+    </message>
+    <message>
+        <source>Código</source>
+        <translation>Código</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Limpar Condições Pagamento listando todas as Condições da Tabela</source>
+        <translation>Limpiar las condiciones de pago y listar todas las condiciones de la tabla</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Listar Peso Médio do Produto</source>
+        <translation>Listar peso medio del producto</translation>
+    </message>
+</context>
+<context>
+    <name>TF_RelatorioExportar</name>
+    <message>
+        <source>Formato</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>Caminho</source>
+        <translation>Ruta</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Single_Form5</name>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>&amp;Salir</translation>
+    </message>
+    <message>
+        <source>Fechar a tela</source>
+        <translation>Cierre la pantalla</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::core</name>
+    <message>
+        <source>&apos;%1&apos; não é um valor inteiro válido</source>
+        <translation>&apos;%1&apos; no es un valor entero válido</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::ctrc</name>
+    <message>
+        <source>Erro desconhecido.</source>
+        <translation>Error desconocido.</translation>
+    </message>
+    <message>
+        <source>Formulário de CTRC não informado.</source>
+        <translation>No se indicó el formulario de CTRC.</translation>
+    </message>
+    <message>
+        <source>Além do erro da impressão, o relatório não pôde ser fechado: %1</source>
+        <translation>Además del error de impresión, no se pudo cerrar el informe: %1</translation>
+    </message>
+    <message>
+        <source>Além do erro da impressão, a lista de CTRC não pôde ser atualizada: %1</source>
+        <translation>Además del error de impresión, no se pudo actualizar la lista de CTRC: %1</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::db::Field</name>
+    <message>
+        <source>&apos;%1&apos; não é um valor inteiro válido</source>
+        <translation>&apos;%1&apos; no es un valor entero válido</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; não é um valor de ponto flutuante válido</source>
+        <translation>&apos;%1&apos; no es un valor de coma flotante válido</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; não é uma data e hora válida</source>
+        <translation>&apos;%1&apos; no es una fecha y hora válidas</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::erpdb::OracleDialect</name>
+    <message>
+        <source>pt_BR</source>
+        <comment>The locale whose number format the busy message uses.</comment>
+        <translation>es_ES</translation>
+    </message>
+    <message>
+        <source>Banco de dados ocupado por outra sessão: a espera de %1 s terminou sem que fosse possível executar &quot;%2&quot;.</source>
+        <translation>Base de datos ocupada por otra sesión: la espera de %1 s terminó sin que fuera posible ejecutar &quot;%2&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::report</name>
+    <message>
+        <source>Não foi possível iniciar uma nova página.</source>
+        <translation>No se pudo iniciar una nueva página.</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o arquivo %1: o disco está cheio.</source>
+        <translation>No se pudo grabar el archivo %1: el disco está lleno.</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o arquivo %1: %2</source>
+        <translation>No se pudo grabar el archivo %1: %2</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o arquivo %1.</source>
+        <translation>No se pudo grabar el archivo %1.</translation>
+    </message>
+    <message>
+        <source>Não foi possível iniciar a impressora %1.</source>
+        <translation>No se pudo iniciar la impresora %1.</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::report::PreviewWidget</name>
+    <message>
+        <source>Página %1 de %2</source>
+        <translation>Página %1 de %2</translation>
+    </message>
+    <message>
+        <source>Imprimindo...</source>
+        <translation>Imprimiendo...</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::textprint</name>
+    <message>
+        <source>Não foi possível gravar a impressão em &quot;%1&quot;: %2</source>
+        <translation>No se pudo grabar la impresión en &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>O comando &quot;lp&quot; do CUPS não está instalado (pacote cups-client): não é possível enviar a impressão à fila. Instale-o ou imprima para um arquivo.</source>
+        <translation>El comando &quot;lp&quot; de CUPS no está instalado (paquete cups-client): no es posible enviar la impresión a la cola. Instálelo o imprima en un archivo.</translation>
+    </message>
+    <message>
+        <source>Nome de fila de impressão inválido: &quot;%1&quot;.</source>
+        <translation>Nombre de cola de impresión no válido: &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Não foi possível iniciar o comando &quot;lp&quot;: %1</source>
+        <translation>No se pudo iniciar el comando &quot;lp&quot;: %1</translation>
+    </message>
+    <message>
+        <source>O comando &quot;lp&quot; não terminou a tempo; a impressão foi cancelada.</source>
+        <translation>El comando &quot;lp&quot; no terminó a tiempo; se canceló la impresión.</translation>
+    </message>
+    <message>
+        <source>O CUPS recusou a impressão (lp terminou com código %1): %2</source>
+        <translation>CUPS rechazó la impresión (lp terminó con el código %1): %2</translation>
+    </message>
+    <message>
+        <source>Relatório</source>
+        <translation>Informe</translation>
+    </message>
+    <message>
+        <source>As configurações da página não podem mudar com um relatório aberto.</source>
+        <translation>La configuración de la página no puede cambiar con un informe abierto.</translation>
+    </message>
+    <message>
+        <source>Número de linhas por página inválido: %1.</source>
+        <translation>Número de líneas por página no válido: %1.</translation>
+    </message>
+    <message>
+        <source>Número de colunas inválido: %1.</source>
+        <translation>Número de columnas no válido: %1.</translation>
+    </message>
+    <message>
+        <source>Linhas por polegada inválidas: %1 (use 6 ou 8).</source>
+        <translation>Líneas por pulgada no válidas: %1 (use 6 u 8).</translation>
+    </message>
+    <message>
+        <source>Caracteres por polegada inválidos: %1.</source>
+        <translation>Caracteres por pulgada no válidos: %1.</translation>
+    </message>
+    <message>
+        <source>Já existe um relatório aberto.</source>
+        <translation>Ya hay un informe abierto.</translation>
+    </message>
+    <message>
+        <source>Nenhum relatório aberto. Abra o relatório antes de imprimir.</source>
+        <translation>No hay ningún informe abierto. Abra el informe antes de imprimir.</translation>
+    </message>
+    <message>
+        <source>Posição fora da página: linha %1, coluna %2 (a página tem %3 linhas e %4 colunas).</source>
+        <translation>Posición fuera de la página: línea %1, columna %2 (la página tiene %3 líneas y %4 columnas).</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::textprint::PreviewDialog</name>
+    <message>
+        <source>Visualização - %1</source>
+        <translation>Vista previa - %1</translation>
+    </message>
+    <message>
+        <source>&lt; &amp;Anterior</source>
+        <translation>&lt; &amp;Anterior</translation>
+    </message>
+    <message>
+        <source>&amp;Próxima &gt;</source>
+        <translation>&amp;Siguiente &gt;</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Largura da Página</source>
+        <translation>Ancho de página</translation>
+    </message>
+    <message>
+        <source>Página Inteira</source>
+        <translation>Página entera</translation>
+    </message>
+    <message>
+        <source>Tamanho Normal</source>
+        <translation>Tamaño normal</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom:</source>
+        <translation>&amp;Zoom:</translation>
+    </message>
+    <message>
+        <source>I&amp;mpressora:</source>
+        <translation>Im&amp;presora:</translation>
+    </message>
+    <message>
+        <source>&amp;Imprimir</source>
+        <translation>&amp;Imprimir</translation>
+    </message>
+    <message>
+        <source>&amp;Salvar em arquivo...</source>
+        <translation>&amp;Guardar en archivo...</translation>
+    </message>
+    <message>
+        <source>&amp;Fechar</source>
+        <translation>&amp;Cerrar</translation>
+    </message>
+    <message>
+        <source>Página %1 de %2</source>
+        <translation>Página %1 de %2</translation>
+    </message>
+    <message>
+        <source>Arquivo %1</source>
+        <translation>Archivo %1</translation>
+    </message>
+    <message>
+        <source>Impressora padrão do sistema</source>
+        <translation>Impresora predeterminada del sistema</translation>
+    </message>
+    <message>
+        <source>Salvar impressão</source>
+        <translation>Guardar impresión</translation>
+    </message>
+    <message>
+        <source>Impressão ESC/P (*.prn);;Todos (*)</source>
+        <translation>Impresión ESC/P (*.prn);;Todos (*)</translation>
+    </message>
 </context>
 <context>
     <name>kevra::ui</name>
@@ -314,41 +1097,66 @@
     </message>
 </context>
 <context>
-    <name>kevra::erpdb::OracleDialect</name>
+    <name>kevra::ui::MessageBox</name>
     <message>
-        <comment>The locale whose number format the busy message uses.</comment>
-        <source>pt_BR</source>
-        <translation>es_ES</translation>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
     </message>
     <message>
-        <source>Banco de dados ocupado por outra sessão: a espera de %1 s terminou sem que fosse possível executar &quot;%2&quot;.</source>
-        <translation>Base de datos ocupada por otra sesión: la espera de %1 s terminó sin que fuera posible ejecutar &quot;%2&quot;.</translation>
-    </message>
-</context>
-<context>
-    <name>kevra::report::PreviewWidget</name>
-    <message>
-        <source>Página %1 de %2</source>
-        <translation>Página %1 de %2</translation>
+        <source>Error</source>
+        <translation>Error</translation>
     </message>
     <message>
-        <source>Imprimindo...</source>
-        <translation>Imprimiendo...</translation>
-    </message>
-</context>
-<context>
-    <name>kevra::db::Field</name>
-    <message>
-        <source>&apos;%1&apos; não é um valor inteiro válido</source>
-        <translation>&apos;%1&apos; no es un valor entero válido</translation>
+        <source>Information</source>
+        <translation>Información</translation>
     </message>
     <message>
-        <source>&apos;%1&apos; não é um valor de ponto flutuante válido</source>
-        <translation>&apos;%1&apos; no es un valor de coma flotante válido</translation>
+        <source>Confirm</source>
+        <translation>Confirmar</translation>
     </message>
     <message>
-        <source>&apos;%1&apos; não é uma data e hora válida</source>
-        <translation>&apos;%1&apos; no es una fecha y hora válidas</translation>
+        <source>&amp;Yes</source>
+        <translation>&amp;Sí</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>&amp;Abort</source>
+        <translation>&amp;Abortar</translation>
+    </message>
+    <message>
+        <source>&amp;Retry</source>
+        <translation>&amp;Reintente</translation>
+    </message>
+    <message>
+        <source>&amp;Ignore</source>
+        <translation>&amp;Pasar por alto</translation>
+    </message>
+    <message>
+        <source>&amp;All</source>
+        <translation>&amp;Todo</translation>
+    </message>
+    <message>
+        <source>N&amp;o to All</source>
+        <translation>N&amp;o a todo</translation>
+    </message>
+    <message>
+        <source>Yes to &amp;All</source>
+        <translation>Sí &amp;a todo</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Ayudar</translation>
     </message>
 </context>
 </TS>
