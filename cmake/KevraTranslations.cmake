@@ -62,8 +62,9 @@ function(_kevra_add_with_forms path ui_dirs out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# Appends to `out` the existing sources of `target` in the source tree (generated ones, in the
-# build tree, hold no texts of ours), as absolute paths, with the designs they include.
+# Appends to `out` the existing sources of `target` in the source tree, as absolute paths, with the
+# designs they include. Generated ones (in the build tree, which may lie inside the source tree)
+# hold no texts of ours.
 function(_kevra_translatable_sources target out)
   set(files ${${out}})
   get_target_property(dir ${target} SOURCE_DIR)
@@ -85,7 +86,8 @@ function(_kevra_translatable_sources target out)
     endif()
     get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${dir}")
     cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${path}" NORMALIZE in_tree)
-    if(in_tree AND EXISTS "${path}" AND path MATCHES "\\.(cpp|h|ui)$")
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE in_build)
+    if(in_tree AND NOT in_build AND EXISTS "${path}" AND path MATCHES "\\.(cpp|h|ui)$")
       _kevra_add_with_forms("${path}" "${ui_dirs}" files)
     endif()
   endforeach()

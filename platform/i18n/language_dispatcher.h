@@ -11,8 +11,11 @@
 //     Base::changeEvent(e);
 //   }
 //
-// Texts of forms go through tr()/uic in Portuguese; their Spanish and English versions are added
-// to translations/kevra_es.ts and translations/kevra_en.ts under the form's class as context.
+// Texts are written in Portuguese and marked where Qt's lupdate finds them: tr() in a class with
+// Q_OBJECT or Q_DECLARE_TR_FUNCTIONS, the form designs through uic, else
+// QCoreApplication::translate with a literal context. The catalogs translations/kevra_es.ts and
+// translations/kevra_en.ts are kept by lupdate (target kevra_i18n_lupdate, or update_translations
+// for the host's too); the Spanish and English texts are then written into their new entries.
 #include <QObject>
 #include <QString>
 #include <QStringList>

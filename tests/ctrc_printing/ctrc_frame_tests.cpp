@@ -7,6 +7,7 @@
 #include "ctrc_printing/U_Impressao_Frete_CTRC_Varnisco.h"
 #include "ctrc_printing/ctrc_exports.h"
 #include "platform/db/query.h"
+#include "platform/i18n/language_dispatcher.h"
 #include "platform/textprint/escp.h"
 #include "platform/ui/message_box.h"
 #include "support/modal_test.h"
@@ -173,6 +174,40 @@ TEST_F(CtrcForm, WhenPrintAndRefreshFailThePrintErrorReachesTheCallerAndTheOther
   EXPECT_EQ(boxes.last().text,
             "Além do erro da impressão, a lista de CTRC não pôde ser atualizada: '' não é um "
             "valor numérico válido.");
+}
+
+// In a Spanish or English session the print routines' own messages are in that language, and so
+// is what they quote of the form's.
+TEST_F(CtrcForm, ItsMessagesFollowTheSessionsLanguage) {
+  kevra::i18n::LanguageDispatcher language;
+  struct Case { int language; const char* noForm; const char* both; };
+  const Case cases[] = {
+      {2, "No se indicó el formulario de CTRC.",
+       "Además del error de impresión, no se pudo actualizar la lista de CTRC: '' no es un valor "
+       "numérico válido."},
+      {3, "No CTRC form was given.",
+       "Besides the printing error, the CTRC list could not be refreshed: '' is not a valid numeric "
+       "value."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    language.setActiveLanguage(c.language);
+    ctrc_fixture::prepareForm(form);
+    form.Q_PropriedadeRural.setSql({"SELECT * FROM KEVRA_PEC.NAO_EXISTE WHERE ID = :Propriedade"});
+    try {
+      kevra::ctrc::ImprimeCTRCVarnisco(nullptr);
+      ADD_FAILURE() << "no form: refused";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), c.noForm);
+    }
+    boxes.clear();
+    select({1});
+    form.DBLookupComboBox1->setCurrentIndex(-1);
+    EXPECT_THROW(kevra::ctrc::ImprimeCTRCDornefa(&variavel), kevra::db::DatabaseError);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text.toStdString(), c.both);
+  }
+  language.setActiveLanguage(1);
 }
 
 TEST_F(CtrcForm, ARefreshErrorAloneReachesTheCallerAfterTheJobClosed) {

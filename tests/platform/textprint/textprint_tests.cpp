@@ -1,5 +1,6 @@
 // The text-print component: width rule, placement and clipping, the job's refusals, the page
 // dump, the ESC/P stream, the print targets and the preview.
+#include "platform/i18n/language_dispatcher.h"
 #include "platform/textprint/escp.h"
 #include "platform/textprint/preview_dialog.h"
 #include "platform/textprint/print_output.h"
@@ -364,6 +365,52 @@ TEST(TextPrintPreview, PrintingFromThePreviewSendsTheStreamOrShowsWhyNot) {
       EXPECT_NE(boxes.last().text.indexOf("cups-client"), -1);
     }
   }
+}
+
+// In a Spanish or English session the component's own messages are in that language: the title
+// it gives a job by default, its refusals, and the preview's box when lp is missing.
+TEST(TextPrintPreview, TheComponentsMessagesFollowTheSessionsLanguage) {
+  kevra::i18n::LanguageDispatcher language;
+  QTemporaryDir dir;
+  struct Case { int language; const char* title; const char* refusal; const char* noLp; };
+  const Case cases[] = {
+      {1, "Relatório", "Já existe um relatório aberto.",
+       "O comando \"lp\" do CUPS não está instalado (pacote cups-client): não é possível enviar a "
+       "impressão à fila. Instale-o ou imprima para um arquivo."},
+      {2, "Informe", "Ya hay un informe abierto.",
+       "El comando \"lp\" de CUPS no está instalado (paquete cups-client): no es posible enviar la "
+       "impresión a la cola. Instálelo o imprima en un archivo."},
+      {3, "Report", "A report is already open.",
+       "The CUPS command \"lp\" is not installed (package cups-client): the print cannot be sent to "
+       "the queue. Install it or print to a file."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    language.setActiveLanguage(c.language);
+    kevra::ui::ScriptedMessageBoxes boxes;
+    TextPrinter p;
+    EXPECT_EQ(p.title().toStdString(), c.title);
+    p.setOutput(Output::Preview);
+    p.setTarget({{}, QStringLiteral("matricial")});
+    p.open();
+    p.print(1, 1, QStringLiteral("AB"));
+    p.open();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title.toStdString(), c.title);
+    EXPECT_EQ(boxes.last().text.toStdString(), c.refusal);
+
+    PathOverride path(dir.path());  // no lp here
+    kevra::ui::whenModal([&](QWidget* dialog) {
+      dialog->findChild<QPushButton*>("B_Imprimir")->click();
+      if (dialog->isVisible()) dialog->findChild<QPushButton*>("B_Fechar")->click();
+    });
+    p.close();
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.last().title.toStdString(), c.title);
+    EXPECT_EQ(boxes.last().icon, kevra::ui::MessageBox::Icon::Error);
+    EXPECT_EQ(boxes.last().text.toStdString(), c.noLp);
+  }
+  language.setActiveLanguage(1);
 }
 
 TEST(TextPrintPreview, ThePrinterChosenInThePreviewTakesThePages) {
