@@ -401,6 +401,7 @@ TEST(TextPrintPreview, TheComponentsMessagesFollowTheSessionsLanguage) {
 
     PathOverride path(dir.path());  // no lp here
     kevra::ui::whenModal([&](QWidget* dialog) {
+      kevra::test::saveScreenshot(dialog, QStringLiteral("textprint_preview_language_%1.png").arg(c.language));
       dialog->findChild<QPushButton*>("B_Imprimir")->click();
       if (dialog->isVisible()) dialog->findChild<QPushButton*>("B_Fechar")->click();
     });
