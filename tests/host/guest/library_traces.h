@@ -23,12 +23,12 @@ inline QStringList metaTypesInside(const void* base) {
   QStringList found;
   int missing = 0;
   for (int id = QMetaType::User; missing < 256; ++id) {
-    const QMetaType type(id);
-    if (!type.isValid()) {
+    if (!QMetaType::isRegistered(id)) {
       ++missing;
       continue;
     }
     missing = 0;
+    const QMetaType type(id);
     Dl_info info{};
     if (dladdr(type.iface(), &info) != 0 && info.dli_fbase == base) found << QString::fromLatin1(type.name());
   }

@@ -129,17 +129,19 @@ void call(const char* what, const std::function<void()>& exportCall) {
 
 QDialog* asDialog(QWidget* w) { return static_cast<QDialog*>(w); }
 
-// In a word-search lookup: an upper-case search for `text` in the field it offers, the grid's
-// rows painted, then the lookup closed.
+// In a word-search lookup: an upper-case search for the rows whose field holds `text`, the
+// grid's rows painted, then the lookup closed (unless the search found one row, which closes it).
 void searchUpperCaseAndClose(QWidget* lookup, const QString& text, const QString& screenshot) {
   auto* word = lookup->findChild<QLineEdit*>(QStringLiteral("Word_Search"));
   auto* upper = lookup->findChild<QRadioButton*>(QStringLiteral("RadioMaiuscula"));
   auto* find = lookup->findChild<QToolButton*>(QStringLiteral("B_Localiza"));
   auto* grid = lookup->findChild<QTableView*>(QStringLiteral("DBGrid1"));
-  ASSERT_TRUE(word && upper && find && grid);
+  auto* how = lookup->findChild<QComboBox*>(QStringLiteral("ComboBox2"));
+  ASSERT_TRUE(word && upper && find && grid && how);
   EXPECT_GT(grid->model()->rowCount(), 0);
   saveScreenshot(lookup, screenshot + QStringLiteral("_before_search"));
   upper->setChecked(true);
+  how->setCurrentIndex(how->findText(QStringLiteral("Contendo")));
   word->setText(text);
   find->click();
   if (lookup->isVisible()) {
@@ -157,7 +159,7 @@ QWidget* openPriceTable(const Plugin& plugin) {
 }
 
 // Every window the library shows from the price-table export: the dialog modal and not, each of
-// its lookups with an upper-case word search, its preview, its export dialog and its sending
+// its lookups with an upper-case word search, its preview, the print dialog and its sending
 // (each message and error on the way answered as a user would).
 void useEveryWindow(const Plugin& plugin, ModalAnswers& answers) {
   int lookups = 0;
@@ -174,13 +176,14 @@ void useEveryWindow(const Plugin& plugin, ModalAnswers& answers) {
   QWidget* dialog = openPriceTable(plugin);
   ASSERT_NE(dialog, nullptr);
   for (const char* button : {"b_pesquisaEquipe", "b_pesquisaUnidades", "b_pesquisaLinha", "b_pesquisaTabela",
-                             "B_Visualiza", "B_Exportar", "B_Envia"}) {
+                             "B_Visualiza", "B_Imprime", "B_Envia"}) {
     auto* b = dialog->findChild<QToolButton*>(QLatin1String(button));
     EXPECT_NE(b, nullptr) << button;
     if (b) b->click();
     spin(20);
   }
   EXPECT_EQ(lookups, 8);
+  EXPECT_TRUE(answers.seen().contains(QStringLiteral("TF_Preview"))) << answers.seen().join(", ").toStdString();
   saveScreenshot(dialog, QStringLiteral("price_table"));
   dialog->close();
 }
@@ -206,8 +209,10 @@ TEST_F(ThirdPartyHost, ShowsAlignmentDataOfItsOwnAfterTheUnload) {
     });
     QWidget* dialog = openPriceTable(plugin);
     ASSERT_NE(dialog, nullptr);
-    dialog->findChild<QToolButton*>(QStringLiteral("b_pesquisaTabela"))->click();
+    dialog->findChild<QToolButton*>(QStringLiteral("b_pesquisaEquipe"))->click();  // numeric codes
     EXPECT_EQ(lookups, 1);
+    // The lookup's grid has asked for its numbers' alignment (Qt's view registers the type then).
+    EXPECT_TRUE(QMetaType::fromName(kAlignmentType).isValid());
     dialog->close();
     libExitAndUnload(plugin);
   }
