@@ -84,7 +84,8 @@ class Plugin {
     return dladdr(reinterpret_cast<void*>(libExit_), &info) != 0 ? info.dli_fbase : nullptr;
   }
   void unload() {
-    if (handle_) EXPECT_EQ(dlclose(handle_), 0) << dlerror();
+    if (!handle_) return;
+    EXPECT_EQ(dlclose(handle_), 0) << dlerror();
     handle_ = nullptr;
   }
 
@@ -158,6 +159,15 @@ QWidget* openPriceTable(const Plugin& plugin) {
   return open.isEmpty() ? nullptr : open.first();
 }
 
+// From the non-modal price-table dialog, one of its lookups (its loop runs inside the click),
+// then the dialog closed.
+void lookUpFromPriceTable(const Plugin& plugin, const char* button) {
+  QWidget* dialog = openPriceTable(plugin);
+  ASSERT_NE(dialog, nullptr);
+  dialog->findChild<QToolButton*>(QLatin1String(button))->click();
+  dialog->close();
+}
+
 // Every window the library shows from the price-table export: the dialog modal and not, each of
 // its lookups with an upper-case word search, its preview, the print dialog and its sending
 // (each message and error on the way answered as a user would).
@@ -207,13 +217,10 @@ TEST_F(ThirdPartyHost, ShowsAlignmentDataOfItsOwnAfterTheUnload) {
       saveScreenshot(lookup, QStringLiteral("alignment_lookup"));  // numbers painted right-aligned
       asDialog(lookup)->reject();
     });
-    QWidget* dialog = openPriceTable(plugin);
-    ASSERT_NE(dialog, nullptr);
-    dialog->findChild<QToolButton*>(QStringLiteral("b_pesquisaEquipe"))->click();  // numeric codes
+    lookUpFromPriceTable(plugin, "b_pesquisaEquipe");  // numeric codes
     EXPECT_EQ(lookups, 1);
     // The lookup's grid has asked for its numbers' alignment (Qt's view registers the type then).
     EXPECT_TRUE(QMetaType::fromName(kAlignmentType).isValid());
-    dialog->close();
     libExitAndUnload(plugin);
   }
   // Qt's registry, and a model of the host's own with right-aligned numbers, painted.
@@ -265,11 +272,8 @@ TEST_F(ThirdPartyHost, OwnLoginUpperCaseSearchThenUnloadsForGoodAndLoadsAgain) {
       ++searched;
       searchUpperCaseAndClose(lookup, QStringLiteral("a"), QStringLiteral("search_load_%1").arg(load));
     });
-    QWidget* dialog = openPriceTable(plugin);
-    ASSERT_NE(dialog, nullptr);
-    dialog->findChild<QToolButton*>(QStringLiteral("b_pesquisaTabela"))->click();
+    lookUpFromPriceTable(plugin, "b_pesquisaTabela");
     EXPECT_EQ(searched, 1);
-    dialog->close();
     libExitAndUnload(plugin);
   }
 }
@@ -290,14 +294,11 @@ TEST_F(ThirdPartyHost, LibExitFromATimerInsideTheLookupsLoopIsRefusedUntilTheLoo
     // The lookup still works: it searches and closes.
     searchUpperCaseAndClose(lookup, QStringLiteral("a"), QStringLiteral("lookup_after_refused_libexit"));
   });
-  QWidget* dialog = openPriceTable(plugin);
-  ASSERT_NE(dialog, nullptr);
-  dialog->findChild<QToolButton*>(QStringLiteral("b_pesquisaEquipe"))->click();
+  lookUpFromPriceTable(plugin, "b_pesquisaEquipe");
   EXPECT_FALSE(returned);
   EXPECT_THAT(refusal, HasSubstr("LibExit"));
   EXPECT_THAT(refusal, HasSubstr("Nada foi liberado"));
   // Once the loop has returned, LibExit releases the library, and the unload unmaps it.
-  dialog->close();
   libExitAndUnload(plugin);
 }
 
@@ -315,11 +316,8 @@ TEST_F(ThirdPartyHost, TwentyLoadUseUnloadCycles) {
       guest_test::openEachLookup(dialog, [dialog] { asDialog(dialog)->reject(); });
     });
     call("Ex_F_RTabelaPrecoEmail (modal)", [&] { plugin.Ex_F_RTabelaPrecoEmail(true); });
-    QWidget* dialog = openPriceTable(plugin);
-    ASSERT_NE(dialog, nullptr);
-    dialog->findChild<QToolButton*>(QStringLiteral("b_pesquisaLinha"))->click();
+    lookUpFromPriceTable(plugin, "b_pesquisaLinha");
     EXPECT_EQ(lookups, 5);
-    dialog->close();
     libExitAndUnload(plugin);
     if (HasFailure()) break;
   }
