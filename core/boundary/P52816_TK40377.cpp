@@ -106,7 +106,7 @@ bool libraryRunsBelow() {
 // The refusal of a LibExit that comes while the library still runs (libraryRunsBelow).
 [[noreturn]] void recusaLibExitEmUso() {
   const QWidget* modal = QApplication::activeModalWidget();
-  const QString janela = modal ? modal->windowTitle() : QString();
+  const QString janela = modal ? modal->windowTitle().trimmed() : QString();
   const QString texto =
       janela.isEmpty()
           ? QCoreApplication::translate(

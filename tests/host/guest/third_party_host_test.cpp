@@ -35,6 +35,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using guest_test::ModalAnswers;
 using guest_test::spin;
@@ -281,24 +282,38 @@ TEST_F(ThirdPartyHost, OwnLoginUpperCaseSearchThenUnloadsForGoodAndLoadsAgain) {
 TEST_F(ThirdPartyHost, LibExitFromATimerInsideTheLookupsLoopIsRefusedUntilTheLoopReturns) {
   Plugin plugin;
   ModalAnswers answers;
-  std::string refusal;
+  // The host's timer (ModalAnswers') fires inside one of the plug-in's loops and calls LibExit
+  // there: what it raises, or that it returned.
+  std::vector<std::string> refusals;
   bool returned = false;
-  // The host's timer (ModalAnswers') fires inside the lookup's loop and calls LibExit there.
-  answers.on(QStringLiteral("TF_PesquisaGlobal5"), [&](QWidget* lookup) {
+  const auto libExitInsideTheLoop = [&] {
     try {
       plugin.LibExit();
       returned = true;
     } catch (const std::exception& e) {
-      refusal = e.what();
+      refusals.push_back(e.what());
     }
-    // The lookup still works: it searches and closes.
+  };
+  // The lookup's loop, from the non-modal dialog's button: the lookup still works afterwards.
+  answers.on(QStringLiteral("TF_PesquisaGlobal5"), [&](QWidget* lookup) {
+    libExitInsideTheLoop();
     searchUpperCaseAndClose(lookup, QStringLiteral("a"), QStringLiteral("lookup_after_refused_libexit"));
   });
   lookUpFromPriceTable(plugin, "b_pesquisaEquipe");
+  // The modal dialog's loop, inside the export that opened it.
+  answers.on(QStringLiteral("F_RTabelaPrecoEmail"), [&](QWidget* dialog) {
+    libExitInsideTheLoop();
+    asDialog(dialog)->reject();
+  });
+  call("Ex_F_RTabelaPrecoEmail (modal)", [&] { plugin.Ex_F_RTabelaPrecoEmail(true); });
+
   EXPECT_FALSE(returned);
-  EXPECT_THAT(refusal, HasSubstr("LibExit"));
-  EXPECT_THAT(refusal, HasSubstr("Nada foi liberado"));
-  // Once the loop has returned, LibExit releases the library, and the unload unmaps it.
+  ASSERT_EQ(refusals.size(), 2u);
+  for (const std::string& refusal : refusals) {
+    EXPECT_THAT(refusal, HasSubstr("LibExit"));
+    EXPECT_THAT(refusal, HasSubstr("Nada foi liberado"));
+  }
+  // Once the loops have returned, LibExit releases the library, and the unload unmaps it.
   libExitAndUnload(plugin);
 }
 
