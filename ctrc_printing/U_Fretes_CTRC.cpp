@@ -163,7 +163,7 @@ class ModeloFretes : public kevra::db::QueryModel {
       }
     }
     if (role == Qt::TextAlignmentRole && quemPaga)  // words, not a number
-      return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+      return int(Qt::AlignLeft | Qt::AlignVCenter);
     return QueryModel::data(index, role);
   }
 

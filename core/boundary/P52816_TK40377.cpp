@@ -1,6 +1,7 @@
 #include "core/boundary/P52816_TK40377.h"
 
 #include "core/boundary/FormatSettings.h"
+#include "core/boundary/HostHooks.h"
 #include "core/boundary/LoadUnits.h"
 #include "core/boundary/SharedInstances.h"
 #include "core/datamodule/U_Datamodule_Library.h"
@@ -19,13 +20,16 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFont>
-#include <QGuiApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
-#include <QThread>
+#include <QWidget>
 
+#include <dlfcn.h>
+#include <sys/auxv.h>
+#include <unwind.h>
+
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -40,22 +44,9 @@ namespace {
 
 EstadoBiblioteca estado = EstadoBiblioteca::Descarregada;
 std::string falhaNaCarga;  // message of a failed load, raised by every export
-bool postRoutineInstalled = false;
-
-// The application object frees what it still owns while the QApplication is still alive: at its
-// destruction (the host does not unload the library while Qt is in use), or at unload.
-void freeApplicationObjects() { kevra::ui::Application::instance().freeOwned(); }
 
 bool hasWidgetApplication() {
   return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
-// What the plug-in hooks into the host's application (filters, the protected files' source)
-// comes out again: at LibExit, and at unload for a host that never called it.
-void unhookFromHost() {
-  kevra::ui::removeWindowPlacement();
-  kevra::ui::removeFileDialogGuard();
-  kevra::ui::clearProtectedFilesSource();
 }
 
 // The files of the session's database (main and attached), as its connection lists them; an
@@ -73,6 +64,63 @@ QStringList databaseFilesOf(const kevra::db::Session& session) {
   return files;
 }
 
+// Whether code of this library runs further down the stack than the export that asks: one of
+// its windows' modal loops (or a long task's event processing) in which the host's timer or
+// event handler has called that export. From the top, the unwinder's own frames come first, then
+// the library's that lead from the host into the asking export; past them, any other frame of the
+// library's is such a loop.
+bool libraryRunsBelow() {
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<void*>(&libraryRunsBelow), &self) == 0) return false;
+  // Linked into a program (its tests) rather than loaded, the program's frames are all ours.
+  Dl_info program{};
+  if (dladdr(reinterpret_cast<void*>(getauxval(AT_PHDR)), &program) != 0 && program.dli_fbase == self.dli_fbase)
+    return false;
+  struct Walk {
+    const void* library;
+    enum { BeforeTheExport, InTheExport, BelowTheExport } where = BeforeTheExport;
+    bool found = false;
+  } walk{self.dli_fbase};
+  _Unwind_Backtrace(
+      [](_Unwind_Context* context, void* argument) -> _Unwind_Reason_Code {
+        auto& w = *static_cast<Walk*>(argument);
+        const std::uintptr_t ip = _Unwind_GetIP(context);
+        if (ip == 0) return _URC_END_OF_STACK;
+        Dl_info frame{};
+        // ip - 1: the call instruction, not the one after it (which may start another function).
+        const bool ours = dladdr(reinterpret_cast<void*>(ip - 1), &frame) != 0 && frame.dli_fbase == w.library;
+        if (ours && w.where == Walk::BeforeTheExport) {
+          w.where = Walk::InTheExport;
+        } else if (!ours && w.where == Walk::InTheExport) {
+          w.where = Walk::BelowTheExport;
+        } else if (ours && w.where == Walk::BelowTheExport) {
+          w.found = true;
+          return _URC_END_OF_STACK;
+        }
+        return _URC_NO_REASON;
+      },
+      &walk);
+  return walk.found;
+}
+
+// The refusal of a LibExit that comes while the library still runs (libraryRunsBelow).
+[[noreturn]] void recusaLibExitEmUso() {
+  const QWidget* modal = QApplication::activeModalWidget();
+  const QString janela = modal ? modal->windowTitle().trimmed() : QString();
+  const QString texto =
+      janela.isEmpty()
+          ? QCoreApplication::translate(
+                "kevra::core",
+                "LibExit: a biblioteca P52816_TK40377 ainda está em uso: uma de suas janelas ou tarefas "
+                "não terminou. Nada foi liberado; chame LibExit de novo quando ela terminar.")
+          : QCoreApplication::translate(
+                "kevra::core",
+                "LibExit: a biblioteca P52816_TK40377 ainda está em uso: a janela \"%1\" está aberta. "
+                "Nada foi liberado; chame LibExit de novo depois de fechá-la.")
+                .arg(janela);
+  throw std::runtime_error(texto.toStdString());
+}
+
 template <class T>
 void freeInstance(T*& variable) {
   T* object = variable;
@@ -86,10 +134,7 @@ EstadoBiblioteca estadoBiblioteca() { return estado; }
 
 void InicializaBiblioteca() {
   auto& app = kevra::ui::Application::instance();
-  if (!postRoutineInstalled) {
-    qAddPostRoutine(&freeApplicationObjects);
-    postRoutineInstalled = true;
-  }
+  hookApplicationObjectsRelease();
   // The plug-in's own windows fit the user's screen whatever host shows them, and its dialogs
   // never open the files they list.
   kevra::ui::installWindowPlacement();
@@ -119,19 +164,7 @@ void carregaBiblioteca() noexcept {
 
 void descarregaBiblioteca() noexcept {
   try {
-    if (postRoutineInstalled) {
-      qRemovePostRoutine(&freeApplicationObjects);
-      postRoutineInstalled = false;
-      if (QCoreApplication::instance()) freeApplicationObjects();
-    }
-    unhookFromHost();
-    kevra::ui::releaseNameOnlyIconProvider();
-    // Qt's font cache keeps the font descriptions it has seen, the family names the plug-in's
-    // forms and pages asked for among them, whose text may lie in the library: it starts
-    // afresh (fonts in use find their faces again on their next use).
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
-        QThread::currentThread() == QCoreApplication::instance()->thread())
-      QFont::cleanup();
+    undoHostHooks(HostHookEnd::Unload);
     finalizeLoadUnits();
   } catch (...) {
     // Nothing may escape into the host's unload.
@@ -185,12 +218,15 @@ void DBSync(kevra::db::Session* hostHandle) {
 }
 
 int LibExit() {
+  // Freeing the dialogs under a loop that still runs in one of them would pull them from under
+  // it: the host hears so, and calls again once the loop has returned.
+  if (estado == EstadoBiblioteca::Carregada && libraryRunsBelow()) recusaLibExitEmUso();
   freeInstance(F_PesquisaGlobal);
   freeInstance(F_PesquisaGlobal2);
   freeInstance(F_PesquisaGlobal5);
   freeInstance(F_Erro);
   freeInstance(DataModule_Library);
-  unhookFromHost();
+  undoHostHooks(HostHookEnd::LibExit);
   if (estado == EstadoBiblioteca::Carregada) estado = EstadoBiblioteca::Liberada;
   return 0;
 }

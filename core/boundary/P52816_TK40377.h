@@ -22,10 +22,11 @@ EstadoBiblioteca estadoBiblioteca();
 // exists (otherwise the main block runs on the first export). Never throws: a failure is kept
 // and raised by the next export.
 void carregaBiblioteca() noexcept;
-// Library unload: what the application object still owns is freed, whatever the plug-in hooked
-// into the host's application comes out (as at LibExit, for a host that never called it), Qt's
-// font cache starts afresh, and the units finalise in reverse order. The host goes on without
-// anything of the library's code left to call.
+// Library unload: everything of the list of what the library puts into the host's process
+// (HostHooks.h) comes out, newest first (the windows left to the application object among them,
+// and what LibExit takes out, for a host that never called it), then the units finalise in
+// reverse order. The host goes on without anything of the library's code or data left to call.
+// Both run inside the host's dlopen and dlclose, under the dynamic loader's lock.
 void descarregaBiblioteca() noexcept;
 
 // The main block: creates the lookup dialogs, the error dialog and the data module, owned by the
@@ -38,8 +39,11 @@ void exigeBibliotecaAtiva(const char* exportName);
 
 // The nine steps of the hand-over of the host's session.
 void DBSync(kevra::db::Session* hostHandle);
-// Frees the shared instances in their order and takes the plug-in's event filters and its
-// protected-files source out of the host's application; a second call frees nothing.
+// Frees the shared instances in their order and takes out of the host's process what the session
+// put there (HostHooks.h: the event filters, translators and protected-files source); a second
+// call frees nothing. Called while code of the library still runs below it (the host's timer or
+// event inside one of the plug-in's modal loops), it frees nothing and raises an error that says
+// so, in the session's language: the host calls it again once that loop has returned.
 int LibExit();
 
 }  // namespace kevra::core

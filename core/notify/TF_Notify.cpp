@@ -201,7 +201,8 @@ TF_Notify::TF_Notify(QWidget* parent)
   ui_->lvAnexos->header()->setSectionResizeMode(1, QHeaderView::Fixed);
   ui_->lvAnexos->header()->setStretchLastSection(false);
   ui_->lvAnexos->setColumnWidth(1, 100);
-  ui_->lvAnexos->headerItem()->setTextAlignment(1, Qt::AlignCenter);
+  // Alignments as int, as the library's models give them (QueryModel::data).
+  ui_->lvAnexos->headerItem()->setData(1, Qt::TextAlignmentRole, int(Qt::AlignCenter));
 
   connect(ui_->btnEnviar, &QToolButton::clicked, this, guarded(this, &TF_Notify::btnEnviarClick));
   connect(ui_->btnEmailDestinatario, &QToolButton::clicked, this,
@@ -368,7 +369,7 @@ void TF_Notify::btnLocalizarAssuntoClick() {
 void TF_Notify::adicionaLinhaAnexo(const TAnexo& anexo) {
   auto* linha = new QTreeWidgetItem(ui_->lvAnexos, {kevra::core::VarToStr(anexo.nomeArquivo),
                                                     kevra::core::VarToStr(anexo.tamanhoArquivo)});
-  linha->setTextAlignment(1, Qt::AlignCenter);
+  linha->setData(1, Qt::TextAlignmentRole, int(Qt::AlignCenter));
 }
 
 // The open dialog is built the first time it is wanted: a form that only queues e-mails (the

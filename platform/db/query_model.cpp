@@ -32,8 +32,10 @@ QVariant QueryModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::EditRole) return v;
   if (role == Qt::TextAlignmentRole) {
     const int t = v.typeId();
+    // As int, which Qt's views take as well: a Qt::Alignment would put this module's copy of
+    // that type into Qt's meta-type registry, left there dangling when a plug-in unloads.
     if (t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int)
-      return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+      return int(Qt::AlignRight | Qt::AlignVCenter);
   }
   return {};
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <chrono>
 #include <optional>
+#include <string>
 
 struct sqlite3;
 
@@ -42,6 +43,9 @@ struct ConnectionState {
   // The savepoint that opened the current transaction from autocommit, when one did: rolling
   // back to it leaves the transaction empty, and it ends, so no lock stays held.
   QString openingSavepoint;
+  // UPPER's and LOWER's result, its buffer kept from row to row (a connection runs one call at
+  // a time, and SQLite copies the result).
+  std::string caseMapped;
 };
 
 // The wait for locks that sessions get when the setting KEVRA_DB_BUSY_TIMEOUT_MS (milliseconds)

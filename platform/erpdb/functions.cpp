@@ -284,9 +284,9 @@ void fnCase(sqlite3_context* ctx, sqlite3_value* arg, bool upper) {
   }
   QByteArray holder;
   std::array<char, 24> digits;
-  const std::string_view in = oracleTextBytes(arg, *stateOf(ctx), holder, digits);
-  // One buffer per thread for every row: SQLite copies the result into the value it keeps.
-  thread_local std::string out;
+  ConnectionState& state = *stateOf(ctx);
+  const std::string_view in = oracleTextBytes(arg, state, holder, digits);
+  std::string& out = state.caseMapped;
   out.clear();
   appendCaseMapped(in, upper, out);
   if (out.empty()) {

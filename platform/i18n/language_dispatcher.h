@@ -50,11 +50,15 @@ class LanguageDispatcher : public QObject {
   // appended) that load beside the plug-in's own, e.g. a test's catalog.
   void addCatalog(const QString& basePath);
 
+  // The translators this dispatcher has installed into the application, and their removal (the
+  // active language stays as it is; the destructor removes them too).
+  bool hasInstalledTranslators() const { return !installed_.empty(); }
+  void removeTranslators();
+
  signals:
   void languageChanged(int number);
 
  private:
-  void removeTranslators();
   // Qt's own catalog of the language (qtbase, from Qt's translations folder), installed before
   // the plug-in's so the plug-in's texts win; missing, it is warned about once and skipped.
   void installQtCatalog(int number);

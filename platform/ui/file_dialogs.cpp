@@ -50,6 +50,8 @@ void releaseNameOnlyIconProvider() {
   provider = nullptr;
 }
 
+bool nameOnlyIconProviderExists() { return provider != nullptr; }
+
 namespace {
 
 void protectOne(QObject* object) {
@@ -93,6 +95,8 @@ void protectFileModels(QObject* root) {
 void installFileDialogGuard() { installApplicationFilter(dialogGuard(), std::make_unique<DialogGuard>()); }
 
 void removeFileDialogGuard() { removeApplicationFilter(dialogGuard()); }
+
+bool fileDialogGuardInstalled() { return dialogGuard() != nullptr; }
 
 QString dialogStartFolder() {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -32,6 +32,7 @@ class NameOnlyIconProvider final : public QFileIconProvider {
 // by releaseNameOnlyIconProvider() when the module's code goes, once its models are gone.
 NameOnlyIconProvider& nameOnlyIconProvider();
 void releaseNameOnlyIconProvider();
+bool nameOnlyIconProviderExists();
 
 // Gives every file-system model and file dialog in `root` and its children the name-only
 // provider, and makes its file dialogs widget dialogs; `root` becomes an own window, so that
@@ -45,6 +46,7 @@ void protectFileModels(QObject* root);
 // removeFileDialogGuard() takes the guard out of the application again.
 void installFileDialogGuard();
 void removeFileDialogGuard();
+bool fileDialogGuardInstalled();
 
 // Where the file dialogs start: the user's documents folder (else the home folder), never the
 // folder of the database files, which live in a folder of their own.

@@ -79,6 +79,11 @@ void setProtectedFilesSource(ProtectedFilesSource newSource) {
 
 void clearProtectedFilesSource() { setProtectedFilesSource(nullptr); }
 
+bool hasProtectedFilesSource() {
+  const std::lock_guard lock(sourceMutex);
+  return static_cast<bool>(source);
+}
+
 QString protectedFileAt(const QString& path) {
   if (path.isEmpty()) return {};
   const QStringList files = protectedFiles();

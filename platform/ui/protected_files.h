@@ -20,6 +20,7 @@ namespace kevra::ui {
 using ProtectedFilesSource = std::function<QStringList()>;
 void setProtectedFilesSource(ProtectedFilesSource source);
 void clearProtectedFilesSource();
+bool hasProtectedFilesSource();
 
 // The protected file that `path` would write, or an empty text. Identity goes by device and
 // inode where the file exists, else by the canonical path (links followed); nothing is opened.

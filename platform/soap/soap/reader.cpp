@@ -417,23 +417,32 @@ class Reader final : XmlHandler {
                                                                            : "the answer") +
                   " is " + std::to_string(xml.size()) + " bytes long, more than the " +
                   std::to_string(limits_.maxBytes) + " bytes a message may take; it was not read");
-    // One parser per thread, its buffers kept from document to document; a read inside another
-    // read gets one of its own.
-    struct Kept {
-      XmlParser parser;
-      bool busy = false;
+    // Parsers lent one per read, their buffers kept from document to document; a read inside
+    // another read, or on another thread, borrows another. (Not one per thread: a thread's
+    // storage with a destructor would keep the library loaded after its host unloads it.)
+    constexpr std::size_t kKept = 16;
+    struct Pool {
+      Pool() { idle.reserve(kKept); }
+      std::mutex mu;
+      std::vector<std::unique_ptr<XmlParser>> idle;
     };
-    thread_local Kept kept;
-    std::unique_ptr<XmlParser> own;
-    if (kept.busy) own = std::make_unique<XmlParser>();
-    struct Release {
-      bool* busy;
-      ~Release() {
-        if (busy) *busy = false;
+    static Pool pool;
+    struct Lent {
+      std::unique_ptr<XmlParser> parser;
+      ~Lent() {
+        std::lock_guard lock(pool.mu);
+        if (parser && pool.idle.size() < kKept) pool.idle.push_back(std::move(parser));
       }
-    } release{own ? nullptr : &kept.busy};
-    kept.busy = true;
-    parser_ = own ? own.get() : &kept.parser;
+    } lent;
+    {
+      std::lock_guard lock(pool.mu);
+      if (!pool.idle.empty()) {
+        lent.parser = std::move(pool.idle.back());
+        pool.idle.pop_back();
+      }
+    }
+    if (!lent.parser) lent.parser = std::make_unique<XmlParser>();
+    parser_ = lent.parser.get();
     maxItems_ = xml.size();
     emptyLeft_ = std::max(xml.size(), kMinEmptyBytes);
     if (rpc_ && mayReference(xml)) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -568,8 +569,16 @@ void writeObject(std::string& out, const Remotable& obj, std::string_view name,
                  std::string_view elementNs) {
   // The output is sized once, from the last message of the class this thread wrote: growing a
   // large message step by step costs more than writing it.
-  thread_local std::map<const ClassInfo*, std::size_t> lastSize;
-  std::size_t& hint = lastSize[&obj.soapClass()];
+  // A small table per thread, by class (trivially destructible, as a thread's storage in a
+  // library that unloads must be: a destructor would keep the library loaded).
+  struct LastSize {
+    const ClassInfo* c = nullptr;
+    std::size_t size = 0;
+  };
+  thread_local LastSize lastSize[16];
+  LastSize& slot = lastSize[(reinterpret_cast<std::uintptr_t>(&obj.soapClass()) >> 4) & 15];
+  if (slot.c != &obj.soapClass()) slot = {&obj.soapClass(), 0};
+  std::size_t& hint = slot.size;
   const std::size_t before = out.size();
   out.reserve(before + hint + hint / 8);
   struct Remember {

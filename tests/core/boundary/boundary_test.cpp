@@ -2,6 +2,7 @@
 // their release order, the nine steps of the hand-over, and the login of Database1's own with
 // its after-connect sequence.
 #include "core/boundary/FormatSettings.h"
+#include "core/boundary/HostHooks.h"
 #include "core/boundary/P52816_TK40377.h"
 #include "core/boundary/SharedInstances.h"
 #include "core/datamodule/OwnLogin.h"
@@ -25,6 +26,7 @@ using kevra::test::ScriptedDialect;
 using kevra::test::ScriptedRule;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAre;
 
 namespace {
 
@@ -116,6 +118,19 @@ TEST_F(BoundaryTest, LibExitFreesInItsOrderNullingEachVariableFirstAndLeavesTheR
   kevra::core::LibExit();
   EXPECT_EQ(freed.size(), 5u);
   EXPECT_EQ(kevra::core::estadoBiblioteca(), kevra::core::EstadoBiblioteca::Liberada);
+}
+
+TEST_F(BoundaryTest, LibExitTakesOutOfTheHostsProcessAllButTheWindowsLeftToTheUnload) {
+  const QString windows = "windows of the application object and the post routine that frees them";
+  dialect.rules.push_back(sessionRows({{"*BDE*LANGUAGE", "2", 1}}));
+  kevra::core::DBSync(session.get());
+  EXPECT_THAT(kevra::core::hostHooksInPlace(),
+              UnorderedElementsAre(windows, "window placement filter on the application",
+                                   "file dialog guard on the application", "translators of the session's language",
+                                   "protected files source (the session's database files)"));
+
+  kevra::core::LibExit();
+  EXPECT_THAT(kevra::core::hostHooksInPlace(), ElementsAre(windows));
 }
 
 TEST_F(BoundaryTest, ExportsAfterLibExitRaiseAClearError) {

@@ -9,6 +9,7 @@
 #include "host/app/MainWindow.h"
 #include "host/app/PluginLibrary.h"
 #include "platform/db/query_model.h"
+#include "library_traces.h"
 #include "modal_answers.h"
 
 #include <QApplication>
@@ -33,10 +34,16 @@ namespace {
 
 const QString kPlugin = QStringLiteral(KEVRA_PLUGIN_PATH);
 
-bool libraryMapped() {
-  QFile maps(QStringLiteral("/proc/self/maps"));
-  if (!maps.open(QIODevice::ReadOnly)) return false;
-  return maps.readAll().contains(QFileInfo(kPlugin).canonicalFilePath().toLocal8Bit());
+bool libraryMapped() { return guest_test::libraryMapped(kPlugin); }
+
+// Where the loader mapped the library (the plug-in is loaded while this runs).
+const void* libraryBase() {
+  void* handle = dlopen(QFile::encodeName(kPlugin).constData(), RTLD_NOW | RTLD_NOLOAD);
+  if (!handle) return nullptr;
+  Dl_info info{};
+  const void* base = dladdr(dlsym(handle, "LibExit"), &info) != 0 ? info.dli_fbase : nullptr;
+  dlclose(handle);
+  return base;
 }
 
 using guest_test::ModalAnswers;
@@ -109,6 +116,9 @@ TEST(PluginAsGuest, LoadsWorksUnloadsAndLeavesTheHostAsItWasTwice) {
           EXPECT_GT(QFileInfo(file).size(), 0) << file.toStdString();
         }
       }
+      // No type of Qt's registry points into the library, that the unload would leave dangling.
+      const QStringList inside = guest_test::metaTypesInside(libraryBase());
+      EXPECT_TRUE(inside.isEmpty()) << inside.join(QStringLiteral(", ")).toStdString();
       plugin.LibExit();
     }
     // Unloaded for good: nothing of the library is mapped, and the loader no longer knows it.

@@ -1,0 +1,347 @@
+// The plug-in in a host written apart from this project: a plain Qt program that knows the
+// library only by its file and its exports. It links no code of the project's (its database is
+// made by a program of its own, beforehand), so nothing the project's own host registers in Qt
+// hides what the library leaves behind. It loads the library with dlopen(RTLD_NOW | RTLD_LOCAL),
+// lets it log in by itself (no DBSync: the login settings of the environment), uses its windows
+// as a user would, calls LibExit, unloads it and goes on. Each case runs in a process of its own
+// (ctest runs this program once per case), since what a case looks for is what one process keeps.
+#include "library_traces.h"
+#include "modal_answers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMetaType>
+#include <QPointer>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <dlfcn.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using guest_test::ModalAnswers;
+using guest_test::spin;
+using guest_test::visibleWindowsNamed;
+using ::testing::HasSubstr;
+
+namespace {
+
+const char kPluginPath[] = KEVRA_PLUGIN_PATH;
+const char kAlignmentType[] = "QFlags<Qt::AlignmentFlag>";
+
+bool libraryMapped() { return guest_test::libraryMapped(QString::fromLocal8Bit(kPluginPath)); }
+
+bool libraryKnownToTheLoader() {
+  void* handle = dlopen(kPluginPath, RTLD_NOW | RTLD_NOLOAD);
+  if (handle) dlclose(handle);
+  return handle != nullptr;
+}
+
+void saveScreenshot(QWidget* window, const QString& name) {
+  const QImage image = window->grab().toImage();
+  const QString folder = qEnvironmentVariable("KEVRA_TEST_OUTPUT");
+  if (folder.isEmpty()) return;
+  QDir().mkpath(folder);
+  image.save(QDir(folder).filePath(QStringLiteral("third_party_host_%1.png").arg(name)));
+}
+
+// The library as this host knows it: its file and the exports it calls.
+class Plugin {
+ public:
+  Plugin() {
+    handle_ = dlopen(kPluginPath, RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) throw std::runtime_error(std::string("dlopen: ") + dlerror());
+    libExit_ = reinterpret_cast<std::int32_t (*)()>(dlsym(handle_, "LibExit"));
+    priceTable_ = reinterpret_cast<void (*)(std::int32_t, std::uint8_t)>(dlsym(handle_, "Ex_F_RTabelaPrecoEmail"));
+    if (!libExit_ || !priceTable_) throw std::runtime_error("the library lacks its exports");
+  }
+  ~Plugin() { unload(); }
+  Plugin(const Plugin&) = delete;
+  Plugin& operator=(const Plugin&) = delete;
+
+  std::int32_t LibExit() const { return libExit_(); }
+  void Ex_F_RTabelaPrecoEmail(bool modal) const { priceTable_(0, modal ? 1 : 0); }
+  // The address the loader mapped the library at.
+  const void* base() const {
+    Dl_info info{};
+    return dladdr(reinterpret_cast<void*>(libExit_), &info) != 0 ? info.dli_fbase : nullptr;
+  }
+  void unload() {
+    if (!handle_) return;
+    EXPECT_EQ(dlclose(handle_), 0) << dlerror();
+    handle_ = nullptr;
+  }
+
+ private:
+  void* handle_ = nullptr;
+  std::int32_t (*libExit_)() = nullptr;
+  void (*priceTable_)(std::int32_t, std::uint8_t) = nullptr;
+};
+
+// The database the library logs in to by itself, made by a program of the project's in a
+// process of its own, and the login settings that name it.
+class ThirdPartyHost : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder = new QTemporaryDir;
+    const QString file = folder->filePath(QStringLiteral("erp.db"));
+    QProcess seed;
+    seed.start(QStringLiteral(KEVRA_DATABASE_SEED), {file});
+    ASSERT_TRUE(seed.waitForFinished(120000));
+    ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
+    qputenv("KEVRA_DB_SERVER", QFile::encodeName(file));
+    qputenv("KEVRA_DB_ADMIN_USER", seed.readAllStandardOutput().trimmed());
+    qputenv("KEVRA_DB_ADMIN_PASSWORD", "demo-password");
+    qputenv("KEVRA_DB_ROLE_PASSWORD", "KEVRAROLE0123456789ABCDEFGHIJ");
+  }
+  static void TearDownTestSuite() {
+    delete folder;
+    folder = nullptr;
+  }
+  static QTemporaryDir* folder;
+};
+QTemporaryDir* ThirdPartyHost::folder = nullptr;
+
+// Calls an export the way a host does, with what it raises made a failure of the test.
+void call(const char* what, const std::function<void()>& exportCall) {
+  try {
+    exportCall();
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << what << ": " << e.what();
+  }
+}
+
+QDialog* asDialog(QWidget* w) { return static_cast<QDialog*>(w); }
+
+// In a word-search lookup: an upper-case search for the rows whose field holds `text`, the
+// grid's rows painted, then the lookup closed (unless the search found one row, which closes it).
+void searchUpperCaseAndClose(QWidget* lookup, const QString& text, const QString& screenshot) {
+  auto* word = lookup->findChild<QLineEdit*>(QStringLiteral("Word_Search"));
+  auto* upper = lookup->findChild<QRadioButton*>(QStringLiteral("RadioMaiuscula"));
+  auto* find = lookup->findChild<QToolButton*>(QStringLiteral("B_Localiza"));
+  auto* grid = lookup->findChild<QTableView*>(QStringLiteral("DBGrid1"));
+  auto* how = lookup->findChild<QComboBox*>(QStringLiteral("ComboBox2"));
+  ASSERT_TRUE(word && upper && find && grid && how);
+  EXPECT_GT(grid->model()->rowCount(), 0);
+  saveScreenshot(lookup, screenshot + QStringLiteral("_before_search"));
+  upper->setChecked(true);
+  how->setCurrentIndex(how->findText(QStringLiteral("Contendo")));
+  word->setText(text);
+  find->click();
+  if (lookup->isVisible()) {
+    saveScreenshot(lookup, screenshot);
+    asDialog(lookup)->reject();
+  }
+}
+
+// The non-modal price-table dialog, opened through the export (it stays open after the call).
+QWidget* openPriceTable(const Plugin& plugin) {
+  call("Ex_F_RTabelaPrecoEmail", [&] { plugin.Ex_F_RTabelaPrecoEmail(false); });
+  const QList<QWidget*> open = visibleWindowsNamed(QStringLiteral("F_RTabelaPrecoEmail"));
+  EXPECT_EQ(open.size(), 1);
+  return open.isEmpty() ? nullptr : open.first();
+}
+
+// From the non-modal price-table dialog, one of its lookups (its loop runs inside the click),
+// then the dialog closed.
+void lookUpFromPriceTable(const Plugin& plugin, const char* button) {
+  QWidget* dialog = openPriceTable(plugin);
+  ASSERT_NE(dialog, nullptr);
+  dialog->findChild<QToolButton*>(QLatin1String(button))->click();
+  dialog->close();
+}
+
+// Every window the library shows from the price-table export: the dialog modal and not, each of
+// its lookups with an upper-case word search, its preview, the print dialog and its sending
+// (each message and error on the way answered as a user would).
+void useEveryWindow(const Plugin& plugin, ModalAnswers& answers) {
+  int lookups = 0;
+  answers.on(QStringLiteral("TF_PesquisaGlobal5"), [&lookups](QWidget* lookup) {
+    ++lookups;
+    searchUpperCaseAndClose(lookup, QStringLiteral("a"), QStringLiteral("lookup_%1").arg(lookups));
+  });
+  answers.on(QStringLiteral("F_RTabelaPrecoEmail"), [](QWidget* dialog) {
+    guest_test::openEachLookup(dialog, [dialog] { asDialog(dialog)->reject(); });
+  });
+  call("Ex_F_RTabelaPrecoEmail (modal)", [&] { plugin.Ex_F_RTabelaPrecoEmail(true); });
+  EXPECT_EQ(lookups, 4);
+
+  QWidget* dialog = openPriceTable(plugin);
+  ASSERT_NE(dialog, nullptr);
+  for (const char* button : {"b_pesquisaEquipe", "b_pesquisaUnidades", "b_pesquisaLinha", "b_pesquisaTabela",
+                             "B_Visualiza", "B_Imprime", "B_Envia"}) {
+    auto* b = dialog->findChild<QToolButton*>(QLatin1String(button));
+    EXPECT_NE(b, nullptr) << button;
+    if (b) b->click();
+    spin(20);
+  }
+  EXPECT_EQ(lookups, 8);
+  EXPECT_TRUE(answers.seen().contains(QStringLiteral("TF_Preview"))) << answers.seen().join(", ").toStdString();
+  saveScreenshot(dialog, QStringLiteral("price_table"));
+  dialog->close();
+}
+
+void libExitAndUnload(Plugin& plugin) {
+  call("LibExit", [&] { plugin.LibExit(); });
+  plugin.unload();
+  EXPECT_FALSE(libraryMapped());
+  EXPECT_FALSE(libraryKnownToTheLoader());
+}
+
+TEST_F(ThirdPartyHost, ShowsAlignmentDataOfItsOwnAfterTheUnload) {
+  // This host has never put an alignment into a model: the library's grids are the first.
+  ASSERT_FALSE(QMetaType::fromName(kAlignmentType).isValid());
+  {
+    Plugin plugin;
+    ModalAnswers answers;
+    int lookups = 0;
+    answers.on(QStringLiteral("TF_PesquisaGlobal5"), [&lookups](QWidget* lookup) {
+      ++lookups;
+      saveScreenshot(lookup, QStringLiteral("alignment_lookup"));  // numbers painted right-aligned
+      asDialog(lookup)->reject();
+    });
+    lookUpFromPriceTable(plugin, "b_pesquisaEquipe");  // numeric codes
+    EXPECT_EQ(lookups, 1);
+    // The lookup's grid has asked for its numbers' alignment (Qt's view registers the type then).
+    EXPECT_TRUE(QMetaType::fromName(kAlignmentType).isValid());
+    libExitAndUnload(plugin);
+  }
+  // Qt's registry, and a model of the host's own with right-aligned numbers, painted.
+  QStandardItemModel model(3, 2);
+  for (int row = 0; row < 3; ++row) {
+    auto* item = new QStandardItem(QString::number(row * 1000));
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    model.setItem(row, 0, item);
+  }
+  QTableView view;
+  view.setModel(&model);
+  view.resize(300, 200);
+  view.show();
+  saveScreenshot(&view, QStringLiteral("host_model_after_unload"));
+  const QMetaType alignment = QMetaType::fromName(kAlignmentType);
+  ASSERT_TRUE(alignment.isValid());
+  EXPECT_EQ(alignment, QMetaType::fromType<Qt::Alignment>());
+  EXPECT_EQ(model.item(0)->textAlignment(), Qt::AlignRight | Qt::AlignVCenter);
+}
+
+TEST_F(ThirdPartyHost, AfterEveryWindowNoMetaTypeResourceOrTranslatorOfTheLibraryStays) {
+  const QStringList resourcesBefore = QDir(QStringLiteral(":/")).entryList();
+  const QString qtTextBefore = QCoreApplication::translate("QPrintDialog", "Print");
+  {
+    Plugin plugin;
+    ModalAnswers answers;
+    useEveryWindow(plugin, answers);
+    const QStringList inside = guest_test::metaTypesInside(plugin.base());
+    EXPECT_TRUE(inside.isEmpty()) << inside.join(QStringLiteral(", ")).toStdString();
+    libExitAndUnload(plugin);
+  }
+  EXPECT_EQ(QDir(QStringLiteral(":/")).entryList(), resourcesBefore);
+  EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), qtTextBefore);
+  // The host goes on with windows of its own, fonts and events.
+  QDialog own;
+  own.setWindowTitle(QStringLiteral("Host"));
+  own.show();
+  spin(50);
+  saveScreenshot(&own, QStringLiteral("own_dialog_after_unload"));
+}
+
+TEST_F(ThirdPartyHost, OwnLoginUpperCaseSearchThenUnloadsForGoodAndLoadsAgain) {
+  for (int load = 1; load <= 2; ++load) {
+    SCOPED_TRACE(load);
+    Plugin plugin;
+    ModalAnswers answers;
+    int searched = 0;
+    answers.on(QStringLiteral("TF_PesquisaGlobal5"), [&](QWidget* lookup) {
+      ++searched;
+      searchUpperCaseAndClose(lookup, QStringLiteral("a"), QStringLiteral("search_load_%1").arg(load));
+    });
+    lookUpFromPriceTable(plugin, "b_pesquisaTabela");
+    EXPECT_EQ(searched, 1);
+    libExitAndUnload(plugin);
+  }
+}
+
+TEST_F(ThirdPartyHost, LibExitFromATimerInsideTheLookupsLoopIsRefusedUntilTheLoopReturns) {
+  Plugin plugin;
+  ModalAnswers answers;
+  // The host's timer (ModalAnswers') fires inside one of the plug-in's loops and calls LibExit
+  // there: what it raises, or that it returned.
+  std::vector<std::string> refusals;
+  bool returned = false;
+  const auto libExitInsideTheLoop = [&] {
+    try {
+      plugin.LibExit();
+      returned = true;
+    } catch (const std::exception& e) {
+      refusals.push_back(e.what());
+    }
+  };
+  // The lookup's loop, from the non-modal dialog's button: the lookup still works afterwards.
+  answers.on(QStringLiteral("TF_PesquisaGlobal5"), [&](QWidget* lookup) {
+    libExitInsideTheLoop();
+    searchUpperCaseAndClose(lookup, QStringLiteral("a"), QStringLiteral("lookup_after_refused_libexit"));
+  });
+  lookUpFromPriceTable(plugin, "b_pesquisaEquipe");
+  // The modal dialog's loop, inside the export that opened it.
+  answers.on(QStringLiteral("F_RTabelaPrecoEmail"), [&](QWidget* dialog) {
+    libExitInsideTheLoop();
+    asDialog(dialog)->reject();
+  });
+  call("Ex_F_RTabelaPrecoEmail (modal)", [&] { plugin.Ex_F_RTabelaPrecoEmail(true); });
+
+  EXPECT_FALSE(returned);
+  ASSERT_EQ(refusals.size(), 2u);
+  for (const std::string& refusal : refusals) {
+    EXPECT_THAT(refusal, HasSubstr("LibExit"));
+    EXPECT_THAT(refusal, HasSubstr("Nada foi liberado"));
+  }
+  // Once the loops have returned, LibExit releases the library, and the unload unmaps it.
+  libExitAndUnload(plugin);
+}
+
+TEST_F(ThirdPartyHost, TwentyLoadUseUnloadCycles) {
+  for (int cycle = 1; cycle <= 20; ++cycle) {
+    SCOPED_TRACE(cycle);
+    Plugin plugin;
+    ModalAnswers answers;
+    int lookups = 0;
+    answers.on(QStringLiteral("TF_PesquisaGlobal5"), [&](QWidget* lookup) {
+      ++lookups;
+      searchUpperCaseAndClose(lookup, QStringLiteral("a"), QStringLiteral("cycle"));
+    });
+    answers.on(QStringLiteral("F_RTabelaPrecoEmail"), [](QWidget* dialog) {
+      guest_test::openEachLookup(dialog, [dialog] { asDialog(dialog)->reject(); });
+    });
+    call("Ex_F_RTabelaPrecoEmail (modal)", [&] { plugin.Ex_F_RTabelaPrecoEmail(true); });
+    lookUpFromPriceTable(plugin, "b_pesquisaLinha");
+    EXPECT_EQ(lookups, 5);
+    libExitAndUnload(plugin);
+    if (HasFailure()) break;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
