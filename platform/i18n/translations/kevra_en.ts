@@ -854,6 +854,14 @@
         <source>&apos;%1&apos; não é um valor inteiro válido</source>
         <translation>&apos;%1&apos; is not a valid integer value</translation>
     </message>
+    <message>
+        <source>LibExit: a biblioteca P52816_TK40377 ainda está em uso: uma de suas janelas ou tarefas não terminou. Nada foi liberado; chame LibExit de novo quando ela terminar.</source>
+        <translation>LibExit: the P52816_TK40377 library is still in use: one of its windows or tasks has not finished. Nothing was released; call LibExit again once it has finished.</translation>
+    </message>
+    <message>
+        <source>LibExit: a biblioteca P52816_TK40377 ainda está em uso: a janela &quot;%1&quot; está aberta. Nada foi liberado; chame LibExit de novo depois de fechá-la.</source>
+        <translation>LibExit: the P52816_TK40377 library is still in use: the window &quot;%1&quot; is open. Nothing was released; call LibExit again after closing it.</translation>
+    </message>
 </context>
 <context>
     <name>kevra::ctrc</name>

@@ -854,6 +854,14 @@
         <source>&apos;%1&apos; não é um valor inteiro válido</source>
         <translation>&apos;%1&apos; no es un valor entero válido</translation>
     </message>
+    <message>
+        <source>LibExit: a biblioteca P52816_TK40377 ainda está em uso: uma de suas janelas ou tarefas não terminou. Nada foi liberado; chame LibExit de novo quando ela terminar.</source>
+        <translation>LibExit: la biblioteca P52816_TK40377 todavía está en uso: una de sus ventanas o tareas no ha terminado. No se liberó nada; llame a LibExit de nuevo cuando termine.</translation>
+    </message>
+    <message>
+        <source>LibExit: a biblioteca P52816_TK40377 ainda está em uso: a janela &quot;%1&quot; está aberta. Nada foi liberado; chame LibExit de novo depois de fechá-la.</source>
+        <translation>LibExit: la biblioteca P52816_TK40377 todavía está en uso: la ventana &quot;%1&quot; está abierta. No se liberó nada; llame a LibExit de nuevo después de cerrarla.</translation>
+    </message>
 </context>
 <context>
     <name>kevra::ctrc</name>
