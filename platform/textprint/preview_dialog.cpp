@@ -119,7 +119,6 @@ PreviewDialog::PreviewDialog(QList<Page> pages, PageSettings settings, const QSt
   printer_ = new QComboBox;
   printer_->setObjectName(QStringLiteral("CB_Impressora"));
   printer_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  printer_->setMinimumContentsLength(24);
   // Every accelerator of the window is its own: "&Salvar" keeps Alt+S.
   auto* printerLabel = new QLabel(tr("I&mpressora:"));
   printerLabel->setBuddy(printer_);
@@ -307,13 +306,16 @@ void PreviewDialog::setTarget(const PrintTarget& target) {
     printer_->addItem(tr("Arquivo %1").arg(target.filePath), QString());
     printer_->setItemData(0, true, kFileRole);
   }
-  printer_->addItem(tr("Impressora padrão do sistema"), QString());
+  const QString standard = tr("Impressora padrão do sistema");
+  printer_->addItem(standard, QString());
+  // The box is as wide as a queue's name or this entry, whichever is longer.
+  printer_->setMinimumContentsLength(std::max(24, int(standard.size())));
   QStringList queues = availableQueues();
   if (!target.queue.isEmpty() && !queues.contains(target.queue)) queues.prepend(target.queue);
   for (const QString& q : queues) printer_->addItem(q, q);
   const int chosen = target.filePath.isEmpty() ? printer_->findData(target.queue) : 0;
   printer_->setCurrentIndex(std::max(0, chosen));
-  // The box is as wide as a queue's name; its list as wide as its longest entry.
+  // Its list is as wide as its longest entry (an output file's long path).
   printer_->view()->setMinimumWidth(printer_->view()->sizeHintForColumn(0) + 8);
 }
 

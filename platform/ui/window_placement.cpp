@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QWidget>
 #include <QWindow>
 
@@ -105,29 +107,11 @@ void putFrameAt(QWidget* w, const QPoint& frameTopLeft) {
   w->setAttribute(Qt::WA_Moved, moved);
 }
 
-// A window shown before any window of the program was framed had no frame to count in its size:
-// once framed, the first time it is exposed, it is fitted again with its own frame.
-constexpr char kFitAgainProperty[] = "kevra_fit_again_framed";
-
-void fitAgainFramed(QWidget* w) {
-  const QMargins margins = marginsOfHandle(w);
-  if (margins.isNull()) return;
-  w->setProperty(kFitAgainProperty, QVariant());
-  fitSizeToScreen(w);
-  const QRect available = availableAreaOf(w);
-  const QRect frame(w->frameGeometry().topLeft(), w->size().grownBy(margins));
-  const QPoint inside = fitFrame(frame, available).topLeft();
-  if (inside == frame.topLeft()) return;
-  w->move(inside);
-  if (w->property(kChosenPlaceProperty).isValid()) w->setProperty(kChosenPlaceProperty, inside);
-}
-
 // Places a window that is about to be mapped: no larger than the screen's available area and,
 // where the application chose its place, inside that area and clear of every other window of
 // its kind.
 void place(QWidget* w) {
   fitSizeToScreen(w);
-  w->setProperty(kFitAgainProperty, frameMarginsOf(w).isNull() && isFitted(w) ? QVariant(true) : QVariant());
   if (!isFitted(w) || !placedByApplication(w)) {
     w->setProperty(kChosenPlaceProperty, QVariant());
     return;
@@ -152,11 +136,6 @@ QWidget* widgetOf(QWindow* window) {
 class PlacementFilter : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Expose && watched->isWindowType()) {
-      QWidget* w = widgetOf(static_cast<QWindow*>(watched));
-      if (w && w->property(kFitAgainProperty).isValid()) fitAgainFramed(w);
-      return false;
-    }
     if (event->type() != QEvent::Show) return false;
     if (watched->isWidgetType()) {
       // Before the widget's own show handling: a dialog then centres itself at its final size.
@@ -222,7 +201,17 @@ QMargins frameMarginsOf(const QWidget* window) {
     const QMargins theirs = marginsOfHandle(other);
     if (!theirs.isNull()) return theirs;
   }
-  return {};
+  // The program's first window on X11: its window manager's frame is known only once the window
+  // is mapped, too late for its size. A frame as the style draws one for a window inside a
+  // window (a title bar and borders) stands in for it.
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || (window->windowFlags() & Qt::FramelessWindowHint))
+    return {};
+  QStyleOptionTitleBar option;
+  option.initFrom(window);
+  option.titleBarFlags = window->windowFlags();
+  const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, window);
+  const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+  return {border, title + border, border, border};
 }
 
 QRect availableAreaOf(const QWidget* window) {

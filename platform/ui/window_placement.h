@@ -24,8 +24,8 @@ namespace kevra::ui {
 QRect fitFrame(const QRect& frame, const QRect& available, const QSize& minimum = {});
 
 // The frame margins (title bar and borders) of `window` as the window system reports them; while
-// they are not known yet (a window not yet mapped), those of another visible top-level window,
-// else none.
+// they are not known yet (a window not yet mapped), those of another visible top-level window;
+// on X11 with no window framed yet, a frame as the style draws one; else none.
 QMargins frameMarginsOf(const QWidget* window);
 
 // The available area of the screen that shows `window` (or would: the screen under its centre).
