@@ -22,8 +22,7 @@ namespace {
 // The CTRC list of a company, by situation and period.
 const QStringList kSqlFretes = {
     "SELECT FR.SEQUENCIAL_NOTA_FRETE, FR.NUMERO_CTRC, FR.SITUACAO,",
-    "       TRUNC(FR.DATA_EMISSAO) DATA_EMISSAO,",
-    "       TRIM(TO_CHAR(FR.CODIGO_NATUREZA_OPERACAO)) CODIGO_NATUREZA_OPERACAO,",
+    "       TRUNC(FR.DATA_EMISSAO) DATA_EMISSAO, FR.CODIGO_NATUREZA_OPERACAO,",
     "       FR.SEQUENCIAL_NOTA_SAIDA_FRETE, FR.QUEMPAGA, FR.QTDE_VOLUMES, FR.ESPECIE,",
     "       FR.PESO_FATURA, FR.M3_LITROS, FR.TOTAL_FATURA, FR.PLACA, FR.PLACA_CARRETA,",
     "       FR.CIDADE_PLACA, FR.PESO_FRETE, FR.VALOR_SEC_CAT, FR.VALOR_DESPESAS,",
@@ -163,8 +162,10 @@ class ModeloFretes : public kevra::db::QueryModel {
         return kevra::ctrc::nulo(valor) ? QVariant() : QVariant(kevra::ctrc::formata(valor, "0.00"));
       }
     }
-    if (role == Qt::TextAlignmentRole && quemPaga)  // words, not a number
-      return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    // Words, and the operation code (a code, written as the page writes it), not quantities.
+    const bool texto =
+        quemPaga || campo.compare(QLatin1String("CODIGO_NATUREZA_OPERACAO"), Qt::CaseInsensitive) == 0;
+    if (role == Qt::TextAlignmentRole && texto) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     return QueryModel::data(index, role);
   }
 
