@@ -19,6 +19,7 @@
 #include "support/modal_test.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -185,6 +186,7 @@ TEST_F(DatabaseFiles, ThePrintDialogRefusesThemAndStaysOpenForAnotherChoice) {
     stillOpen = dialog->isVisible();
     output->setText(other);  // a file of the user's: Qt's own checks, then the print
     dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    if (dialog->isVisible()) dialog->reject();  // a fault fails the test, never holds it up
   });
   answer.start(20);
   EXPECT_TRUE(kevra::report::print(kevra::report::Document{}, {}));
@@ -217,6 +219,7 @@ TEST_F(DatabaseFiles, TheCtrcSaveRefusesThemBeforeAskingToReplaceAndStaysOpen) {
     stillOpen = dialog->isVisible();
     name->setText(other);
     QTest::keyClick(name, Qt::Key_Return);
+    if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();  // a fault fails, never waits
   });
   preview.findChild<QPushButton*>(QStringLiteral("B_Salvar"))->click();
   EXPECT_TRUE(stillOpen) << "the save dialog closed on the database file";
