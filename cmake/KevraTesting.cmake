@@ -38,3 +38,13 @@ function(kevra_add_theme_variants name)
     ENVIRONMENT "KEVRA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;QT_QPA_PLATFORMTHEME=gtk3;KEVRA_TEST_THEME=gtk"
     TIMEOUT 600 LABELS x11)
 endfunction()
+
+# kevra_add_screen_variant(<x11 test> <WIDTHxHEIGHT>): the X11 test runs once more as
+# <name>_<size> on a virtual screen of that size (1024x600, a netbook's) instead of 1366 x 768.
+function(kevra_add_screen_variant name size)
+  add_test(NAME ${name}_${size}
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run_under_wm.sh $<TARGET_FILE:${name}>)
+  set_tests_properties(${name}_${size} PROPERTIES
+    ENVIRONMENT "KEVRA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;KEVRA_TEST_SCREEN=${size}"
+    TIMEOUT 600 LABELS x11)
+endfunction()

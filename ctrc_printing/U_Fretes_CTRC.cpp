@@ -162,8 +162,10 @@ class ModeloFretes : public kevra::db::QueryModel {
         return kevra::ctrc::nulo(valor) ? QVariant() : QVariant(kevra::ctrc::formata(valor, "0.00"));
       }
     }
-    if (role == Qt::TextAlignmentRole && quemPaga)  // words, not a number
-      return int(Qt::AlignLeft | Qt::AlignVCenter);
+    // Words, and the operation code (a code, written as the page writes it), not quantities.
+    const bool texto =
+        quemPaga || campo.compare(QLatin1String("CODIGO_NATUREZA_OPERACAO"), Qt::CaseInsensitive) == 0;
+    if (role == Qt::TextAlignmentRole && texto) return int(Qt::AlignLeft | Qt::AlignVCenter);
     return QueryModel::data(index, role);
   }
 

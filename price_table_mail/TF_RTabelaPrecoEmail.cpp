@@ -145,10 +145,19 @@ TF_RTabelaPrecoEmail::TF_RTabelaPrecoEmail(QWidget* parent)
   grade->setColumnWidth(0, grade->fontMetrics().horizontalAdvance(QStringLiteral("Código")) * 2);
   grade->verticalHeader()->setVisible(false);
   grade->setWordWrap(false);
-  // At least six conditions show without scrolling; the dialog grows to keep them.
-  grade->setMinimumHeight(grade->horizontalHeader()->sizeHint().height() +
-                          6 * grade->verticalHeader()->defaultSectionSize() + 2 * grade->frameWidth() + 2);
+  // Six conditions show without scrolling: the dialog opens tall enough for them. On a screen
+  // too low for that it is cut to the screen, down to two conditions.
+  const auto gradeHeight = [grade](int rows) {
+    return grade->horizontalHeader()->sizeHint().height() + rows * grade->verticalHeader()->defaultSectionSize() +
+           2 * grade->frameWidth() + 2;
+  };
+  grade->setMinimumHeight(gradeHeight(6));
   resize(width(), std::max(height(), sizeHint().height()));
+  grade->setMinimumHeight(gradeHeight(2));
+  // The layouts between the grid and the dialog take the grid's new minimum now, not once their
+  // requests come through the event loop: the dialog's own minimum is set from theirs as it shows.
+  for (QWidget* w = grade->parentWidget(); w; w = w == this ? nullptr : w->parentWidget())
+    if (w->layout()) w->layout()->activate();
 
   connect(B_Envia(), &QToolButton::clicked, this, guarded([this](bool) { B_EnviaClick(B_Envia()); }));
   connect(ui_->b_pesquisaEquipe, &QToolButton::clicked, this, guarded([this](bool) { b_pesquisaEquipeClick(); }));

@@ -2,10 +2,10 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QFontDatabase>
 #include <QLayout>
 #include <QToolButton>
 
+#include "platform/ui/design_font.h"
 #include "ui_TF_Global_Form5.h"
 
 TF_Global_Form5::TF_Global_Form5(QWidget* parent)
@@ -18,12 +18,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent)
     white->setPalette(p);
     white->setAutoFillBackground(true);
   }
-  // The designs are measured in MS Sans Serif; where it is missing, a face of Arial's metrics.
-  if (!QFontDatabase::hasFamily(font().family())) {
-    QFont f = font();
-    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    setFont(f);
-  }
+  kevra::ui::useDesignFont(this);
 }
 
 TF_Global_Form5::~TF_Global_Form5() = default;

@@ -1,4 +1,5 @@
 #include "core/erro/TF_Erro.h"
+#include "platform/ui/design_font.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -52,6 +53,7 @@ void executa(const QString& bloco) {
 
 TF_Erro::TF_Erro(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TF_Erro>()) {
   ui_->setupUi(this);
+  kevra::ui::useDesignFont(this);
   setObjectName(QStringLiteral("F_Erro"));
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   ui_->Image1->lower();

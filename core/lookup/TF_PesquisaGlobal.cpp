@@ -1,4 +1,5 @@
 #include "core/lookup/TF_PesquisaGlobal.h"
+#include "platform/ui/design_font.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -18,6 +19,7 @@ using kevra::ui::guarded;
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner)
     : QDialog(owner), ui_(std::make_unique<Ui::TF_PesquisaGlobal>()) {
   ui_->setupUi(this);
+  kevra::ui::useDesignFont(this);
   grade_ = std::make_unique<GradePesquisa>(ui_->DBGrid1);
   preparaGrade(ui_->DBGrid1);
   const MenusPesquisa menus = montaMenus(this, ui_->Pesquisar1, ui_->OK1, ui_->Cancela1,

@@ -1,4 +1,5 @@
 #include "core/lookup/TF_PesquisaGlobal2.h"
+#include "platform/ui/design_font.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -15,6 +16,7 @@ using kevra::ui::guarded;
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner)
     : QDialog(owner), ui_(std::make_unique<Ui::TF_PesquisaGlobal2>()) {
   ui_->setupUi(this);
+  kevra::ui::useDesignFont(this);
   grade_ = std::make_unique<GradePesquisa>(ui_->DBGrid1);
   ui_->ComboBox2->addItems(operadoresPesquisa2());
   preparaGrade(ui_->DBGrid1);

@@ -1,4 +1,5 @@
 #include "core/lookup/TF_PesquisaGlobal5.h"
+#include "platform/ui/design_font.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -17,6 +18,7 @@ using kevra::ui::guarded;
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner)
     : QDialog(owner), ui_(std::make_unique<Ui::TF_PesquisaGlobal5>()) {
   ui_->setupUi(this);
+  kevra::ui::useDesignFont(this);
   grade_ = std::make_unique<GradePesquisa>(ui_->DBGrid1);
   ui_->ComboBox2->addItems(operadoresPesquisa5());
   preparaGrade(ui_->DBGrid1);

@@ -1,4 +1,5 @@
 #include "core/lookup/TF_PesquisaGlobal5Report.h"
+#include "platform/ui/design_font.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -32,6 +33,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     : QDialog(owner), ui_(std::make_unique<Ui::TF_PesquisaGlobal5Report>()),
       UPD_Query(std::make_unique<kevra::db::UpdateSql>()) {
   ui_->setupUi(this);
+  kevra::ui::useDesignFont(this);
   QTableView* grade = ui_->cxGrid1DBTableView1;
   grade_ = std::make_unique<GradePesquisa>(grade);
   grade_->setAjustaColunas(false);  // sized in Open from the column count

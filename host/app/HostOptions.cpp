@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <optional>
 
 namespace kevra::host {
@@ -35,7 +36,43 @@ struct Options {
   QCommandLineOption company{QStringLiteral("company"), Text::tr("Empresa entregue ao plug-in como sua empresa padrão."),
                              QStringLiteral("CODE"), QStringLiteral("1")};
 
-  void addTo(QCommandLineParser& parser) const { parser.addOptions({smoke, database, plugin, language, company}); }
+  // The options that Qt's GUI application takes for itself (it removes them from the arguments
+  // when it starts). The command line is read before that application exists, so they are
+  // accepted here and left to it; the help lists them only with --help-all.
+  QList<QCommandLineOption> qt = qtOptions();
+
+  void addTo(QCommandLineParser& parser) const {
+    parser.addOptions({smoke, database, plugin, language, company});
+    parser.addOptions(qt);
+  }
+
+  static QList<QCommandLineOption> qtOptions() {
+    QList<QCommandLineOption> list;
+    for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                             "geometry", "qwindowtitle", "title", "qwindowicon", "icon", "session", "display",
+                             "name", "visual", "style", "stylesheet", "qmljsdebugger"})
+      list << QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("VALUE"));
+    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"})
+      list << QCommandLineOption(QString::fromLatin1(name), QString());
+    for (QCommandLineOption& o : list) o.setFlags(QCommandLineOption::HiddenFromHelp);
+    return list;
+  }
+
+  // Qt's options are written with one dash ("-platform xcb"), which the parser would read as
+  // single-letter options: they are given the second dash it expects.
+  QStringList withQtOptionsLong(const QStringList& arguments) const {
+    QStringList result;
+    for (const QString& argument : arguments) {
+      const bool oneDash = argument.size() > 2 && argument.startsWith(QLatin1Char('-')) &&
+                           argument.at(1) != QLatin1Char('-');
+      const QString name = argument.mid(1).section(QLatin1Char('='), 0, 0);
+      const bool isQt = std::any_of(qt.begin(), qt.end(), [&](const QCommandLineOption& o) {
+        return o.names().constFirst() == name;
+      });
+      result << (oneDash && isQt && result.size() > 0 ? QLatin1Char('-') + argument : argument);
+    }
+    return result;
+  }
 };
 
 std::optional<int> languageNumber(const QString& text) {
@@ -71,7 +108,7 @@ int languageArgument(const QStringList& arguments) {
   const Options options;
   options.addTo(parser);
   parser.addHelpOption();
-  parser.parse(arguments);  // a later error is told by parseHostOptions, in this language
+  parser.parse(options.withQtOptionsLong(arguments));  // a later error is told by parseHostOptions
   return languageNumber(parser.value(options.language)).value_or(1);
 }
 
@@ -80,17 +117,29 @@ ParsedOptions parseHostOptions(const QStringList& arguments) {
   parser.setApplicationDescription(
       Text::tr("Host do plug-in KEVRA: abre o banco de dados ERP de demonstração e oferece as funções do plug-in."));
   const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
   const Options options;
   options.addTo(parser);
 
   ParsedOptions result;
-  if (!parser.parse(arguments)) {
+  if (!parser.parse(options.withQtOptionsLong(arguments))) {
     result.message = parser.errorText() + QLatin1Char('\n') + parser.helpText();
     result.exitCode = 2;
     return result;
   }
+  if (parser.isSet(QStringLiteral("help-all"))) {
+    QStringList names;
+    for (const QCommandLineOption& o : options.qt) names << QLatin1Char('-') + o.names().constFirst();
+    result.message = parser.helpText() + QLatin1Char('\n') +
+                     Text::tr("Opções do Qt, tomadas pela aplicação gráfica: %1").arg(names.join(QStringLiteral(", ")));
+    return result;
+  }
   if (parser.isSet(help)) {
     result.message = parser.helpText();
+    return result;
+  }
+  if (parser.isSet(version)) {
+    result.message = QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion();
     return result;
   }
   if (!parser.positionalArguments().isEmpty()) {

@@ -2,7 +2,9 @@
 // The database component: a named connection that queries find by alias.
 //
 // Every query names a database alias ("Data_Base"); the alias is matched without regard to
-// case through a process-wide registry, so all queries that name it run on this component.
+// case through the registry of the module that holds this code (the host and the plug-in each
+// carry their own copy, so each has a registry of its own), so all of the module's queries that
+// name it run on this component.
 // The component either holds an adopted Session (the host's handle) or logs in by itself from
 // its parameter list, through its connector, when a query needs it; only such a login runs
 // the after-connect hook.

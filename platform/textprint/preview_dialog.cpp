@@ -6,10 +6,12 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_placement.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -116,7 +118,7 @@ PreviewDialog::PreviewDialog(QList<Page> pages, PageSettings settings, const QSt
   pageLabel_->setObjectName(QStringLiteral("L_Pagina"));
   printer_ = new QComboBox;
   printer_->setObjectName(QStringLiteral("CB_Impressora"));
-  printer_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  printer_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   // Every accelerator of the window is its own: "&Salvar" keeps Alt+S.
   auto* printerLabel = new QLabel(tr("I&mpressora:"));
   printerLabel->setBuddy(printer_);
@@ -127,21 +129,28 @@ PreviewDialog::PreviewDialog(QList<Page> pages, PageSettings settings, const QSt
   auto* closeButton = new QPushButton(tr("&Fechar"));
   closeButton->setObjectName(QStringLiteral("B_Fechar"));
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(previous_);
-  buttons->addWidget(pageLabel_);
-  buttons->addWidget(next_);
-  buttons->addWidget(zoomLabel);
-  buttons->addWidget(zoom_);
-  buttons->addStretch();
-  buttons->addWidget(printerLabel);
-  buttons->addWidget(printer_);
-  buttons->addWidget(print);
-  buttons->addWidget(save);
-  buttons->addWidget(closeButton);
+  // The paging and zoom controls, then the output controls: in one row where the screen is wide
+  // enough for it, else in two (showEvent chooses).
+  auto* paging = new QHBoxLayout;
+  paging->addWidget(previous_);
+  paging->addWidget(pageLabel_);
+  paging->addWidget(next_);
+  paging->addWidget(zoomLabel);
+  paging->addWidget(zoom_);
+  paging->addStretch();
+  auto* output = new QHBoxLayout;
+  output->addStretch();
+  output->addWidget(printerLabel);
+  output->addWidget(printer_);
+  output->addWidget(print);
+  output->addWidget(save);
+  output->addWidget(closeButton);
+  controls_ = new QBoxLayout(QBoxLayout::LeftToRight);
+  controls_->addLayout(paging, 1);
+  controls_->addLayout(output);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(scroll_, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(controls_);
 
   connect(previous_, &QPushButton::clicked, this, [this] { showPage(current_ - 1); });
   connect(next_, &QPushButton::clicked, this, [this] { showPage(current_ + 1); });
@@ -251,6 +260,17 @@ void PreviewDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void PreviewDialog::showEvent(QShowEvent* event) {
+  // The controls take a second row where one row of them is wider than the screen's room. The
+  // window's minimum follows the layout's (activate), so that the window can be cut to the
+  // screen's width.
+  controls_->setDirection(QBoxLayout::LeftToRight);
+  layout()->activate();
+  const QMargins frame = kevra::ui::frameMarginsOf(this);
+  const int room = kevra::ui::availableAreaOf(this).width() - frame.left() - frame.right();
+  if (layout()->minimumSize().width() > room) {
+    controls_->setDirection(QBoxLayout::TopToBottom);
+    layout()->activate();
+  }
   // Opened at the page's size, the window is cut to the screen (a 48-line page is taller than a
   // laptop's), so that its buttons stay in reach; the page scrolls inside it. The dialog then
   // centres itself at that size.
@@ -286,12 +306,17 @@ void PreviewDialog::setTarget(const PrintTarget& target) {
     printer_->addItem(tr("Arquivo %1").arg(target.filePath), QString());
     printer_->setItemData(0, true, kFileRole);
   }
-  printer_->addItem(tr("Impressora padrão do sistema"), QString());
+  const QString standard = tr("Impressora padrão do sistema");
+  printer_->addItem(standard, QString());
+  // The box is as wide as a queue's name or this entry, whichever is longer.
+  printer_->setMinimumContentsLength(std::max(24, int(standard.size())));
   QStringList queues = availableQueues();
   if (!target.queue.isEmpty() && !queues.contains(target.queue)) queues.prepend(target.queue);
   for (const QString& q : queues) printer_->addItem(q, q);
   const int chosen = target.filePath.isEmpty() ? printer_->findData(target.queue) : 0;
   printer_->setCurrentIndex(std::max(0, chosen));
+  // Its list is as wide as its longest entry (an output file's long path).
+  printer_->view()->setMinimumWidth(printer_->view()->sizeHintForColumn(0) + 8);
 }
 
 PrintTarget PreviewDialog::chosenTarget() const {
@@ -309,7 +334,7 @@ void PreviewDialog::printPages() {
 }
 
 QString PreviewDialog::askSavePath() {
-  QFileDialog dialog(this, tr("Salvar impressão"), kevra::ui::dialogStartFolder(),
+  kevra::ui::SaveFileDialog dialog(this, tr("Salvar impressão"), kevra::ui::dialogStartFolder(),
                      tr("Impressão ESC/P (*.prn);;Todos (*)"));
   dialog.setObjectName(QStringLiteral("FD_Salvar"));
   kevra::ui::protectFileModels(&dialog);

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QImage>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -69,6 +70,7 @@ class PreviewDialog : public QDialog {
   QPushButton* previous_ = nullptr;
   QPushButton* next_ = nullptr;
   QComboBox* printer_ = nullptr;
+  QBoxLayout* controls_ = nullptr;  // the paging and the output controls, in one row or two
 };
 
 // The CUPS destinations known on this machine, by name, that can be handed to `lp`.

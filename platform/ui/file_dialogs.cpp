@@ -8,11 +8,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QPointer>
 
 #include <memory>
 
+#include "platform/ui/message_box.h"
 #include "platform/ui/own_windows.h"
+#include "platform/ui/protected_files.h"
 
 namespace kevra::ui {
 
@@ -104,6 +107,23 @@ QString dialogStartFolder() {
   return QDir::homePath();
 }
 
+void SaveFileDialog::accept() {
+  const QStringList files = selectedFiles();
+  if (acceptMode() == AcceptSave && !files.isEmpty()) {
+    try {
+      refuseProtectedFile(files.constFirst());
+    } catch (const ProtectedFileError& e) {
+      MessageBox::errorTitled(windowTitle(), QString::fromUtf8(e.what()));
+      if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        name->setFocus();
+        name->selectAll();
+      }
+      return;
+    }
+  }
+  QFileDialog::accept();
+}
+
 QString execSaveDialog(QFileDialog& dialog) {
   while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
     const QString chosen = dialog.selectedFiles().constFirst();
@@ -120,7 +140,7 @@ QString execSaveDialog(QFileDialog& dialog) {
 }
 
 QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
-  QFileDialog dialog(parent, caption, folder.isEmpty() ? dialogStartFolder() : folder, filter);
+  SaveFileDialog dialog(parent, caption, folder.isEmpty() ? dialogStartFolder() : folder, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   protectFileModels(&dialog);
   return execSaveDialog(dialog);

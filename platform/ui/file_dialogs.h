@@ -10,10 +10,10 @@
 // widget ones, never a desktop's native dialog running GTK inside this process. These rules are
 // set on each dialog the module builds and on Qt's dialogs that those open (own_windows.h), never
 // process-wide: a host's own dialogs are the host's to arrange.
+#include <QFileDialog>
 #include <QFileIconProvider>
 #include <QString>
 
-class QFileDialog;
 class QObject;
 class QWidget;
 
@@ -51,6 +51,15 @@ bool fileDialogGuardInstalled();
 // Where the file dialogs start: the user's documents folder (else the home folder), never the
 // folder of the database files, which live in a folder of their own.
 QString dialogStartFolder();
+
+// A save dialog that refuses the open database's files (protected_files.h) before its own checks
+// of the name, the question whether to replace the file among them: it says which file it refuses
+// and stays open for another choice.
+class SaveFileDialog final : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  void accept() override;
+};
 
 // Runs a save dialog until the user names a file or cancels (an empty text then). A name typed
 // with "*" or "?" is taken as a filter: the dialog lists its folder through it and asks again, so

@@ -3,17 +3,17 @@
 #include "platform/ui/own_windows.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
-#include <QPointer>
 #include <QScreen>
-#include <QTimer>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <typeinfo>
@@ -36,18 +36,22 @@ bool isPlacedWindow(const QWidget* w) {
   return !w->testAttribute(Qt::WA_DontShowOnScreen);
 }
 
+bool isFitted(const QWidget* window) {
+  return isPlacedWindow(window) &&
+         !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+
 QMargins marginsOfHandle(const QWidget* w) {
   const QWindow* handle = w ? w->windowHandle() : nullptr;
   return handle ? handle->frameMargins() : QMargins();
 }
 
-// The frame as the window system will show it, its margins included even when they are not
-// reflected in the widget's frame geometry yet.
+// The frame of `w` where the window system shows it, or, before the window is framed, where it
+// is meant to go: a window's position is its frame's top-left corner (as QWidget::move() takes
+// it), the frame as large as `margins` make it.
 QRect frameOf(const QWidget* w, const QMargins& margins) {
-  const QRect client = w->geometry();
-  const QRect frame = w->frameGeometry();
-  if (frame != client || margins.isNull()) return frame;
-  return client.marginsAdded(margins);
+  if (!marginsOfHandle(w).isNull()) return w->frameGeometry();
+  return QRect(w->pos(), w->size().grownBy(margins));
 }
 
 // Whether the application chose the window's place: dialogs are centred over their parent by
@@ -57,128 +61,91 @@ bool placedByApplication(const QWidget* w) {
   return w->testAttribute(Qt::WA_Moved) || w->windowType() == Qt::Dialog || w->windowType() == Qt::Sheet;
 }
 
-// Moves the window so that its frame's top-left corner is at `frameTopLeft`, `margins` being the
-// frame as the window system shows it (or will). QWidget::move() places the contents of a
-// window that exists but is not framed yet, so the contents are placed the margins further in.
-void moveFrameTo(QWidget* w, const QPoint& frameTopLeft, const QMargins& margins) {
-  const QPoint contentsAt = frameTopLeft + QPoint(margins.left(), margins.top());
-  const QPoint by = contentsAt - w->geometry().topLeft();
-  if (!by.isNull()) w->move(w->pos() + by);
+// The least the window's contents accept.
+QSize minimumSizeOf(const QWidget* window) {
+  QSize minimum = window->minimumSize();
+  if (window->layout() && window->layout()->sizeConstraint() != QLayout::SetNoConstraint)
+    minimum = minimum.expandedTo(window->minimumSizeHint());
+  return minimum;
 }
 
-// The property that holds, until the window manager has framed the window, where its frame was
-// meant to be: placed before its frame was known, it is placed again once the frame is.
-constexpr char kMeantFrameProperty[] = "kevra_meant_frame_position";
-
-// How long a window's frame is waited for, on a clock of the module's; once the frame is known,
-// how many looks of the window's timer follow it (the timer's looks come late on a busy machine,
-// as the window manager's answers do), and after how many looks in a row with the frame where it
-// was meant to be the window counts as placed (never before a least number of looks: a manager's
-// answer to an earlier request can still be on its way).
-constexpr char kFrameDeadlineProperty[] = "kevra_frame_placement_deadline";
-constexpr char kLooksProperty[] = "kevra_frame_placement_looks";
-constexpr char kSettledProperty[] = "kevra_frame_placement_settled";
-constexpr qint64 kFrameWaitMs = 10000;
-constexpr int kLookIntervalMs = 50;
-constexpr int kMostLooks = 40;
-constexpr int kSettledLooks = 3;
-constexpr int kLeastLooks = 10;
-
-qint64 nowMs() {
-  static QElapsedTimer clock;
-  if (!clock.isValid()) clock.start();
-  return clock.elapsed();
+QSize extentOf(const QMargins& margins) {
+  return {margins.left() + margins.right(), margins.top() + margins.bottom()};
 }
 
-void endFramePlacement(QWidget* w) {
-  for (const char* name : {kMeantFrameProperty, kFrameDeadlineProperty, kLooksProperty, kSettledProperty})
-    w->setProperty(name, QVariant());
+// Where the placement put the frame's top-left corner of a window as it was last shown (the
+// host's copy of this code and the plug-in's write and read the same property). The cascade
+// keeps clear of these places, not of what the window manager has reported by then: its answers
+// come later, one event at a time.
+constexpr char kChosenPlaceProperty[] = "kevra_chosen_frame_position";
+
+// The places that visible windows of the kind of `window` hold: the chosen ones, or the frame
+// of a window that the window manager placed.
+QList<QPoint> placesOfKind(const QWidget* window) {
+  // The window's C++ class, by name: the host and the plug-in each carry their own type
+  // information, whose names agree.
+  const char* kind = typeid(*window).name();
+  QList<QPoint> places;
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == window || !other->isVisible() || !isPlacedWindow(other)) continue;
+    if (std::strcmp(typeid(*other).name(), kind) != 0) continue;
+    const QVariant chosen = other->property(kChosenPlaceProperty);
+    places << (chosen.isValid() ? chosen.toPoint() : frameOf(other, frameMarginsOf(other)).topLeft());
+  }
+  return places;
 }
 
-enum class Look { OnEvent, OnTimer };
-void placeAgainFramed(QWidget* w, Look look = Look::OnEvent);
+// Puts the frame's top-left corner of `w` at `frameTopLeft`, keeping WA_Moved as it was (a
+// dialog that Qt centres is centred again when shown again). A framed window moves as
+// QWidget::move() moves it; one that is not framed yet is handed to the window system with its
+// frame's position, so that the window manager frames it there as it maps it.
+void putFrameAt(QWidget* w, const QPoint& frameTopLeft) {
+  const bool moved = w->testAttribute(Qt::WA_Moved);
+  if (w->pos() != frameTopLeft) w->move(frameTopLeft);
+  if (QWindow* handle = w->windowHandle(); handle && marginsOfHandle(w).isNull())
+    handle->setFramePosition(frameTopLeft);
+  w->setAttribute(Qt::WA_Moved, moved);
+}
 
+// Places a window that is about to be mapped: no larger than the screen's available area and,
+// where the application chose its place, inside that area and clear of every other window of
+// its kind.
 void place(QWidget* w) {
-  cascadeOverSameKind(w);
-  keepOnScreen(w);
-  if (marginsOfHandle(w).isNull() && QGuiApplication::platformName() == QLatin1String("xcb") &&
-      placedByApplication(w)) {
-    w->setProperty(kMeantFrameProperty, frameOf(w, frameMarginsOf(w)).topLeft());
-    w->setProperty(kFrameDeadlineProperty, nowMs() + kFrameWaitMs);
-    w->setProperty(kLooksProperty, 0);
-    w->setProperty(kSettledProperty, 0);
-    // Qt may take the frame into the window's place without telling the window it moved, so
-    // the place is also looked at now and then. The timer is the window's child: it goes with
-    // the window, never outliving the code it calls (a library that is unloaded).
-    auto* look = new QTimer(w);
-    look->setInterval(kLookIntervalMs);
-    QObject::connect(look, &QTimer::timeout, look, [w, look] {
-      placeAgainFramed(w, Look::OnTimer);
-      if (!w->property(kMeantFrameProperty).isValid()) look->deleteLater();
-    });
-    look->start();
+  fitSizeToScreen(w);
+  if (!isFitted(w) || !placedByApplication(w)) {
+    w->setProperty(kChosenPlaceProperty, QVariant());
+    return;
   }
+  const QRect available = availableAreaOf(w);
+  QRect frame = frameOf(w, frameMarginsOf(w));
+  if (available.isValid()) {
+    frame = fitFrame(frame, available);
+    frame.moveTopLeft(cascadePlace(frame, available, placesOfKind(w)));
+  }
+  putFrameAt(w, frame.topLeft());
+  w->setProperty(kChosenPlaceProperty, frame.topLeft());
 }
 
-// Once framed, a window placed before its frame was known gets its frame where it was meant
-// to be, kept on the screen with its real frame (a window manager's title bar may be taller than
-// the estimate). The window manager's answers come one event at a time, and Qt takes a request
-// for done before the manager has answered it (a move computed from a place the manager has not
-// confirmed yet can land off by the frame), so the frame is looked at on each move and expose
-// and on the window's timer until it has stayed where it was meant to be for a few looks; after
-// a bounded number of looks the manager's (or the user's) choice stands.
-void placeAgainFramed(QWidget* w, Look look) {
-  const QVariant meant = w->property(kMeantFrameProperty);
-  if (!meant.isValid()) return;
-  const QMargins margins = marginsOfHandle(w);
-  if (margins.isNull()) {
-    if (look == Look::OnTimer && nowMs() > w->property(kFrameDeadlineProperty).toLongLong())
-      endFramePlacement(w);
-    return;
-  }
-  const QPoint wanted = fitFrame(QRect(meant.toPoint(), w->size().grownBy(margins)), availableAreaOf(w)).topLeft();
-  // The frame from the contents and the window's own margins: the widget's frame geometry
-  // leaves the margins out until Qt has looked at them again.
-  const bool there = w->geometry().topLeft() - QPoint(margins.left(), margins.top()) == wanted;
-  if (!there) moveFrameTo(w, wanted, margins);
-  if (look != Look::OnTimer) return;
-  const int looks = w->property(kLooksProperty).toInt() + 1;
-  const int settled = there ? w->property(kSettledProperty).toInt() + 1 : 0;
-  if (looks >= kMostLooks || (looks >= kLeastLooks && settled >= kSettledLooks)) {
-    endFramePlacement(w);
-    return;
-  }
-  w->setProperty(kLooksProperty, looks);
-  w->setProperty(kSettledProperty, settled);
+// The widget whose window `window` is.
+QWidget* widgetOf(QWindow* window) {
+  if (!window->handle()) return nullptr;
+  QWidget* w = QWidget::find(window->winId());
+  return w && w->windowHandle() == window ? w : nullptr;
 }
 
 class PlacementFilter : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    const QEvent::Type type = event->type();
-    if (type == QEvent::Expose && watched->isWindowType()) {
-      // The first expose of a window comes once the window manager has framed it.
-      auto* window = static_cast<QWindow*>(watched);
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->windowHandle() == window) placeAgainFramed(w);
-      return false;
-    }
-    if ((type != QEvent::Show && type != QEvent::ShowToParent && type != QEvent::Move) ||
-        !watched->isWidgetType())
-      return false;
-    auto* w = static_cast<QWidget*>(watched);
-    if (!w->isWindow()) return false;
-    if (type == QEvent::Move) {
-      placeAgainFramed(w);
-      return false;
-    }
-    if (!isPlacedWindow(w) || !isOwnWindow(w)) return false;
-    if (type == QEvent::Show) {
-      // Before the window's own show handling: a dialog then centres itself at its final size.
-      fitSizeToScreen(w);
-    } else {
-      // Shown and placed (ShowToParent follows the window's own show handling).
-      place(w);
+    if (event->type() != QEvent::Show) return false;
+    if (watched->isWidgetType()) {
+      // Before the widget's own show handling: a dialog then centres itself at its final size.
+      auto* w = static_cast<QWidget*>(watched);
+      if (w->isWindow() && isPlacedWindow(w) && isOwnWindow(w)) fitSizeToScreen(w);
+    } else if (watched->isWindowType()) {
+      // The window of a widget that has done its own show handling (a dialog has centred
+      // itself), right before the window system maps it.
+      QWidget* w = widgetOf(static_cast<QWindow*>(watched));
+      if (w && isPlacedWindow(w) && isOwnWindow(w)) place(w);
     }
     return false;
   }
@@ -204,6 +171,27 @@ QRect fitFrame(const QRect& frame, const QRect& available, const QSize& minimum)
   return fitted;
 }
 
+QPoint cascadePlace(const QRect& frame, const QRect& available, const QList<QPoint>& taken) {
+  const auto isTaken = [&](const QPoint& at) {
+    return std::any_of(taken.begin(), taken.end(), [&](const QPoint& t) {
+      return std::abs(t.x() - at.x()) <= kCascadeApart && std::abs(t.y() - at.y()) <= kCascadeApart;
+    });
+  };
+  const auto inside = [&](const QPoint& at) { return available.contains(QRect(at, frame.size())); };
+  const QPoint step(kCascadeStep, kCascadeStep);
+  // The series from the frame's own place, then series from the area's top edge, each starting
+  // a step further right than the one before; every place of a series is a step down and right
+  // of the one before it. The series from the top edge hold places the first one does not: no
+  // two series share a diagonal a step wide.
+  QPoint at = frame.topLeft();
+  for (int series = 0; inside(at); ++series) {
+    for (; inside(at); at += step)
+      if (!isTaken(at)) return at;
+    at = available.topLeft() + QPoint(series * kCascadeStep, 0);
+  }
+  return frame.topLeft();  // the area holds no free place: the window keeps its own
+}
+
 QMargins frameMarginsOf(const QWidget* window) {
   const QMargins own = marginsOfHandle(window);
   if (!own.isNull()) return own;
@@ -213,7 +201,17 @@ QMargins frameMarginsOf(const QWidget* window) {
     const QMargins theirs = marginsOfHandle(other);
     if (!theirs.isNull()) return theirs;
   }
-  return {};
+  // The program's first window on X11: its window manager's frame is known only once the window
+  // is mapped, too late for its size. A frame as the style draws one for a window inside a
+  // window (a title bar and borders) stands in for it.
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || (window->windowFlags() & Qt::FramelessWindowHint))
+    return {};
+  QStyleOptionTitleBar option;
+  option.initFrom(window);
+  option.titleBarFlags = window->windowFlags();
+  const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, window);
+  const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+  return {border, title + border, border, border};
 }
 
 QRect availableAreaOf(const QWidget* window) {
@@ -223,27 +221,6 @@ QRect availableAreaOf(const QWidget* window) {
   return screen ? screen->availableGeometry() : QRect();
 }
 
-namespace {
-
-// The least the window's contents accept.
-QSize minimumSizeOf(const QWidget* window) {
-  QSize minimum = window->minimumSize();
-  if (window->layout() && window->layout()->sizeConstraint() != QLayout::SetNoConstraint)
-    minimum = minimum.expandedTo(window->minimumSizeHint());
-  return minimum;
-}
-
-QSize extentOf(const QMargins& margins) {
-  return {margins.left() + margins.right(), margins.top() + margins.bottom()};
-}
-
-bool isFitted(const QWidget* window) {
-  return isPlacedWindow(window) &&
-         !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
-}
-
-}  // namespace
-
 void fitSizeToScreen(QWidget* window) {
   if (!isFitted(window)) return;
   const QRect available = availableAreaOf(window);
@@ -252,47 +229,6 @@ void fitSizeToScreen(QWidget* window) {
   QSize size = window->size();
   if (size.width() <= room.width() && size.height() <= room.height()) return;
   window->resize(size.boundedTo(room).expandedTo(minimumSizeOf(window)));
-}
-
-void keepOnScreen(QWidget* window) {
-  if (!isFitted(window) || !placedByApplication(window)) return;
-  const QRect available = availableAreaOf(window);
-  if (!available.isValid()) return;
-  const QRect frame = frameOf(window, frameMarginsOf(window));
-  const QPoint inside = fitFrame(frame, available).topLeft();
-  if (inside != frame.topLeft()) moveFrameTo(window, inside, frameMarginsOf(window));
-}
-
-void fitToScreen(QWidget* window) {
-  fitSizeToScreen(window);
-  keepOnScreen(window);
-}
-
-void cascadeOverSameKind(QWidget* window) {
-  if (!isFitted(window) || !placedByApplication(window)) return;
-  const QRect available = availableAreaOf(window);
-  const QMargins margins = frameMarginsOf(window);
-  // The window's C++ class, by name: the host and the plug-in each carry their own type
-  // information, whose names agree.
-  const char* kind = typeid(*window).name();
-  QRect frame = frameOf(window, margins);
-  const QRect start = frame;
-  const auto taken = [&](const QPoint& at) {
-    for (const QWidget* other : QApplication::topLevelWidgets()) {
-      if (other == window || !other->isVisible() || !isPlacedWindow(other)) continue;
-      if (std::strcmp(typeid(*other).name(), kind) != 0) continue;
-      if ((frameOf(other, frameMarginsOf(other)).topLeft() - at).manhattanLength() <= 2) return true;
-    }
-    return false;
-  };
-  // Enough steps to go once across the area; windows beyond that many stay where they are.
-  const int steps = available.isValid() ? std::max(1, available.height() / kCascadeStep) : 16;
-  for (int i = 0; i < steps && taken(frame.topLeft()); ++i) {
-    frame.translate(kCascadeStep, kCascadeStep);
-    if (available.isValid() && (frame.right() > available.right() || frame.bottom() > available.bottom()))
-      frame.moveTopLeft(available.topLeft());
-  }
-  if (frame.topLeft() != start.topLeft()) moveFrameTo(window, frame.topLeft(), margins);
 }
 
 void installWindowPlacement() {

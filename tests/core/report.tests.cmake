@@ -20,4 +20,4 @@ kevra_add_test(file_dialogs_test GUI
 # Writes at a user's choice aimed at the open database's files.
 kevra_add_test(database_files_test GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/report/database_files_test.cpp
-  LIBS kevra_core kevra_host_app)
+  LIBS kevra_core kevra_host_app Qt6::Test)

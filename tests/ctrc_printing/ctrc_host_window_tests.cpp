@@ -134,8 +134,8 @@ TEST_F(HostWindow, TheGridShowsCaptionedColumnsThatFitTheirTexts) {
 
 namespace {
 
-// The grid's text of a column (by caption) in the row whose CTRC number is `numero`.
-QString cellOf(const QTableView* grid, const QString& caption, const QString& numero) {
+// The grid's cell of a column (by caption) in the row whose CTRC number is `numero`.
+QModelIndex indexOf(const QTableView* grid, const QString& caption, const QString& numero) {
   const QAbstractItemModel* model = grid->model();
   int column = -1, numberColumn = -1;
   for (int c = 0; c < model->columnCount(); ++c) {
@@ -145,7 +145,15 @@ QString cellOf(const QTableView* grid, const QString& caption, const QString& nu
     if (h == QStringLiteral("Nº CTRC")) numberColumn = c;
   }
   for (int r = 0; r < model->rowCount() && column >= 0; ++r)
-    if (model->index(r, numberColumn).data().toString() == numero) return model->index(r, column).data().toString();
+    if (model->index(r, numberColumn).data().toString() == numero) return model->index(r, column);
+  return {};
+}
+
+// The grid's text of that cell.
+QString cellOf(const QTableView* grid, const QString& caption, const QString& numero) {
+  const QModelIndex index = indexOf(grid, caption, numero);
+  if (index.isValid()) return index.data().toString();
+  const QAbstractItemModel* model = grid->model();
   QStringList headers;
   for (int c = 0; c < model->columnCount(); ++c)
     if (!grid->isColumnHidden(c)) headers << model->headerData(c, Qt::Horizontal).toString();
@@ -170,6 +178,9 @@ TEST_F(HostWindow, WhoPaysShowsInWordsAndTheOperationCodeAsThePageHasIt) {
   const QString decimal = QLocale::system().decimalPoint();
   const QString inList = cellOf(grid, "Nat. operação", "5102");
   EXPECT_EQ(inList.toStdString(), ("5352" + decimal + "1").toStdString());
+  // A code, not a quantity: aligned as text is.
+  const auto alignment = indexOf(grid, "Nat. operação", "5102").data(Qt::TextAlignmentRole);
+  EXPECT_FALSE(alignment.isValid() && (alignment.value<Qt::Alignment>() & Qt::AlignRight));
   int row = -1;
   for (int r = 0; r < form->Q_Fretes.recordCount() && row < 0; ++r) {
     form->Q_Fretes.moveTo(r);

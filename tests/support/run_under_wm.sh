@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Runs a command on a virtual X server of its own (Xvfb, 1366 x 768) managed by openbox, so that
-# what depends on a window manager (frames, placement, activation) is seen as a user would see it.
+# Runs a command on a virtual X server of its own (Xvfb) managed by openbox, so that what depends
+# on a window manager (frames, placement, activation) is seen as a user would see it. The screen
+# is 1366 x 768, a laptop's, unless KEVRA_TEST_SCREEN names another size (1024x600, a netbook's).
 # The command gets DISPLAY and QT_QPA_PLATFORM=xcb; its exit status is this script's.
 set -euo pipefail
 if [ $# -eq 0 ]; then
-  echo "usage: $0 COMMAND [ARGS...]" >&2
+  echo "usage: [KEVRA_TEST_SCREEN=WIDTHxHEIGHT] $0 COMMAND [ARGS...]" >&2
+  exit 2
+fi
+screen=${KEVRA_TEST_SCREEN:-1366x768}
+if ! [[ $screen =~ ^[1-9][0-9]{2,4}x[1-9][0-9]{2,4}$ ]]; then
+  echo "$0: KEVRA_TEST_SCREEN must be WIDTHxHEIGHT (1024x600, say), not \"$screen\"" >&2
   exit 2
 fi
 for tool in Xvfb openbox; do
@@ -27,7 +33,7 @@ trap cleanup EXIT
 
 # -displayfd: the server picks a free display number and writes it once it accepts clients.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 1 100); do

@@ -12,12 +12,14 @@
 #include "host/app/HostDatabase.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
+#include "platform/textprint/preview_dialog.h"
 #include "platform/textprint/print_output.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/protected_files.h"
 #include "support/modal_test.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -28,6 +30,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -57,6 +60,26 @@ Status statusOf(const QString& path) {
   EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
   return {st.st_ino, st.st_size, st.st_mtim};
 }
+
+// Answers No to Qt's own questions while alive: a dialog that took a database file asks whether
+// to replace it, and the fault then fails the test instead of holding it up. Counts them.
+class QtQuestionsAnsweredNo {
+ public:
+  QtQuestionsAnsweredNo() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        ++asked_;
+        box->reject();
+      }
+    });
+    timer_.start(50);
+  }
+  int asked() const { return asked_; }
+
+ private:
+  QTimer timer_;
+  int asked_ = 0;
+};
 
 // The session's database, handed to the plug-in's core as DBSync hands it.
 class DatabaseFiles : public ::testing::Test {
@@ -147,6 +170,7 @@ TEST_F(DatabaseFiles, ThePrintDialogRefusesThemAndStaysOpenForAnotherChoice) {
   const QString other = dir->filePath(QStringLiteral("report.pdf"));
   const Status before = statusOf(file);
   kevra::ui::ScriptedMessageBoxes boxes;
+  const QtQuestionsAnsweredNo questions;
   bool stillOpen = false, shown = false;
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -162,15 +186,48 @@ TEST_F(DatabaseFiles, ThePrintDialogRefusesThemAndStaysOpenForAnotherChoice) {
     stillOpen = dialog->isVisible();
     output->setText(other);  // a file of the user's: Qt's own checks, then the print
     dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    if (dialog->isVisible()) dialog->reject();  // a fault fails the test, never holds it up
   });
   answer.start(20);
   EXPECT_TRUE(kevra::report::print(kevra::report::Document{}, {}));
   EXPECT_GT(QFileInfo(other).size(), 0);
   EXPECT_TRUE(shown);
   EXPECT_TRUE(stillOpen) << "the dialog took the database file";
+  EXPECT_EQ(questions.asked(), 0) << "Qt asked whether to replace the database file";
   ASSERT_EQ(boxes.count(), 1);
   EXPECT_THAT(boxes.last().text.toStdString(), HasSubstr(file.toStdString()));
   EXPECT_TRUE(statusOf(file) == before);
+}
+
+// The CTRC preview's save dialog refuses them before Qt's own question whether to replace the
+// file, and stays open: the next name is saved.
+TEST_F(DatabaseFiles, TheCtrcSaveRefusesThemBeforeAskingToReplaceAndStaysOpen) {
+  const QString file = dir->filePath(QStringLiteral("db/erp.KEVRA.db"));
+  const QString other = dir->filePath(QStringLiteral("ctrc.prn"));
+  const Status before = statusOf(file);
+  kevra::ui::ScriptedMessageBoxes boxes;
+  const QtQuestionsAnsweredNo questions;
+  const kevra::textprint::PageSettings settings{36, 140, 6, 17};
+  kevra::textprint::PreviewDialog preview({kevra::textprint::Page{}}, settings, QStringLiteral("CTRC"));
+  preview.show();
+  bool stillOpen = false;
+  kevra::ui::whenModal([&](QWidget* dialog) {
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(file);
+    QTest::keyClick(name, Qt::Key_Return);
+    stillOpen = dialog->isVisible();
+    name->setText(other);
+    QTest::keyClick(name, Qt::Key_Return);
+    if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();  // a fault fails, never waits
+  });
+  preview.findChild<QPushButton*>(QStringLiteral("B_Salvar"))->click();
+  EXPECT_TRUE(stillOpen) << "the save dialog closed on the database file";
+  EXPECT_EQ(questions.asked(), 0) << "Qt asked whether to replace the database file";
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_THAT(boxes.last().text.toStdString(), HasSubstr(file.toStdString()));
+  EXPECT_TRUE(statusOf(file) == before);
+  EXPECT_GT(QFileInfo(other).size(), 0);
 }
 
 // The base forms keep a print dialog of their own (the printer set-up); both refuse a database
@@ -187,14 +244,8 @@ TEST_F(DatabaseFiles, TheBaseFormsPrintDialogsRefuseThemBeforeOpeningThem) {
   for (const auto& d : dialogs) {
     SCOPED_TRACE(d.form);
     kevra::ui::ScriptedMessageBoxes boxes;
+    const QtQuestionsAnsweredNo questions;
     bool stillOpen = false;
-    // A dialog that took the file would ask Qt's own overwrite question: it is answered No, so
-    // that the fault fails the test instead of holding it up.
-    QTimer questions;
-    QObject::connect(&questions, &QTimer::timeout, [] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->reject();
-    });
-    questions.start(50);
     QTimer::singleShot(0, d.dialog, [&] {
       auto* output = d.dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
       ASSERT_NE(output, nullptr);
@@ -206,6 +257,7 @@ TEST_F(DatabaseFiles, TheBaseFormsPrintDialogsRefuseThemBeforeOpeningThem) {
     });
     d.dialog->exec();
     EXPECT_TRUE(stillOpen) << "the dialog took the database file";
+    EXPECT_EQ(questions.asked(), 0) << "Qt asked whether to replace the database file";
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_THAT(boxes.last().text.toStdString(), HasSubstr(file.toStdString()));
   }

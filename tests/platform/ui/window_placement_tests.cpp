@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 using kevra::ui::fitFrame;
@@ -40,6 +41,58 @@ TEST(WindowPlacement, AFrameIsCutToTheAreaAndMovedTheLeastIntoIt) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(text(fitFrame(c.frame, area, c.minimum)), text(c.fitted)) << c.what;
+}
+
+QString text(const QPoint& p) { return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()); }
+
+TEST(WindowPlacement, ACascadeStepsAwayFromAPlaceTakenOrNearlyTaken) {
+  const QRect area(0, 0, 1366, 768);
+  const QRect frame(368, 11, 630, 690);  // three steps fit below it
+  struct Case {
+    const char* what;
+    QList<QPoint> taken;
+    QPoint at;
+  };
+  const Case cases[] = {
+      {"nothing taken: its own place", {}, {368, 11}},
+      {"its place taken: a step down and right", {{368, 11}}, {398, 41}},
+      {"a window 8 px beside it: a step", {{360, 11}}, {398, 41}},
+      {"a window 15 px to the right: a step", {{383, 11}}, {398, 41}},
+      {"a window 16 px to the right: its own place", {{384, 11}}, {368, 11}},
+      {"the series full: the screen's top-left corner", {{368, 11}, {398, 41}, {428, 71}}, {0, 0}},
+      {"that series full too: a step right of the corner",
+       {{368, 11}, {398, 41}, {428, 71}, {0, 0}, {30, 30}, {60, 60}}, {30, 0}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(text(kevra::ui::cascadePlace(frame, area, c.taken)), text(c.at)) << c.what;
+  EXPECT_EQ(text(kevra::ui::cascadePlace(area, area, {{0, 0}})), text(QPoint(0, 0))) << "no free place";
+}
+
+// Dialogs of a kind opened one after the other, each placed with those before it still open.
+TEST(WindowPlacement, DialogsOfAKindOpenedOneAfterAnotherNeverShareAPlace) {
+  struct Case {
+    const char* what;
+    QRect area, frame;
+    int count;
+  };
+  const Case cases[] = {
+      {"a laptop's screen, tall dialogs from the centre", {0, 0, 1366, 768}, {368, 11, 630, 690}, 12},
+      {"a laptop's screen, small dialogs", {0, 0, 1366, 768}, {500, 300, 300, 200}, 60},
+      {"below a panel", {0, 27, 1366, 741}, {368, 40, 630, 690}, 12},
+      {"a netbook's screen, dialogs as tall as it", {0, 0, 1024, 600}, {197, 0, 630, 600}, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QList<QPoint> taken;
+    for (int i = 0; i < c.count; ++i) {
+      const QPoint at = kevra::ui::cascadePlace(c.frame, c.area, taken);
+      ASSERT_TRUE(c.area.contains(QRect(at, c.frame.size()))) << i + 1 << " at " << text(at).toStdString();
+      for (const QPoint& t : taken)
+        ASSERT_TRUE(std::abs(at.x() - t.x()) > 15 || std::abs(at.y() - t.y()) > 15)
+            << i + 1 << " at " << text(at).toStdString() << " beside " << text(t).toStdString();
+      taken << at;
+    }
+  }
 }
 
 class Shown : public ::testing::Test {
