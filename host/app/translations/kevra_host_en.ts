@@ -201,6 +201,10 @@
         <source>--company aceita um código de empresa positivo, não &quot;%1&quot;.</source>
         <translation>--company takes a positive company code, not &quot;%1&quot;.</translation>
     </message>
+    <message>
+        <source>Opções do Qt, tomadas pela aplicação gráfica: %1</source>
+        <translation>Qt options, taken by the GUI application: %1</translation>
+    </message>
 </context>
 <context>
     <name>kevra::host::HostProgram</name>

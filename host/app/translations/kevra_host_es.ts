@@ -201,6 +201,10 @@
         <source>--company aceita um código de empresa positivo, não &quot;%1&quot;.</source>
         <translation>--company acepta un código de empresa positivo, no &quot;%1&quot;.</translation>
     </message>
+    <message>
+        <source>Opções do Qt, tomadas pela aplicação gráfica: %1</source>
+        <translation>Opciones de Qt, tomadas por la aplicación gráfica: %1</translation>
+    </message>
 </context>
 <context>
     <name>kevra::host::HostProgram</name>
