@@ -272,7 +272,7 @@ TEST_F(EncodedAnswers, BadReferencesAndIndexesAreRefused) {
       {"references that multiply", "AS_GetProviderNames",
        kEnvelope + "<ns1:AS_GetProviderNamesResponse xmlns:ns1=\"urn:U_SDM-ISDMCep\">" + expanding +
            "</ns1:AS_GetProviderNamesResponse>" + values + kEnd,
-       "the multi-references of the message expand past"},
+       "reading the answer takes more memory than one of its"},
       {"a reference to no element", "ConsultaCep", consultaCep("<return href=\"#nada\"/>"),
        "href '#nada' names no element of the message"},
       {"a reference outside the message", "ConsultaCep", consultaCep("<return href=\"http://x.example/a.xml\"/>"),
@@ -507,11 +507,11 @@ ChildRead readInChild(const std::function<std::string()>& makeXml, const char* o
   return {said.substr(said.find(' ') + 1), std::stol(said)};
 }
 
-// The memory of a read follows what the answer holds. Answers of 8 MiB whose array declares a
-// place for nearly every byte and transmits none of them are refused before their places are
-// made (making them took 797 MB for the variants, 149 MB for the structures); an answer of 2 MiB
-// of empty elements and one reference, kept whole to be read, is read (keeping it took about 150 MB).
-// Each process stays well under 100 MB over what it held.
+// The memory of a read follows what the answer holds. An answer of 8 MiB whose array of variants
+// declares a place for nearly every byte and transmits none of them is refused before its places
+// are made (making them took 797 MB); the same array of structures is read as null places, which
+// take 8 bytes each; an answer of 2 MiB of empty elements and one reference, kept whole to be
+// read, is read (keeping it took about 150 MB). Each process stays well under 100 MB over what it held.
 TEST_F(EncodedAnswers, AnswersTakeTheMemoryOfWhatTheyHoldNotOfWhatTheyDeclare) {
   constexpr std::size_t kBytes = std::size_t(8) << 20;
   auto declaring = [&](const char* op, const char* arrayType) {
@@ -536,15 +536,15 @@ TEST_F(EncodedAnswers, AnswersTakeTheMemoryOfWhatTheyHoldNotOfWhatTheyDeclare) {
     return xml + close + answer;
   };
   const std::string refused =
-      "the encoded array has 8387608 places and the message carries 0 of its items; empty places taking more "
-      "memory than the message itself are not made";
+      "the encoded array has 8387608 places and the message carries 0 of its items; its empty places would take "
+      "more memory than";
   struct Case {
     const char* name;
     ChildRead got;
     std::string message;
   } cases[] = {
       {"variants", readInChild(declaring("AS_GetProviderNames", "xsd:anyType"), "AS_GetProviderNames"), refused},
-      {"structures", readInChild(declaring("ConsultaCep", "ns2:CepStruct"), "ConsultaCep"), refused},
+      {"structures", readInChild(declaring("ConsultaCep", "ns2:CepStruct"), "ConsultaCep"), "read"},
       {"empty elements and a reference", readInChild(emptyElements, "ConsultaCep"), "read"},
   };
   for (auto& c : cases) {
