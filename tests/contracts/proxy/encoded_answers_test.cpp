@@ -16,8 +16,10 @@
 #include "contracts/WSCargas.h"
 #include "contracts/WS_CEP.h"
 #include "contracts/WS_MDE.h"
+#include "answer_cases.h"
 #include "contracts/unit_order.h"
 #include "soap/message.h"
+#include "support/allocation_count.h"
 
 namespace soap = kevra::soap;
 namespace cargas = kevra::contracts::WSCargas;
@@ -117,6 +119,14 @@ TEST_F(EncodedAnswers, MultiReferencesReadAsTheInlineForm) {
        consultaCep("<return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[3]\" " + kEnc +
                    " xmlns:ns2=\"urn:ActionWebService\"><item id=\"_1\" xsi:type=\"ns2:CepStruct\">" + kPaulista +
                    "</item><item xsi:type=\"ns2:CepStruct\">" + kAugusta + "</item><item href=\"#_1\"/></return>")},
+      // a reference to an element that is itself a reference to the array
+      {"a chain of references",
+       consultaCep("<return href=\"#a\"/>",
+                   "<multiRef id=\"a\" href=\"#b\"/><multiRef id=\"b\" xsi:type=\"soapenc:Array\" "
+                   "soapenc:arrayType=\"ns2:CepStruct[3]\" " + kEnc + " xmlns:ns2=\"urn:ActionWebService\">"
+                   "<item href=\"#c\"/><item xsi:type=\"ns2:CepStruct\">" + kAugusta + "</item><item href=\"#d\"/>"
+                   "</multiRef><multiRef id=\"d\" href=\"#c\"/><multiRef id=\"c\" xsi:type=\"ns2:CepStruct\" "
+                   "xmlns:ns2=\"urn:ActionWebService\">" + kPaulista + "</multiRef>")},
       // members referenced one by one
       {"references to texts",
        consultaCep("<return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[3]\" " + kEnc +
@@ -167,6 +177,35 @@ TEST_F(EncodedAnswers, PartlyTransmittedAndSparseArraysReadAsTheInlineForm) {
                      itf, *itf.find("AS_GetProviderNames"), &names);
   EXPECT_EQ(names, soap::AnyValue::ofArray({soap::AnyValue(), soap::AnyValue::ofString("Clientes"),
                                             soap::AnyValue::ofInt(7), soap::AnyValue()}));
+}
+
+// Answers of a gSOAP server in its default style, which writes no nil: an array's null items at
+// its end are left out, with no offset and no position, and its arrayType still declares them.
+// Read as many items as declared, the missing ones null, as the server sent them.
+TEST_F(EncodedAnswers, GsoapDefaultAnswersLeaveOutTheirTrailingNulls) {
+  namespace answers = kevra::answer_cases;
+  // four addresses, the first and third one shared structure, the fourth a null pointer
+  const std::string addresses = answers::gsoapEnvelope(
+      "urn:U_SDM-ISDMCep",
+      "<ns1:ConsultaCepResponse><return xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"ns3:CepStruct[4]\"><item "
+      "href=\"#_1\"/><item xsi:type=\"ns3:CepStruct\">" + kAugusta + "</item><item href=\"#_1\"/></return>"
+      "</ns1:ConsultaCepResponse><ns3:CepStruct id=\"_1\" xsi:type=\"ns3:CepStruct\">" + kPaulista + "</ns3:CepStruct>");
+  EXPECT_EQ(readCeps(addresses), readCeps(inlineCeps({&kPaulista, &kAugusta, &kPaulista, nullptr})));
+  // a variant of four places holding three: a text, an array of strings of three places holding
+  // two, and a shared text
+  const std::string names = answers::gsoapEnvelope(
+      "urn:U_SDM-ISDMCep",
+      "<ns1:AS_GetProviderNamesResponse><return xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:anyType[4]\">"
+      "<item xsi:type=\"xsd:string\">Clientes</item><item xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\""
+      "xsd:string[3]\"><item xsi:type=\"xsd:string\">Pedidos</item><item href=\"#_2\"/></item><item href=\"#_2\"/>"
+      "</return></ns1:AS_GetProviderNamesResponse><xsd:string id=\"_2\" xsi:type=\"xsd:string\">Produtos</xsd:string>");
+  const soap::InterfaceInfo& itf = cep::interfaces::ISDMCep;
+  soap::AnyValue got;
+  soap::readResponse(names, itf, *itf.find("AS_GetProviderNames"), &got);
+  const auto text = soap::AnyValue::ofString;
+  EXPECT_EQ(got, soap::AnyValue::ofArray({text("Clientes"),
+                                          soap::AnyValue::ofArray({text("Pedidos"), text("Produtos"), {}}),
+                                          text("Produtos"), {}}));
 }
 
 TEST_F(EncodedAnswers, OtherRpcPartnersReadMultiReferences) {
@@ -273,6 +312,21 @@ TEST_F(EncodedAnswers, BadReferencesAndIndexesAreRefused) {
        kEnvelope + "<ns1:AS_GetProviderNamesResponse xmlns:ns1=\"urn:U_SDM-ISDMCep\">" + expanding +
            "</ns1:AS_GetProviderNamesResponse>" + values + kEnd,
        "reading the answer takes more memory than one of its"},
+      {"an element referencing itself", "ConsultaCep", consultaCep("<return href=\"#r\" id=\"r\" " + arr + "/>"),
+       "the multi-reference '#r' holds itself"},
+      {"an empty reference", "ConsultaCep", consultaCep("<return href=\"\"/>"), "the multi-reference '' holds itself"},
+      {"references that reference each other", "ConsultaCep",
+       consultaCep("<return href=\"#a\"/>", "<multiRef id=\"a\" href=\"#b\"/><multiRef id=\"b\" href=\"#a\" " +
+                                                arr + "/>"),
+       "the multi-reference '#a' holds itself"},
+      {"an array carrying more items than it declares", "ConsultaCep",
+       consultaCep("<return " + arr + ">" + item + item + item + item + item + "</return>"),
+       "ConsultaCepResult: the encoded array carries 5 items, more than the 2 that SOAP-ENC:arrayType declares"},
+      {"a variant array carrying more items than it declares", "AS_GetProviderNames",
+       kEnvelope + "<ns1:AS_GetProviderNamesResponse xmlns:ns1=\"urn:U_SDM-ISDMCep\"><return xsi:type=\"soapenc:Array\" "
+                   "soapenc:arrayType=\"xsd:string[1]\" " + kEnc + "><item>a</item><item>b</item></return>"
+                   "</ns1:AS_GetProviderNamesResponse>" + kEnd,
+       "the encoded array carries 2 items, more than the 1 that SOAP-ENC:arrayType declares"},
       {"a reference to no element", "ConsultaCep", consultaCep("<return href=\"#nada\"/>"),
        "href '#nada' names no element of the message"},
       {"a reference outside the message", "ConsultaCep", consultaCep("<return href=\"http://x.example/a.xml\"/>"),
@@ -550,6 +604,72 @@ TEST_F(EncodedAnswers, AnswersTakeTheMemoryOfWhatTheyHoldNotOfWhatTheyDeclare) {
   for (auto& c : cases) {
     EXPECT_NE(c.got.message.find(c.message), std::string::npos) << c.name << ": " << c.got.message;
     EXPECT_LT(c.got.peakBytes, 100L << 20) << c.name;
+  }
+}
+
+// No answer under the cap makes a read take more than 16 times its size and 64 MiB, however it
+// is made: shared, sparse, inline or hostile. The memory is the most the read held at once, as
+// it allocated it (the result with it); `bound`, where given, is a tighter one of the case's own.
+TEST_F(EncodedAnswers, ReadsTakeAtMostSixteenTimesTheirAnswerAndAnAllowance) {
+  namespace answers = kevra::answer_cases;
+  constexpr std::size_t kMiB = std::size_t(1) << 20;
+  const std::string refusal = "takes more memory than one of its";
+  struct Case {
+    const char* name;
+    const char* op;
+    std::string xml;
+    std::string message;  // "read", or what the refusal says
+    std::size_t items;    // read: how many the result holds
+    std::size_t bound = 0;
+  } cases[] = {
+      {"gSOAP: 100,000 documents sharing one", "ConsultaNotasDestinadas", answers::sharedNotas(100000, answers::Sharing::One),
+       "read", 100000},
+      {"100,000 documents each referenced", "ConsultaNotasDestinadas",
+       answers::sharedNotas(100000, answers::Sharing::Distinct), "read", 100000},
+      {"100,000 documents inline", "ConsultaNotasDestinadas", answers::sharedNotas(100000, answers::Sharing::Inline), "read",
+       100000},
+      {"8 MiB of empty documents", "ConsultaNotasDestinadas", answers::repeatedNotas(8 * kMiB, "<a/>"), refusal, 0,
+       256 * kMiB},
+      {"2 documents declared, 2 M carried", "ConsultaNotasDestinadas", answers::repeatedNotas(8 * kMiB, "<a/>", "2"),
+       "the encoded array carries 2097152 items, more than the 2 that SOAP-ENC:arrayType declares", 0, 16 * kMiB},
+      {"10,000 references to 9,990 attributes", "ConsultaNotasDestinadas", answers::manyAttributes(10000, 9990), refusal,
+       0},
+      {"8 MiB of empty elements and one reference", "ConsultaCep", answers::tinyElements(8 * kMiB, true), "read", 1},
+      // the text "href" is no reference: the answer is read as it is parsed, kept nowhere
+      {"8 MiB of empty elements and the text href", "ConsultaCep",
+       answers::tinyElements(8 * kMiB, false, "Rua <![CDATA[ href=]]> href=\"#1\""), "read", 1, 4 * kMiB},
+      {"a sparse array of 50,000 places holding 2", "AS_GetProviderNames", answers::sparseVariants(50000, 60000), "read",
+       50000},
+  };
+  const soap::InterfaceInfo& cepItf = cep::interfaces::ISDMCep;
+  const soap::InterfaceInfo& mdeItf = mde::interfaces::ISDM;
+  for (auto& c : cases) {
+    const bool notas = std::string(c.op) == "ConsultaNotasDestinadas";
+    const soap::InterfaceInfo& itf = notas ? mdeItf : cepItf;
+    const soap::OperationInfo& op = *itf.find(c.op);
+    std::string said = "read";
+    std::size_t items = 0;
+    const std::size_t peak = kevra::testing::peakOf([&] {
+      mde::NFeStructArray documents;
+      cep::CepStructArray addresses;
+      soap::AnyValue any;
+      void* result = notas ? static_cast<void*>(&documents)
+                           : op.resultKind == soap::ValueKind::AnyType ? static_cast<void*>(&any) : &addresses;
+      try {
+        soap::readResponse(c.xml, itf, op, result);
+      } catch (const soap::Error& e) {
+        said = e.what();
+      }
+      items = notas ? documents.size() : op.resultKind == soap::ValueKind::AnyType ? any.items.size() : addresses.size();
+      if (notas && said == "read" && items > 0)
+        EXPECT_EQ(dump(documents.back().get()).substr(0, 30), dump(documents.front().get()).substr(0, 30)) << c.name;
+    });
+    EXPECT_NE(said.find(c.message), std::string::npos) << c.name << ": " << said;
+    if (c.message == "read") EXPECT_EQ(items, c.items) << c.name;
+    EXPECT_LE(peak, 16 * c.xml.size() + 64 * kMiB) << c.name << ": " << c.xml.size() << " bytes";
+    if (c.bound) EXPECT_LT(peak, c.bound) << c.name;
+    std::printf("%-45s %9zu bytes: %10zu bytes at most (%.1f times)\n", c.name, c.xml.size(), peak,
+                double(peak) / double(c.xml.size()));
   }
 }
 
