@@ -340,13 +340,15 @@ struct Recording {
   std::vector<Name> names;
   std::vector<Attr> attrs;
   std::vector<Declarations> declarations;
+  std::vector<std::uint32_t> withId, withHref;  // the elements that carry an id, an href
   std::string text;  // the texts and attribute values
 
   std::string_view at(Range r) const { return std::string_view(text).substr(r.at, r.size); }
   // The memory it holds, less its names and declarations (see Recorder::bytes).
   std::size_t bytes() const {
     return nodes.size() * sizeof(Node) + attrs.capacity() * sizeof(Attr) + text.capacity() +
-           declarations.capacity() * sizeof(Declarations) + names.capacity() * sizeof(Name);
+           declarations.capacity() * sizeof(Declarations) + names.capacity() * sizeof(Name) +
+           (withId.capacity() + withHref.capacity()) * sizeof(std::uint32_t);
   }
   const Name& name(const Node& n) const { return names[n.name]; }
   std::span<const Attr> atts(const Node& n) const { return std::span(attrs).subspan(n.atts, n.attCount); }
@@ -362,7 +364,11 @@ struct Recording {
 // read's budget as they come.
 class Recorder final : public XmlHandler {
  public:
-  Recorder(XmlParser& p, Recording& r, Budget& b) : p_(p), r_(r), budget_(b), before_(b.spent()) {}
+  // `size`: the message's, which its texts and attribute values do not outgrow.
+  Recorder(XmlParser& p, Recording& r, Budget& b, std::size_t size) : p_(p), r_(r), budget_(b), before_(b.spent()) {
+    std::fill(std::begin(recent_), std::end(recent_), Recording::kNone);
+    r_.text.reserve(size);
+  }
 
   // What the recording holds, with the names and declarations copied into it.
   std::size_t bytes() const { return r_.bytes() + owned_; }
@@ -386,8 +392,14 @@ class Recorder final : public XmlHandler {
     n.attCount = static_cast<std::uint32_t>(atts.size());
     for (auto& a : atts) {
       // SOAP encoding's id and href are unqualified attributes
-      if (a.uri.empty() && a.local == "id") n.id = static_cast<std::uint32_t>(r_.attrs.size());
-      if (a.uri.empty() && a.local == "href") n.href = static_cast<std::uint32_t>(r_.attrs.size());
+      if (a.uri.empty() && a.local == "id") {
+        n.id = static_cast<std::uint32_t>(r_.attrs.size());
+        r_.withId.push_back(at);
+      }
+      if (a.uri.empty() && a.local == "href") {
+        n.href = static_cast<std::uint32_t>(r_.attrs.size());
+        r_.withHref.push_back(at);
+      }
       r_.attrs.push_back({intern(a.uri, a.local, a.prefix), keep(a.value)});
     }
     if (const auto here = p_.declaredHere(); !here.empty()) {
@@ -433,7 +445,21 @@ class Recorder final : public XmlHandler {
     r_.text.append(s);
     return r;
   }
+  // Names come back element after element: the last ones found are looked at first, by a slot of
+  // their local name and namespace, before the table of them all.
   std::uint32_t intern(std::string_view uri, std::string_view local, std::string_view prefix) {
+    const std::size_t slot =
+        (local.size() * 31 + (local.empty() ? 0 : static_cast<unsigned char>(local.back())) +
+         (reinterpret_cast<std::uintptr_t>(uri.data()) >> 3)) & (kRecent - 1);
+    if (const std::uint32_t k = recent_[slot]; k != Recording::kNone) {
+      const Recording::Name& n = r_.names[k];
+      if (n.local == local && n.uri == uri && n.prefix == prefix) return k;
+    }
+    const std::uint32_t k = internSlow(uri, local, prefix);
+    recent_[slot] = k;
+    return k;
+  }
+  std::uint32_t internSlow(std::string_view uri, std::string_view local, std::string_view prefix) {
     key_.assign(uri);
     key_ += '\0';
     key_ += local;
@@ -448,6 +474,8 @@ class Recorder final : public XmlHandler {
   }
   // A name's entry in `known_`, while the message is recorded
   static constexpr std::size_t kKnownBytes = 96;
+  static constexpr std::size_t kRecent = 64;
+  std::uint32_t recent_[kRecent] = {};
 
   XmlParser& p_;
   Recording& r_;
@@ -507,7 +535,7 @@ class Reader final : XmlHandler {
     if (rpc_ && mayReference(xml)) {
       Recording recording;
       {
-        Recorder recorder(*parser_, recording, budget_);
+        Recorder recorder(*parser_, recording, budget_, xml.size());
         parser_->parse(xml, recorder, limits_.maxDepth);
         budget_.charge(recorder.bytes());
       }
@@ -551,39 +579,42 @@ class Reader final : XmlHandler {
 
   // Only an encoded message with an href attribute in a start tag (or whose text is UTF-16, which
   // this scan does not read) is recorded; the others are read as they are parsed. The text
-  // "href" in a value, a comment or a CDATA section does not count.
+  // "href" in a value or an attribute value does not count (in a comment or a CDATA section that
+  // holds a '<' it may: the message is then recorded for nothing). Each candidate " href=" is
+  // placed by the tag around it, read from its '<' on, each byte once in all.
   static bool mayReference(std::string_view xml) {
     if (xml.size() >= 2 && (static_cast<unsigned char>(xml[0]) == 0xFE || static_cast<unsigned char>(xml[0]) == 0xFF))
       return true;
-    const char* p = xml.data();
-    const char* const e = p + xml.size();
-    auto skipPast = [&](std::string_view end) {
-      const auto at = std::string_view(p, std::size_t(e - p)).find(end);
-      p = at == std::string_view::npos ? e : p + at + end.size();
-    };
-    while ((p = static_cast<const char*>(std::memchr(p, '<', std::size_t(e - p))))) {
-      ++p;
-      const std::string_view rest(p, std::size_t(e - p));
-      if (rest.starts_with("!--")) {
-        skipPast("-->");
-      } else if (rest.starts_with("![CDATA[")) {
-        skipPast("]]>");
-      } else if (rest.starts_with("?")) {
-        skipPast("?>");
-      } else {  // a tag: its attribute names up to its '>', the values passed over
-        while (p < e && *p != '>') {
-          const char c = *p;
-          if (c == '"' || c == '\'') {
-            p = static_cast<const char*>(std::memchr(p + 1, c, std::size_t(e - p - 1)));
-            if (!p) return false;
-          } else if (space(c) && e - p > 5 && std::memcmp(p + 1, "href", 4) == 0) {
-            const char* q = p + 5;
-            while (q < e && space(*q)) ++q;
-            if (q < e && *q == '=') return true;
-          }
-          ++p;
+    const char* const b = xml.data();
+    const char* const e = b + xml.size();
+    const char* read = nullptr;  // how far the tag of the last candidate has been read
+    char quote = 0;              // ... inside which quotes
+    bool inTag = false;
+    for (std::size_t i = xml.find("href"); i != std::string_view::npos; i = xml.find("href", i + 4)) {
+      const char* h = b + i;
+      if (h == b || !space(h[-1])) continue;
+      const char* q = h + 4;
+      while (q < e && space(*q)) ++q;
+      if (q == e || *q != '=') continue;
+      const char* from = read ? read : b;
+      if (const void* lt = memrchr(from, '<', std::size_t(h - from))) {  // a tag after the last one
+        read = static_cast<const char*>(lt) + 1;
+        quote = 0;
+        inTag = read < e && *read != '!' && *read != '?' && *read != '/';
+      } else if (!read) {
+        continue;
+      }
+      for (; inTag && read < h; ++read) {
+        if (quote) {
+          if (*read == quote) quote = 0;
+        } else if (*read == '"' || *read == '\'') {
+          quote = *read;
+        } else if (*read == '>') {
+          inTag = false;
         }
       }
+      if (inTag && !quote) return true;
+      read = h;
     }
     return false;
   }
@@ -592,7 +623,8 @@ class Reader final : XmlHandler {
     rec_ = &recording;
     const auto& nodes = recording.nodes;
     if (nodes.empty()) return;
-    for (std::uint32_t i = 0; i < nodes.size(); ++i)
+    ids_.reserve(recording.withId.size());
+    for (const std::uint32_t i : recording.withId)
       if (const std::string_view id = recording.id(nodes[i]); !id.empty() && !ids_.emplace(id, i).second) {
         replayLine_ = nodes[i].line;
         return fail("two elements of the message have the id '" + std::string(id.substr(0, 60)) + "'");
@@ -604,13 +636,27 @@ class Reader final : XmlHandler {
                      resolved_.capacity() * sizeof(std::uint32_t));
       // references that multiply a small message into a huge one are refused before anything
       // of it is read
-      if (expansion() > budget_.left()) budget_.refuse();
+      if (!eachReadOnce() && expansion() > budget_.left()) budget_.refuse();
     } catch (const Error& e) {
       return fail(e.what());
     }
     walk(0, 1);
   }
   static constexpr std::size_t kIdBytes = 48;  // an entry of `ids_`
+
+  // True when no element is read more than once: each reference names an independent element
+  // of the Body (as servers that share no object write them) that no other reference names.
+  bool eachReadOnce() {
+    const auto& nodes = rec_->nodes;
+    std::vector<bool> named(nodes.size());
+    budget_.charge(named.capacity() / 8);
+    for (const std::uint32_t h : rec_->withHref) {
+      const std::uint32_t c = content(h);
+      if (c == Recording::kNone || c == 0 || !isBody(nodes[nodes[c].parent]) || named[c]) return false;
+      named[c] = true;
+    }
+    return true;
+  }
 
   // What an element stands for: the element its href names, followed from reference to
   // reference (an element may carry both an id and an href), or itself when it carries no href.
@@ -748,10 +794,22 @@ class Reader final : XmlHandler {
   }
 
   // The attributes that an element referencing `to` is read with: those of `to`, and those of
-  // the referencing element `n` that `to` lacks (its xsi:type, say), its href aside.
+  // the referencing element `n` that `to` lacks (its xsi:type, say), its href aside. Those of an
+  // element of a few attributes are looked at in place, of more through targetAtts.
   std::span<const XmlAttribute> referencedAtts(const Recording::Node& n, std::uint32_t to) {
-    const TargetAtts& t = targetAtts(to);
     const auto own = rec_->atts(n);
+    if (rec_->nodes[to].attCount <= 8) {
+      scratch_.clear();
+      for (auto& a : rec_->atts(rec_->nodes[to]))
+        if (const XmlAttribute x = attribute(a); !(x.uri.empty() && x.local == "id")) scratch_.push_back(x);
+      const std::size_t had = scratch_.size();
+      for (auto& o : own)
+        if (const XmlAttribute a = attribute(o);
+            !(a.uri.empty() && a.local == "href") && !attr(std::span(scratch_).first(had), a.uri, a.local))
+          scratch_.push_back(a);
+      return scratch_;
+    }
+    const TargetAtts& t = targetAtts(to);
     if (own.size() == 1) return t.list;  // only its href: as `to` has them
     scratch_.assign(t.list.begin(), t.list.end());
     for (auto& o : own) {

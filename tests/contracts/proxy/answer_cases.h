@@ -2,8 +2,13 @@
 // Answers of the recipient-manifest and postal-code services as gSOAP servers and hostile peers
 // write them, at the sizes that test the reader's budget: made here once for the tests and the
 // benchmarks. Each is the whole envelope; `op` is the operation it answers.
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#include "contracts/WS_CEP.h"
+#include "contracts/WS_MDE.h"
+#include "soap/message.h"
 
 namespace kevra::answer_cases {
 
@@ -99,6 +104,73 @@ inline std::string sparseVariants(int declared, std::size_t bytes) {
                                                            "</return></ns1:AS_GetProviderNamesResponse>");
   if (xml.size() < bytes) xml.insert(xml.find("<item"), bytes - xml.size(), ' ');
   return xml;
+}
+
+// The answers a read's memory is measured on, from what real servers send to what hostile ones
+// do, with what reading each gives: "read" (and the items read), or words of the refusal; and a
+// bound of the case's own on the memory of the read, where it has one.
+struct BudgetCase {
+  const char* name;
+  const char* op;  // of the recipient-manifest service if ConsultaNotasDestinadas, else postal codes
+  std::string xml;
+  std::string message;
+  std::size_t items = 0;
+  std::size_t bound = 0;
+};
+inline std::vector<BudgetCase> budgetCases() {
+  constexpr std::size_t kMiB = std::size_t(1) << 20;
+  const std::string refusal = "takes more memory than one of its";
+  std::vector<BudgetCase> v;
+  v.push_back({"gSOAP: 100,000 documents sharing one", "ConsultaNotasDestinadas", sharedNotas(100000, Sharing::One),
+               "read", 100000});
+  v.push_back({"100,000 documents each referenced", "ConsultaNotasDestinadas", sharedNotas(100000, Sharing::Distinct),
+               "read", 100000});
+  v.push_back({"100,000 documents inline", "ConsultaNotasDestinadas", sharedNotas(100000, Sharing::Inline), "read",
+               100000});
+  v.push_back({"8 MiB of empty documents", "ConsultaNotasDestinadas", repeatedNotas(8 * kMiB, "<a/>"), refusal, 0,
+               256 * kMiB});
+  v.push_back({"2 documents declared, 2 M carried", "ConsultaNotasDestinadas", repeatedNotas(8 * kMiB, "<a/>", "2"),
+               "the encoded array carries 2097152 items, more than the 2 that SOAP-ENC:arrayType declares", 0,
+               16 * kMiB});
+  v.push_back({"10,000 references to 9,990 attributes", "ConsultaNotasDestinadas", manyAttributes(10000, 9990),
+               refusal});
+  v.push_back({"8 MiB of empty elements and one reference", "ConsultaCep", tinyElements(8 * kMiB, true), "read", 1});
+  // the text "href" is no reference: the answer is read as it is parsed, kept nowhere
+  v.push_back({"8 MiB of empty elements and the text href", "ConsultaCep",
+               tinyElements(8 * kMiB, false, "Rua <![CDATA[ href=]]> href=\"#1\""), "read", 1, 4 * kMiB});
+  v.push_back({"a sparse array of 50,000 places holding 2", "AS_GetProviderNames", sparseVariants(50000, 60000),
+               "read", 50000});
+  return v;
+}
+
+// Reads `c` through its operation: "read" or the refusal, and the items read. `check`, given,
+// sees the documents of a recipient-manifest answer before they are freed.
+struct CaseRead {
+  std::string said = "read";
+  std::size_t items = 0;
+};
+template <class Check>
+CaseRead readCase(const BudgetCase& c, Check&& check) {
+  namespace soap = kevra::soap;
+  namespace cep = kevra::contracts::WS_CEP;
+  namespace mde = kevra::contracts::WS_MDE;
+  const bool notas = std::string(c.op) == "ConsultaNotasDestinadas";
+  const soap::InterfaceInfo& itf = notas ? mde::interfaces::ISDM : cep::interfaces::ISDMCep;
+  const soap::OperationInfo& op = *itf.find(c.op);
+  const bool any = op.resultKind == soap::ValueKind::AnyType;
+  mde::NFeStructArray documents;
+  cep::CepStructArray addresses;
+  soap::AnyValue variant;
+  CaseRead r;
+  try {
+    soap::readResponse(c.xml, itf, op, notas ? static_cast<void*>(&documents) : any ? static_cast<void*>(&variant)
+                                                                                      : &addresses);
+  } catch (const soap::Error& e) {
+    r.said = e.what();
+  }
+  r.items = notas ? documents.size() : any ? variant.items.size() : addresses.size();
+  if (notas) check(documents);
+  return r;
 }
 
 }  // namespace kevra::answer_cases

@@ -612,61 +612,18 @@ TEST_F(EncodedAnswers, AnswersTakeTheMemoryOfWhatTheyHoldNotOfWhatTheyDeclare) {
 // it allocated it (the result with it); `bound`, where given, is a tighter one of the case's own.
 TEST_F(EncodedAnswers, ReadsTakeAtMostSixteenTimesTheirAnswerAndAnAllowance) {
   namespace answers = kevra::answer_cases;
-  constexpr std::size_t kMiB = std::size_t(1) << 20;
-  const std::string refusal = "takes more memory than one of its";
-  struct Case {
-    const char* name;
-    const char* op;
-    std::string xml;
-    std::string message;  // "read", or what the refusal says
-    std::size_t items;    // read: how many the result holds
-    std::size_t bound = 0;
-  } cases[] = {
-      {"gSOAP: 100,000 documents sharing one", "ConsultaNotasDestinadas", answers::sharedNotas(100000, answers::Sharing::One),
-       "read", 100000},
-      {"100,000 documents each referenced", "ConsultaNotasDestinadas",
-       answers::sharedNotas(100000, answers::Sharing::Distinct), "read", 100000},
-      {"100,000 documents inline", "ConsultaNotasDestinadas", answers::sharedNotas(100000, answers::Sharing::Inline), "read",
-       100000},
-      {"8 MiB of empty documents", "ConsultaNotasDestinadas", answers::repeatedNotas(8 * kMiB, "<a/>"), refusal, 0,
-       256 * kMiB},
-      {"2 documents declared, 2 M carried", "ConsultaNotasDestinadas", answers::repeatedNotas(8 * kMiB, "<a/>", "2"),
-       "the encoded array carries 2097152 items, more than the 2 that SOAP-ENC:arrayType declares", 0, 16 * kMiB},
-      {"10,000 references to 9,990 attributes", "ConsultaNotasDestinadas", answers::manyAttributes(10000, 9990), refusal,
-       0},
-      {"8 MiB of empty elements and one reference", "ConsultaCep", answers::tinyElements(8 * kMiB, true), "read", 1},
-      // the text "href" is no reference: the answer is read as it is parsed, kept nowhere
-      {"8 MiB of empty elements and the text href", "ConsultaCep",
-       answers::tinyElements(8 * kMiB, false, "Rua <![CDATA[ href=]]> href=\"#1\""), "read", 1, 4 * kMiB},
-      {"a sparse array of 50,000 places holding 2", "AS_GetProviderNames", answers::sparseVariants(50000, 60000), "read",
-       50000},
-  };
-  const soap::InterfaceInfo& cepItf = cep::interfaces::ISDMCep;
-  const soap::InterfaceInfo& mdeItf = mde::interfaces::ISDM;
-  for (auto& c : cases) {
-    const bool notas = std::string(c.op) == "ConsultaNotasDestinadas";
-    const soap::InterfaceInfo& itf = notas ? mdeItf : cepItf;
-    const soap::OperationInfo& op = *itf.find(c.op);
-    std::string said = "read";
-    std::size_t items = 0;
+  for (const answers::BudgetCase& c : answers::budgetCases()) {
+    answers::CaseRead got;
     const std::size_t peak = kevra::testing::peakOf([&] {
-      mde::NFeStructArray documents;
-      cep::CepStructArray addresses;
-      soap::AnyValue any;
-      void* result = notas ? static_cast<void*>(&documents)
-                           : op.resultKind == soap::ValueKind::AnyType ? static_cast<void*>(&any) : &addresses;
-      try {
-        soap::readResponse(c.xml, itf, op, result);
-      } catch (const soap::Error& e) {
-        said = e.what();
-      }
-      items = notas ? documents.size() : op.resultKind == soap::ValueKind::AnyType ? any.items.size() : addresses.size();
-      if (notas && said == "read" && items > 0)
-        EXPECT_EQ(dump(documents.back().get()).substr(0, 30), dump(documents.front().get()).substr(0, 30)) << c.name;
+      got = answers::readCase(c, [&](const mde::NFeStructArray& documents) {
+        if (documents.empty() || !documents.front()) return;  // the members all documents share, whole
+        const std::string first = dump(documents.front().get()), last = dump(documents.back().get());
+        EXPECT_EQ(last.substr(last.find('|'), 100), first.substr(first.find('|'), 100)) << c.name;
+      });
     });
-    EXPECT_NE(said.find(c.message), std::string::npos) << c.name << ": " << said;
-    if (c.message == "read") EXPECT_EQ(items, c.items) << c.name;
-    EXPECT_LE(peak, 16 * c.xml.size() + 64 * kMiB) << c.name << ": " << c.xml.size() << " bytes";
+    EXPECT_NE(got.said.find(c.message), std::string::npos) << c.name << ": " << got.said;
+    if (c.message == "read") EXPECT_EQ(got.items, c.items) << c.name;
+    EXPECT_LE(peak, 16 * c.xml.size() + (std::size_t(64) << 20)) << c.name << ": " << c.xml.size() << " bytes";
     if (c.bound) EXPECT_LT(peak, c.bound) << c.name;
     std::printf("%-45s %9zu bytes: %10zu bytes at most (%.1f times)\n", c.name, c.xml.size(), peak,
                 double(peak) / double(c.xml.size()));
