@@ -294,7 +294,7 @@ class Budget {
   }
   // The memory of a text of `n` bytes kept in a std::string (none up to its inline capacity).
   static std::size_t text(std::size_t n) { return n < 16 ? 0 : n + 1 + kHeapBlock; }
-  [[noreturn, gnu::cold]] void refuse() const { throw Error(refusal()); }
+  [[noreturn, gnu::cold, gnu::noinline]] void refuse() const { throw Error(refusal()); }
   std::string refusal() const {
     return "reading " + std::string(message_) + " takes more memory than one of its " + std::to_string(bytes_) +
            " bytes may take (" + std::to_string(kPerByte) + " times its size and " +
@@ -333,7 +333,6 @@ struct Recording {
     std::uint32_t firstChild = kNone, next = kNone;
     Range before;  // the text of its parent just before it
     Range tail;    // its text after its last child (all of it when it has none)
-    std::uint32_t textSize = 0;
     std::uint32_t id = kNone, href = kNone;  // its attributes id and href
   };
   std::deque<Node> nodes;
@@ -424,10 +423,7 @@ class Recorder final : public XmlHandler {
     if (!open_.empty()) open_.back().from = static_cast<std::uint32_t>(r_.text.size());
   }
   void characters(std::string_view s, bool) override {
-    if (open_.empty()) return;
-    std::uint32_t& size = r_.nodes[open_.back().node].textSize;
-    keep(s);
-    size += static_cast<std::uint32_t>(s.size());
+    if (!open_.empty()) keep(s);
   }
 
  private:
