@@ -340,9 +340,14 @@ struct Recording {
   std::vector<Attr> attrs;
   std::vector<Declarations> declarations;
   std::vector<std::uint32_t> withId, withHref;  // the elements that carry an id, an href
-  std::string text;  // the texts and attribute values
+  std::string text;  // the texts, and the attribute values that the message does not hold as they are
+  std::string_view input;  // the message, where the other attribute values stand
+  static constexpr std::uint32_t kInInput = std::uint32_t(1) << 31;  // on a Range's size
 
-  std::string_view at(Range r) const { return std::string_view(text).substr(r.at, r.size); }
+  std::string_view at(Range r) const {
+    if (r.size & kInInput) return input.substr(r.at, r.size & ~kInInput);
+    return std::string_view(text).substr(r.at, r.size);
+  }
   // The memory it holds, less its names and declarations (see Recorder::bytes).
   std::size_t bytes() const {
     return nodes.size() * sizeof(Node) + attrs.capacity() * sizeof(Attr) + text.capacity() +
@@ -399,7 +404,7 @@ class Recorder final : public XmlHandler {
         n.href = static_cast<std::uint32_t>(r_.attrs.size());
         r_.withHref.push_back(at);
       }
-      r_.attrs.push_back({intern(a.uri, a.local, a.prefix), keep(a.value)});
+      r_.attrs.push_back({intern(a.uri, a.local, a.prefix), value(a.value)});
     }
     if (const auto here = p_.declaredHere(); !here.empty()) {
       n.decls = static_cast<std::uint32_t>(r_.declarations.size());
@@ -434,6 +439,14 @@ class Recorder final : public XmlHandler {
   // The text of `o` since its last child (or its start).
   Recording::Range segment(const Open& o) const {
     return {o.from, static_cast<std::uint32_t>(r_.text.size() - o.from)};
+  }
+  // An attribute value: where it stands in the message when the parser hands it as it stands
+  // there (no reference, no white space to normalise), else a copy.
+  Recording::Range value(std::string_view v) {
+    const std::string_view in = r_.input;
+    if (v.data() >= in.data() && v.data() + v.size() <= in.data() + in.size() && in.size() < Recording::kInInput)
+      return {static_cast<std::uint32_t>(v.data() - in.data()), static_cast<std::uint32_t>(v.size()) | Recording::kInInput};
+    return keep(v);
   }
   Recording::Range keep(std::string_view s) {
     if (r_.text.size() + s.size() >= Recording::kNone) throw Error("the texts of the message are too long");
@@ -530,6 +543,7 @@ class Reader final : XmlHandler {
     maxItems_ = std::min<std::size_t>(budget_.limit(), std::numeric_limits<std::uint32_t>::max() - 1);
     if (rpc_ && mayReference(xml)) {
       Recording recording;
+      recording.input = xml;
       {
         Recorder recorder(*parser_, recording, budget_, xml.size());
         parser_->parse(xml, recorder, limits_.maxDepth);
