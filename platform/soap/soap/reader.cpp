@@ -515,11 +515,8 @@ class Reader final : XmlHandler {
   enum class Mode { Object, Response, Request, Document, Bare, Fault };
 
   void run(std::string_view xml) {
-    const char* what = mode_ == Mode::Request                              ? "the request"
-                       : mode_ == Mode::Object || mode_ == Mode::Document ? "the message"
-                                                                          : "the answer";
     if (xml.size() > limits_.maxBytes)
-      throw Error(std::string(what) + " is " + std::to_string(xml.size()) + " bytes long, more than the " +
+      throw Error(std::string(noun()) + " is " + std::to_string(xml.size()) + " bytes long, more than the " +
                   std::to_string(limits_.maxBytes) + " bytes a message may take; it was not read");
     // One parser per thread, its buffers kept from document to document; a read inside another
     // read gets one of its own.
@@ -538,7 +535,7 @@ class Reader final : XmlHandler {
     } release{own ? nullptr : &kept.busy};
     kept.busy = true;
     parser_ = own ? own.get() : &kept.parser;
-    budget_.start(xml.size(), what);
+    budget_.start(xml.size(), noun());
     // no array has more places than the budget has bytes
     maxItems_ = std::min<std::size_t>(budget_.limit(), std::numeric_limits<std::uint32_t>::max() - 1);
     if (rpc_ && mayReference(xml)) {
@@ -556,6 +553,11 @@ class Reader final : XmlHandler {
     if (!error_.empty()) throw Error(error_ + " (line " + std::to_string(errorLine_) + ")");
     if (!sawRoot_) throw Error("the XML holds no element");
     if (sawFault_) throw Fault(faultCode_, fault_, detail_);
+  }
+
+  // What the text read is called in errors.
+  const char* noun() const {
+    return mode_ == Mode::Request ? "the request" : mode_ == Mode::Object || mode_ == Mode::Document ? "the message" : "the answer";
   }
 
   Mode mode_ = Mode::Object;
