@@ -1181,20 +1181,17 @@ class Reader final : XmlHandler {
   // ones are held.
   static constexpr std::size_t kPlaceGrowth = 3;
 
-  // The memory of an object of `c`: its members' fields as its descriptors place them, in a block
-  // of the allocator (looked up once per class in the read).
-  std::size_t objectBytes(const ClassInfo* c) {
-    ObjectSize& s = objectSizes_[(reinterpret_cast<std::uintptr_t>(c) >> 4) & 15];
-    if (s.c != c) {
-      std::size_t end = sizeof(Remotable);
-      for (const FlatMember& f : flatten(c)) {
-        const MemberInfo& m = *f.m;
-        end = std::max(end, m.offset + ((m.flags & kUnbounded) ? placeBytes(ValueKind::Array) : placeBytes(m.kind)));
-        if (m.specOffset >= 0) end = std::max(end, std::size_t(m.specOffset) + 1);
-      }
-      s = {c, ((end + 15) & ~std::size_t(15)) + Budget::kHeapBlock};
+  // The memory of an object of `c`, in a block of the allocator: up to its last member's field
+  // (fields stand in their order, a derived class's after its base's) and presence flag.
+  static std::size_t objectBytes(const ClassInfo* c) {
+    const std::vector<FlatMember>& flat = flatten(c);
+    std::size_t end = sizeof(Remotable);
+    if (!flat.empty()) {
+      const MemberInfo& m = *flat.back().m;
+      end = std::max<std::size_t>({end, m.offset + ((m.flags & kUnbounded) ? placeBytes(ValueKind::Array) : placeBytes(m.kind)),
+                                   m.specOffset >= 0 ? std::size_t(m.specOffset) + 1 : 0});
     }
-    return s.bytes;
+    return ((end + 15) & ~std::size_t(15)) + Budget::kHeapBlock;
   }
 
   // Takes `places` empty places of `bytes` each from the read's budget: a small message that
@@ -1709,10 +1706,6 @@ class Reader final : XmlHandler {
   const XmlName* currentName_ = nullptr;
   std::size_t maxItems_ = 0;  // bound of an encoded array's index
   Budget budget_;
-  struct ObjectSize {
-    const ClassInfo* c = nullptr;
-    std::size_t bytes = 0;
-  } objectSizes_[16];  // see objectBytes
   // The simple value being read, which takes no frame (it holds no element)
   struct Leaf {
     ValueKind kind;
