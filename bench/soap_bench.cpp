@@ -207,14 +207,14 @@ void BM_ReadAgainstParser(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAgainstParser)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// A postal-code answer of `items` addresses over 7 distinct structures, as a gSOAP server writes
-// it: shared (each item a reference to an independent element after the response) or inline.
-std::string cepAnswer(int items, bool shared) {
+// A postal-code answer of `items` addresses over `targets` distinct structures, as a gSOAP server
+// writes it: shared (each item a reference to an independent element after the response) or inline.
+std::string cepAnswer(int items, int targets, bool shared) {
   static const char* const kStreets[] = {"Avenida Paulista", "Rua Augusta", "Rua da Consolação", "Alameda Santos",
                                          "Rua Haddock Lobo", "Rua Bela Cintra", "Avenida Rebouças"};
   auto members = [](int k) {
     return "<cod_munic xsi:type=\"xsd:string\">3550308</cod_munic><cep xsi:type=\"xsd:string\">0131" +
-           std::to_string(k) + "-100</cep><endereco xsi:type=\"xsd:string\">" + std::string(kStreets[k]) +
+           std::to_string(k) + "-100</cep><endereco xsi:type=\"xsd:string\">" + std::string(kStreets[k % 7]) +
            "</endereco><uf xsi:type=\"xsd:string\">SP</uf><nome_munic xsi:type=\"xsd:string\">São Paulo"
            "</nome_munic><bairro xsi:type=\"xsd:string\">Bela Vista</bairro>";
   };
@@ -226,30 +226,36 @@ std::string cepAnswer(int items, bool shared) {
       "encoding/\">\n  <ns1:ConsultaCepResponse>\n   <return xsi:type=\"SOAP-ENC:Array\" "
       "SOAP-ENC:arrayType=\"ns2:CepStruct[" + std::to_string(items) + "]\">\n";
   for (int i = 0; i < items; ++i)
-    xml += shared ? "    <item href=\"#_" + std::to_string(i % 7 + 1) + "\"/>\n"
-                  : "    <item xsi:type=\"ns2:CepStruct\">" + members(i % 7) + "</item>\n";
+    xml += shared ? "    <item href=\"#_" + std::to_string(i % targets + 1) + "\"/>\n"
+                  : "    <item xsi:type=\"ns2:CepStruct\">" + members(i % targets) + "</item>\n";
   xml += "   </return>\n  </ns1:ConsultaCepResponse>\n";
   if (shared)
-    for (int k = 0; k < 7; ++k)
+    for (int k = 0; k < targets; ++k)
       xml += "  <ns2:CepStruct id=\"_" + std::to_string(k + 1) + "\" xsi:type=\"ns2:CepStruct\">" + members(k) +
              "</ns2:CepStruct>\n";
   return xml + " </SOAP-ENV:Body>\n</SOAP-ENV:Envelope>\n";
 }
 
-// The 20,000-item answer read shared and inline, one after the other in every iteration. The
-// iteration time is the shared read's; `shared_over_inline` is the ratio of the best times.
+// The answer of range(0) items over range(1) structures read shared and inline, one after the
+// other in every iteration: 20,000 items over 7, and 200,000 items each its own structure (an
+// answer past the default cap inline, read under a higher one). The iteration time is the shared
+// read's; `shared_over_inline` is the ratio of the best times.
 void BM_SharedAgainstInline(benchmark::State& state) {
   namespace cep = kevra::contracts::WS_CEP;
   kevra::contracts::initializeUnits();
   const soap::InterfaceInfo& itf = cep::interfaces::ISDMCep;
   const soap::OperationInfo& op = *itf.find("ConsultaCep");
-  const std::string shared = cepAnswer(20000, true), inlined = cepAnswer(20000, false);
+  const int items = int(state.range(0));
+  const int targets = int(state.range(1));
+  const std::string shared = cepAnswer(items, targets, true), inlined = cepAnswer(items, targets, false);
+  const soap::ReadLimits limits{128, std::size_t(256) << 20};
   auto read = [&](const std::string& xml) {
     cep::CepStructArray found;
     const auto t0 = std::chrono::steady_clock::now();
-    soap::readResponse(xml, itf, op, &found);
+    soap::readResponse(xml, itf, op, &found, limits);
     const auto t1 = std::chrono::steady_clock::now();
-    if (found.size() != 20000 || !found.back() || found.back()->endereco().empty()) throw soap::Error("lost items");
+    if (found.size() != std::size_t(items) || !found.back() || found.back()->endereco().empty())
+      throw soap::Error("lost items");
     return std::chrono::duration<double>(t1 - t0).count();
   };
   double bestShared = 1e9, bestInline = 1e9;
@@ -265,7 +271,12 @@ void BM_SharedAgainstInline(benchmark::State& state) {
   state.counters["shared_bytes"] = double(shared.size());
   state.counters["inline_bytes"] = double(inlined.size());
 }
-BENCHMARK(BM_SharedAgainstInline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SharedAgainstInline)
+    ->Args({20000, 7})
+    ->Args({200000, 200000})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
 

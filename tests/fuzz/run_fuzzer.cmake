@@ -3,10 +3,14 @@
 # a run of the suite is repeatable (at most SECONDS, on a slow machine). Longer runs with other
 # seeds are for exploring (see the README). An input that fails is written to WORK-failures/
 # (kept from one run to the next) and named in the output. MAXLEN, when given, is the longest
-# input tried (libFuzzer's own guess comes from the seeds).
+# input tried (libFuzzer's own guess comes from the seeds). LENCONTROL=0 tries inputs of every
+# length up to it from the start, where libFuzzer would otherwise grow them slowly from the seeds'.
 set(max_len "")
 if(MAXLEN)
   set(max_len -max_len=${MAXLEN})
+endif()
+if(DEFINED LENCONTROL)
+  list(APPEND max_len -len_control=${LENCONTROL})
 endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/corpus ${WORK}-failures)

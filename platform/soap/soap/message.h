@@ -77,13 +77,16 @@ void readObject(std::string_view xml, Remotable& root, const ReadLimits& limits 
 // unqualified); an element named "return" serves too, and in rpc style any unqualified element
 // that is no var or out parameter. Arrays are read in literal form or SOAP-encoded (items of any
 // name, SOAP-ENC:offset and SOAP-ENC:position honoured); rpc/encoded messages may hold their
-// values as multi-references (href="#id" to an element with that id), read as if in place. A
-// text value holding elements is refused. What a message declares is bounded by what it holds:
-// its multi-references may expand to 8 elements per element of the message or a million,
-// whichever is more, and to no more text than `maxBytes`; an encoded array's offset and
-// positions lie inside the size its arrayType declares, and the empty places of partly
-// transmitted and sparse arrays take together no more memory than the message's text (4 MiB at
-// least). Past these bounds the answer is refused with Error. A SOAP fault as the Body's one
+// values as multi-references (href="#id" to an element with that id; a referenced element may
+// itself reference another), read as if in place; a reference to itself, empty or coming back
+// to where it started is refused. An encoded array whose arrayType declares more items than it
+// carries is read at its declared size, the items missing at its end null (as servers that write
+// no nil leave them out), as are those before its offset and between its positions; one that
+// carries more items than it declares is refused. A text value holding elements is refused.
+// A read takes at most 16 times the message's size and 64 MiB, in memory and work: the objects,
+// array places and texts it makes, the message kept whole where it holds references, and each
+// element and attribute read again through a reference, counted as they come. Past it the
+// answer is refused with Error. A SOAP fault as the Body's one
 // child throws Fault with its code, text and detail, whatever its faultstring holds; a fault
 // beside another element of the Body, two faults, or a fault inside the wrapper throw Error.
 void readResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,

@@ -260,6 +260,52 @@ struct Part {
   bool got = false;
 };
 
+// What one read may take, in memory and work, counted as the read goes: the objects, array places
+// and texts it makes, the recording of a message with multi-references, and each element and
+// attribute read again through a reference (at a small cost of its own, for the time it takes).
+// Together at most kPerByte times the message and kAllowance; past it the message is refused,
+// whatever it is made of, and what was read so far is freed with the caller's storage.
+class Budget {
+ public:
+  static constexpr std::size_t kPerByte = 16;
+  static constexpr std::size_t kAllowance = std::size_t(64) << 20;
+  static constexpr std::size_t kElementWork = 8, kAttributeWork = 8;  // read through a reference
+  static constexpr std::size_t kHeapBlock = 16;  // what the allocator adds to each block
+
+  void start(std::size_t messageBytes, const char* message) {
+    bytes_ = messageBytes;
+    message_ = message;
+    limit_ = kPerByte * messageBytes + kAllowance;
+    spent_ = 0;
+  }
+  std::size_t limit() const { return limit_; }
+  std::size_t spent() const { return spent_; }
+  std::size_t left() const { return limit_ - spent_; }
+  // False, with nothing taken, when `bytes` do not fit in what is left.
+  bool take(std::size_t bytes) {
+    if (bytes > limit_ - spent_) return false;
+    spent_ += bytes;
+    return true;
+  }
+  // Throws the refusal when `bytes` do not fit.
+  void charge(std::size_t bytes) {
+    if (!take(bytes)) [[unlikely]]
+      refuse();
+  }
+  // The memory of a text of `n` bytes kept in a std::string (none up to its inline capacity).
+  static std::size_t text(std::size_t n) { return n < 16 ? 0 : n + 1 + kHeapBlock; }
+  [[noreturn, gnu::cold, gnu::noinline]] void refuse() const { throw Error(refusal()); }
+  std::string refusal() const {
+    return "reading " + std::string(message_) + " takes more memory than one of its " + std::to_string(bytes_) +
+           " bytes may take (" + std::to_string(kPerByte) + " times its size and " +
+           std::to_string(kAllowance >> 20) + " MiB: " + std::to_string(limit_) + " bytes); it was not read";
+  }
+
+ private:
+  std::size_t bytes_ = 0, limit_ = 0, spent_ = 0;
+  const char* message_ = "the message";
+};
+
 // A message kept whole, for the messages whose values stand apart from where they are used:
 // SOAP-encoded multi-references (href="#id" pointing at an element with id="id", before or after
 // it). Kept small, as a message of many small elements makes as many nodes: each name stored
@@ -287,16 +333,27 @@ struct Recording {
     std::uint32_t firstChild = kNone, next = kNone;
     Range before;  // the text of its parent just before it
     Range tail;    // its text after its last child (all of it when it has none)
-    std::uint32_t textSize = 0;
     std::uint32_t id = kNone, href = kNone;  // its attributes id and href
   };
   std::deque<Node> nodes;
   std::vector<Name> names;
   std::vector<Attr> attrs;
   std::vector<Declarations> declarations;
-  std::string text;  // the texts and attribute values
+  std::vector<std::uint32_t> withId, withHref;  // the elements that carry an id, an href
+  std::string text;  // the texts, and the attribute values that the message does not hold as they are
+  std::string_view input;  // the message, where the other attribute values stand
+  static constexpr std::uint32_t kInInput = std::uint32_t(1) << 31;  // on a Range's size
 
-  std::string_view at(Range r) const { return std::string_view(text).substr(r.at, r.size); }
+  std::string_view at(Range r) const {
+    if (r.size & kInInput) return input.substr(r.at, r.size & ~kInInput);
+    return std::string_view(text).substr(r.at, r.size);
+  }
+  // The memory it holds, less its names and declarations (see Recorder::bytes).
+  std::size_t bytes() const {
+    return nodes.size() * sizeof(Node) + attrs.capacity() * sizeof(Attr) + text.capacity() +
+           declarations.capacity() * sizeof(Declarations) + names.capacity() * sizeof(Name) +
+           (withId.capacity() + withHref.capacity()) * sizeof(std::uint32_t);
+  }
   const Name& name(const Node& n) const { return names[n.name]; }
   std::span<const Attr> atts(const Node& n) const { return std::span(attrs).subspan(n.atts, n.attCount); }
   std::string_view id(const Node& n) const { return n.id == kNone ? std::string_view() : at(attrs[n.id].value); }
@@ -307,14 +364,23 @@ struct Recording {
   }
 };
 
-// Records a message: names, attributes, declarations and text copied.
+// Records a message: names, attributes, declarations and text copied, their memory taken from the
+// read's budget as they come.
 class Recorder final : public XmlHandler {
  public:
-  Recorder(XmlParser& p, Recording& r) : p_(p), r_(r) {}
+  // `size`: the message's, which its texts and attribute values do not outgrow.
+  Recorder(XmlParser& p, Recording& r, Budget& b, std::size_t size) : p_(p), r_(r), budget_(b), before_(b.spent()) {
+    std::fill(std::begin(recent_), std::end(recent_), Recording::kNone);
+    r_.text.reserve(size);
+  }
+
+  // What the recording holds, with the names and declarations copied into it.
+  std::size_t bytes() const { return r_.bytes() + owned_; }
 
   void startElement(const XmlName& name, std::span<const XmlAttribute> atts) override {
     const auto at = static_cast<std::uint32_t>(r_.nodes.size());
-    if (at == Recording::kNone) throw Error("the message holds too many elements");
+    if (at >= Recording::kNone - 2) throw Error("the message holds too many elements");
+    if (before_ + bytes() + known_.size() * kKnownBytes > budget_.limit()) budget_.refuse();
     Recording::Node& n = r_.nodes.emplace_back();
     n.name = intern(name.uri, name.local, name.prefix);
     n.line = static_cast<std::uint32_t>(std::min<std::size_t>(p_.line(), Recording::kNone));
@@ -330,14 +396,23 @@ class Recorder final : public XmlHandler {
     n.attCount = static_cast<std::uint32_t>(atts.size());
     for (auto& a : atts) {
       // SOAP encoding's id and href are unqualified attributes
-      if (a.uri.empty() && a.local == "id") n.id = static_cast<std::uint32_t>(r_.attrs.size());
-      if (a.uri.empty() && a.local == "href") n.href = static_cast<std::uint32_t>(r_.attrs.size());
-      r_.attrs.push_back({intern(a.uri, a.local, a.prefix), keep(a.value)});
+      if (a.uri.empty() && a.local == "id") {
+        n.id = static_cast<std::uint32_t>(r_.attrs.size());
+        r_.withId.push_back(at);
+      }
+      if (a.uri.empty() && a.local == "href") {
+        n.href = static_cast<std::uint32_t>(r_.attrs.size());
+        r_.withHref.push_back(at);
+      }
+      r_.attrs.push_back({intern(a.uri, a.local, a.prefix), value(a.value)});
     }
     if (const auto here = p_.declaredHere(); !here.empty()) {
       n.decls = static_cast<std::uint32_t>(r_.declarations.size());
       Recording::Declarations& d = r_.declarations.emplace_back();
-      for (auto& b : here) d.list.emplace_back(std::string(b.prefix), std::string(b.uri));
+      for (auto& b : here) {
+        d.list.emplace_back(std::string(b.prefix), std::string(b.uri));
+        owned_ += sizeof(d.list.front()) + Budget::text(b.prefix.size()) + Budget::text(b.uri.size());
+      }
       if (d.list.size() > 8) {
         d.byPrefix.resize(d.list.size());
         for (std::uint32_t i = 0; i < d.byPrefix.size(); ++i) d.byPrefix[i] = i;
@@ -353,10 +428,7 @@ class Recorder final : public XmlHandler {
     if (!open_.empty()) open_.back().from = static_cast<std::uint32_t>(r_.text.size());
   }
   void characters(std::string_view s, bool) override {
-    if (open_.empty()) return;
-    std::uint32_t& size = r_.nodes[open_.back().node].textSize;
-    keep(s);
-    size += static_cast<std::uint32_t>(s.size());
+    if (!open_.empty()) keep(s);
   }
 
  private:
@@ -368,25 +440,57 @@ class Recorder final : public XmlHandler {
   Recording::Range segment(const Open& o) const {
     return {o.from, static_cast<std::uint32_t>(r_.text.size() - o.from)};
   }
+  // An attribute value: where it stands in the message when the parser hands it as it stands
+  // there (no reference, no white space to normalise), else a copy.
+  Recording::Range value(std::string_view v) {
+    const std::string_view in = r_.input;
+    if (v.data() >= in.data() && v.data() + v.size() <= in.data() + in.size() && in.size() < Recording::kInInput)
+      return {static_cast<std::uint32_t>(v.data() - in.data()), static_cast<std::uint32_t>(v.size()) | Recording::kInInput};
+    return keep(v);
+  }
   Recording::Range keep(std::string_view s) {
     if (r_.text.size() + s.size() >= Recording::kNone) throw Error("the texts of the message are too long");
     Recording::Range r{static_cast<std::uint32_t>(r_.text.size()), static_cast<std::uint32_t>(s.size())};
     r_.text.append(s);
     return r;
   }
+  // Names come back element after element: the last ones found are looked at first, by a slot of
+  // their local name and namespace, before the table of them all.
   std::uint32_t intern(std::string_view uri, std::string_view local, std::string_view prefix) {
+    const std::size_t slot =
+        (local.size() * 31 + (local.empty() ? 0 : static_cast<unsigned char>(local.back())) +
+         (reinterpret_cast<std::uintptr_t>(uri.data()) >> 3)) & (kRecent - 1);
+    if (const std::uint32_t k = recent_[slot]; k != Recording::kNone) {
+      const Recording::Name& n = r_.names[k];
+      if (n.local == local && n.uri == uri && n.prefix == prefix) return k;
+    }
+    const std::uint32_t k = internSlow(uri, local, prefix);
+    recent_[slot] = k;
+    return k;
+  }
+  std::uint32_t internSlow(std::string_view uri, std::string_view local, std::string_view prefix) {
     key_.assign(uri);
     key_ += '\0';
     key_ += local;
     key_ += '\0';
     key_ += prefix;
     auto [it, added] = known_.try_emplace(key_, static_cast<std::uint32_t>(r_.names.size()));
-    if (added) r_.names.push_back({std::string(uri), std::string(local), std::string(prefix)});
+    if (added) {
+      r_.names.push_back({std::string(uri), std::string(local), std::string(prefix)});
+      owned_ += Budget::text(uri.size()) + Budget::text(local.size()) + Budget::text(prefix.size());
+    }
     return it->second;
   }
+  // A name's entry in `known_`, while the message is recorded
+  static constexpr std::size_t kKnownBytes = 96;
+  static constexpr std::size_t kRecent = 64;
+  std::uint32_t recent_[kRecent] = {};
 
   XmlParser& p_;
   Recording& r_;
+  Budget& budget_;
+  std::size_t before_;     // taken from the budget before the recording began
+  std::size_t owned_ = 0;  // the names' and declarations' texts
   std::vector<Open> open_;
   std::unordered_map<std::string, std::uint32_t> known_;  // names by uri, local and prefix
   std::string key_;
@@ -412,10 +516,7 @@ class Reader final : XmlHandler {
 
   void run(std::string_view xml) {
     if (xml.size() > limits_.maxBytes)
-      throw Error(std::string(mode_ == Mode::Request ? "the request" : mode_ == Mode::Object || mode_ == Mode::Document
-                                                                           ? "the message"
-                                                                           : "the answer") +
-                  " is " + std::to_string(xml.size()) + " bytes long, more than the " +
+      throw Error(std::string(noun()) + " is " + std::to_string(xml.size()) + " bytes long, more than the " +
                   std::to_string(limits_.maxBytes) + " bytes a message may take; it was not read");
     // Parsers lent one per read, their buffers kept from document to document; a read inside
     // another read, or on another thread, borrows another. (Not one per thread: a thread's
@@ -443,12 +544,17 @@ class Reader final : XmlHandler {
     }
     if (!lent.parser) lent.parser = std::make_unique<XmlParser>();
     parser_ = lent.parser.get();
-    maxItems_ = xml.size();
-    emptyLeft_ = std::max(xml.size(), kMinEmptyBytes);
+    budget_.start(xml.size(), noun());
+    // no array has more places than the budget has bytes
+    maxItems_ = std::min<std::size_t>(budget_.limit(), std::numeric_limits<std::uint32_t>::max() - 1);
     if (rpc_ && mayReference(xml)) {
       Recording recording;
-      Recorder recorder(*parser_, recording);
-      parser_->parse(xml, recorder, limits_.maxDepth);
+      recording.input = xml;
+      {
+        Recorder recorder(*parser_, recording, budget_, xml.size());
+        parser_->parse(xml, recorder, limits_.maxDepth);
+        budget_.charge(recorder.bytes());
+      }
       replay(recording);
     } else {
       parser_->parse(xml, *this, limits_.maxDepth);
@@ -456,6 +562,11 @@ class Reader final : XmlHandler {
     if (!error_.empty()) throw Error(error_ + " (line " + std::to_string(errorLine_) + ")");
     if (!sawRoot_) throw Error("the XML holds no element");
     if (sawFault_) throw Fault(faultCode_, fault_, detail_);
+  }
+
+  // What the text read is called in errors.
+  const char* noun() const {
+    return mode_ == Mode::Request ? "the request" : mode_ == Mode::Object || mode_ == Mode::Document ? "the message" : "the answer";
   }
 
   Mode mode_ = Mode::Object;
@@ -487,68 +598,154 @@ class Reader final : XmlHandler {
   // ---- multi-references: the message is recorded whole, then read element by element with
   // each href="#id" element read as the element of that id (its attributes and content) ----
 
-  // Only an encoded message that names href anywhere (or whose text is UTF-16, where a search
-  // for it would not see it) is recorded; the others are read as they are parsed.
+  // Only an encoded message with an href attribute in a start tag (or whose text is UTF-16, which
+  // this scan does not read) is recorded; the others are read as they are parsed. The text
+  // "href" in a value or an attribute value does not count (in a comment or a CDATA section that
+  // holds a '<' it may: the message is then recorded for nothing). Each candidate " href=" is
+  // placed by the tag around it, read from its '<' on, each byte once in all.
   static bool mayReference(std::string_view xml) {
     if (xml.size() >= 2 && (static_cast<unsigned char>(xml[0]) == 0xFE || static_cast<unsigned char>(xml[0]) == 0xFF))
       return true;
-    return xml.find("href") != std::string_view::npos;
+    const char* const b = xml.data();
+    const char* const e = b + xml.size();
+    const char* read = nullptr;  // how far the tag of the last candidate has been read
+    char quote = 0;              // ... inside which quotes
+    bool inTag = false;
+    for (std::size_t i = xml.find("href"); i != std::string_view::npos; i = xml.find("href", i + 4)) {
+      const char* h = b + i;
+      if (h == b || !space(h[-1])) continue;
+      const char* q = h + 4;
+      while (q < e && space(*q)) ++q;
+      if (q == e || *q != '=') continue;
+      const char* from = read ? read : b;
+      if (const void* lt = memrchr(from, '<', std::size_t(h - from))) {  // a tag after the last one
+        read = static_cast<const char*>(lt) + 1;
+        quote = 0;
+        inTag = read < e && *read != '!' && *read != '?' && *read != '/';
+      } else if (!read) {
+        continue;
+      }
+      for (; inTag && read < h; ++read) {
+        if (quote) {
+          if (*read == quote) quote = 0;
+        } else if (*read == '"' || *read == '\'') {
+          quote = *read;
+        } else if (*read == '>') {
+          inTag = false;
+        }
+      }
+      if (inTag && !quote) return true;
+      read = h;
+    }
+    return false;
   }
 
   void replay(const Recording& recording) {
     rec_ = &recording;
     const auto& nodes = recording.nodes;
-    for (std::uint32_t i = 0; i < nodes.size(); ++i)
+    if (nodes.empty()) return;
+    ids_.reserve(recording.withId.size());
+    for (const std::uint32_t i : recording.withId)
       if (const std::string_view id = recording.id(nodes[i]); !id.empty() && !ids_.emplace(id, i).second) {
         replayLine_ = nodes[i].line;
         return fail("two elements of the message have the id '" + std::string(id.substr(0, 60)) + "'");
       }
-    // A value referenced from several places is read into each: bounded, so that references to
-    // references cannot multiply a small message into a huge one. Servers that share objects
-    // reference one structure from every item of an array, so the bound is absolute as well as
-    // relative; the text read through references is bounded as a message's own text is.
-    budget_ = std::max(8 * nodes.size(), kMinExpansion);
-    textLeft_ = limits_.maxBytes;
-    if (nodes.empty()) return;
-    // a message that expands past the bounds is refused before anything of it is read
-    const auto [elements, text] = expansion();
+    resolved_.assign(nodes.size(), kUnresolved);
     replayLine_ = nodes[0].line;
-    if (elements > budget_) return fail(expandsPast());
-    if (text > textLeft_) return fail(textExpandsPast());
+    try {
+      budget_.charge(ids_.size() * kIdBytes + ids_.bucket_count() * sizeof(void*) +
+                     resolved_.capacity() * sizeof(std::uint32_t));
+      // references that multiply a small message into a huge one are refused before anything
+      // of it is read
+      if (!eachReadOnce() && expansion() > budget_.left()) budget_.refuse();
+    } catch (const Error& e) {
+      return fail(e.what());
+    }
     walk(0, 1);
   }
+  static constexpr std::size_t kIdBytes = 48;  // an entry of `ids_`
 
-  std::string expandsPast() const {
-    return "the multi-references of the message expand past " + std::to_string(budget_) + " elements";
-  }
-  std::string textExpandsPast() const {
-    return "the multi-references of the message expand past the " + std::to_string(limits_.maxBytes) +
-           " bytes of text a message may take";
+  // True when no element is read more than once: each reference names an independent element
+  // of the Body (as servers that share no object write them) that no other reference names.
+  bool eachReadOnce() {
+    const auto& nodes = rec_->nodes;
+    std::vector<bool> named(nodes.size());
+    budget_.charge(named.capacity() / 8);
+    for (const std::uint32_t h : rec_->withHref) {
+      const std::uint32_t c = content(h);
+      if (c == Recording::kNone || c == 0 || !isBody(nodes[nodes[c].parent]) || named[c]) return false;
+      named[c] = true;
+    }
+    return true;
   }
 
-  // The elements and the bytes of text that the recorded message stands for once every reference
-  // is read in place, as walk reads it (a reference to itself counted once: walk refuses it).
+  // What an element stands for: the element its href names, followed from reference to
+  // reference (an element may carry both an id and an href), or itself when it carries no href.
+  // Each href is looked up once in the read. kNone for a reference to no element, outside the
+  // message, to itself, or to references that come back to it (see unreadReference).
+  std::uint32_t content(std::uint32_t at) {
+    const Recording& r = *rec_;
+    if (r.nodes[at].href == Recording::kNone) return at;
+    if (resolved_[at] != kUnresolved) return resolved_[at] == kBadReference ? Recording::kNone : resolved_[at];
+    chain_.clear();
+    std::uint32_t k = at, found = kBadReference;
+    for (;;) {
+      if (r.nodes[k].href == Recording::kNone) {
+        found = k;
+        break;
+      }
+      if (resolved_[k] == kResolving) break;  // round to where it started
+      if (resolved_[k] != kUnresolved) {
+        found = resolved_[k];
+        break;
+      }
+      const std::string_view href = r.href(r.nodes[k]);
+      if (href.empty() || href.front() != '#') break;
+      const auto it = ids_.find(href.substr(1));
+      if (it == ids_.end()) break;
+      resolved_[k] = kResolving;
+      chain_.push_back(k);
+      k = it->second;
+    }
+    for (const std::uint32_t j : chain_) resolved_[j] = found;
+    resolved_[at] = found;
+    return found == kBadReference ? Recording::kNone : found;
+  }
+  static constexpr std::uint32_t kUnresolved = Recording::kNone, kResolving = Recording::kNone - 1,
+                                 kBadReference = Recording::kNone - 2;
+
+  // Why the reference of `at` cannot be read (once, as the read is refused).
+  [[gnu::cold]] std::string unreadReference(std::uint32_t at) const {
+    const Recording& r = *rec_;
+    std::unordered_set<std::uint32_t> seen;
+    for (std::uint32_t k = at;;) {
+      const std::string_view href = r.href(r.nodes[k]);
+      if (!seen.insert(k).second || href.empty())  // (an empty href names the whole message)
+        return "the multi-reference '" + std::string(r.href(r.nodes[at]).substr(0, 60)) + "' holds itself";
+      if (href.front() != '#')
+        return "href '" + std::string(href.substr(0, 60)) + "': only references inside the message are read";
+      const auto it = ids_.find(href.substr(1));
+      if (it == ids_.end()) return "href '" + std::string(href.substr(0, 60)) + "' names no element of the message";
+      k = it->second;
+      if (r.nodes[k].href == Recording::kNone) return "the multi-reference cannot be read";
+    }
+  }
+
+  // The work that reading the recorded message through its references takes, in the budget's
+  // units: each element and attribute it stands for once every reference is read in place, as
+  // walk reads it (an element whose reference cannot be read counted once: walk refuses it).
   // Each element's share is counted once and added wherever it is referenced, so one pass tells
-  // what references to references multiply into, up to a cap past any bound.
-  std::pair<std::size_t, std::size_t> expansion() const {
-    using Extent = std::pair<std::size_t, std::size_t>;
+  // what references to references multiply into, up to a cap past any budget.
+  std::size_t expansion() {
     static constexpr std::size_t kCap = std::size_t(1) << 60;
-    auto add = [](Extent& to, const Extent& e) {
-      to.first = std::min(to.first + e.first, kCap);
-      to.second = std::min(to.second + e.second, kCap);
-    };
     const Recording& r = *rec_;
     const auto& nodes = r.nodes;
     enum : std::uint8_t { kNew, kOpen, kDone };
     std::vector<std::uint8_t> state(nodes.size(), kNew);
-    std::vector<Extent> extent(nodes.size());
-    // what walk reads for an element: the element its href names, or itself (none for a bad href)
-    auto content = [&](std::uint32_t i) -> std::int64_t {
-      const std::string_view href = r.href(nodes[i]);
-      if (href.empty()) return i;
-      if (href.front() != '#') return -1;
-      auto it = ids_.find(href.substr(1));
-      return it == ids_.end() ? -1 : std::int64_t(it->second);
+    std::vector<std::size_t> extent(nodes.size());
+    budget_.charge(nodes.size() * (sizeof(std::uint8_t) + sizeof(std::size_t)));
+    auto own = [&](std::uint32_t i) {
+      return Budget::kElementWork + Budget::kAttributeWork * std::size_t(nodes[i].attCount);
     };
     struct Step {
       std::uint32_t node, child;
@@ -556,27 +753,33 @@ class Reader final : XmlHandler {
     std::vector<Step> open;
     auto enter = [&](std::uint32_t i) {
       state[i] = kOpen;
-      extent[i] = {1, nodes[i].textSize};
+      extent[i] = own(i);
       open.push_back({i, nodes[i].firstChild});
     };
-    const std::int64_t root = content(0);
-    if (root < 0) return {1, 0};
-    enter(std::uint32_t(root));
+    const std::uint32_t root = content(0);
+    if (root == Recording::kNone) return own(0);
+    enter(root);
     while (!open.empty()) {
       const std::uint32_t at = open.back().node;
       const std::uint32_t child = open.back().child;
       if (child == Recording::kNone) {
         state[at] = kDone;
         open.pop_back();
-        if (!open.empty()) add(extent[open.back().node], extent[at]);
+        if (!open.empty()) extent[open.back().node] = std::min(extent[open.back().node] + extent[at], kCap);
         continue;
       }
       open.back().child = nodes[child].next;
       if (isBody(nodes[at]) && !r.id(nodes[child]).empty()) continue;
-      const std::int64_t c = content(child);
-      if (c < 0) add(extent[at], {1, 0});
-      else if (state[c] == kDone) add(extent[at], extent[c]);
-      else if (state[c] == kNew) enter(std::uint32_t(c));
+      const std::uint32_t c = content(child);
+      const std::size_t referencing = c == child ? 0 : own(child);
+      if (c == Recording::kNone) {
+        extent[at] = std::min(extent[at] + own(child), kCap);
+      } else if (state[c] == kDone) {
+        extent[at] = std::min(extent[at] + extent[c] + referencing, kCap);
+      } else if (state[c] == kNew) {
+        extent[at] = std::min(extent[at] + referencing, kCap);
+        enter(c);
+      }
     }
     return extent[root];
   }
@@ -590,52 +793,82 @@ class Reader final : XmlHandler {
     return {name.uri, name.local, name.prefix, rec_->at(a.value)};
   }
 
-  // The attributes of a referencing element that the referenced one lacks (its xsi:type, say):
-  // looked up one by one among the few that elements carry, through a sorted index past that.
-  void addOwn(std::vector<XmlAttribute>& atts, const Recording::Node& n) const {
-    using Key = std::pair<std::string_view, std::string_view>;
-    std::vector<Key> index;
-    const std::size_t had = atts.size();
-    const auto own = rec_->atts(n);
-    if (own.size() * had > 256) {
-      index.reserve(had);
-      for (std::size_t i = 0; i < had; ++i) index.emplace_back(atts[i].uri, atts[i].local);
-      std::sort(index.begin(), index.end());
+  // The attributes of a referenced element (its id aside), made once for the read however often
+  // it is referenced, with an index by name where it has more than a few.
+  struct TargetAtts {
+    std::vector<XmlAttribute> list;
+    std::vector<std::pair<std::string_view, std::string_view>> byName;  // (uri, local), sorted
+  };
+  const TargetAtts& targetAtts(std::uint32_t at) {
+    auto [it, added] = targetAtts_.try_emplace(at);
+    if (!added) return it->second;
+    TargetAtts& t = it->second;
+    for (auto& a : rec_->atts(rec_->nodes[at]))
+      if (const XmlAttribute x = attribute(a); !(x.uri.empty() && x.local == "id")) t.list.push_back(x);
+    if (t.list.size() > 8) {
+      t.byName.reserve(t.list.size());
+      for (auto& a : t.list) t.byName.emplace_back(a.uri, a.local);
+      std::sort(t.byName.begin(), t.byName.end());
     }
+    budget_.charge(kIdBytes + t.list.capacity() * sizeof(XmlAttribute) + t.byName.capacity() * sizeof(t.byName[0]));
+    return t;
+  }
+
+  // The attributes that an element referencing `to` is read with: those of `to`, and those of
+  // the referencing element `n` that `to` lacks (its xsi:type, say), its href aside. Those of an
+  // element of a few attributes are looked at in place, of more through targetAtts.
+  std::span<const XmlAttribute> referencedAtts(const Recording::Node& n, std::uint32_t to) {
+    const auto own = rec_->atts(n);
+    if (rec_->nodes[to].attCount <= 8) {
+      scratch_.clear();
+      for (auto& a : rec_->atts(rec_->nodes[to]))
+        if (const XmlAttribute x = attribute(a); !(x.uri.empty() && x.local == "id")) scratch_.push_back(x);
+      const std::size_t had = scratch_.size();
+      for (auto& o : own)
+        if (const XmlAttribute a = attribute(o);
+            !(a.uri.empty() && a.local == "href") && !attr(std::span(scratch_).first(had), a.uri, a.local))
+          scratch_.push_back(a);
+      return scratch_;
+    }
+    const TargetAtts& t = targetAtts(to);
+    if (own.size() == 1) return t.list;  // only its href: as `to` has them
+    scratch_.assign(t.list.begin(), t.list.end());
     for (auto& o : own) {
       const XmlAttribute a = attribute(o);
       if (a.uri.empty() && a.local == "href") continue;
-      const bool has = index.empty() ? attr(std::span(atts).first(had), a.uri, a.local) != nullptr
-                                     : std::binary_search(index.begin(), index.end(), Key(a.uri, a.local));
-      if (!has) atts.push_back(a);
+      const bool has = t.byName.empty()
+                           ? attr(t.list, a.uri, a.local) != nullptr
+                           : std::binary_search(t.byName.begin(), t.byName.end(), std::pair(a.uri, a.local));
+      if (!has) scratch_.push_back(a);
     }
+    return scratch_;
   }
 
   void walk(std::uint32_t at, std::size_t depth) {
     const Recording& r = *rec_;
     const Recording::Node& n = r.nodes[at];
     replayLine_ = n.line;
-    if (++walked_ > budget_) return fail(expandsPast());
     if (depth > limits_.maxDepth)
       return fail("XML nested deeper than " + std::to_string(limits_.maxDepth) + " levels (multi-references)");
-    const Recording::Node* content = &n;
     std::uint32_t contentAt = at;
-    std::vector<XmlAttribute> atts;
-    if (const std::string_view href = r.href(n); !href.empty()) {
-      if (href.front() != '#')
-        return fail("href '" + std::string(href.substr(0, 60)) + "': only references inside the message are read");
-      auto it = ids_.find(href.substr(1));
-      if (it == ids_.end()) return fail("href '" + std::string(href.substr(0, 60)) + "' names no element of the message");
-      contentAt = it->second;
-      content = &r.nodes[contentAt];
+    std::span<const XmlAttribute> atts;
+    if (n.href != Recording::kNone) {
+      contentAt = content(at);
+      if (contentAt == Recording::kNone) return fail(unreadReference(at));
       if (std::find(active_.begin(), active_.end(), contentAt) != active_.end())
-        return fail("the multi-reference '" + std::string(href.substr(0, 60)) + "' holds itself");
-      for (auto& a : r.atts(*content))
-        if (const XmlAttribute x = attribute(a); !(x.uri.empty() && x.local == "id")) atts.push_back(x);
-      addOwn(atts, n);
+        return fail("the multi-reference '" + std::string(r.href(n).substr(0, 60)) + "' holds itself");
+      try {
+        atts = referencedAtts(n, contentAt);
+      } catch (const Error& e) {
+        return fail(e.what());
+      }
     } else {
-      for (auto& a : r.atts(n)) atts.push_back(attribute(a));
+      scratch_.clear();
+      for (auto& a : r.atts(n)) scratch_.push_back(attribute(a));
+      atts = scratch_;
     }
+    if (!budget_.take(Budget::kElementWork + Budget::kAttributeWork * atts.size())) return fail(budget_.refusal());
+    const Recording::Node* content = &r.nodes[contentAt];
     // the referenced element is read in its own scope: the declarations on it and above it
     scopeAt_ = contentAt;
     scopeByRef_ = content != &n;
@@ -650,8 +883,6 @@ class Reader final : XmlHandler {
       if (shared) active_.pop_back();
       return;
     }
-    if (content->textSize > textLeft_) return fail(textExpandsPast());
-    textLeft_ -= content->textSize;
     const bool body = isBody(*content);
     for (std::uint32_t c = content->firstChild; c != Recording::kNone; c = r.nodes[c].next) {
       if (!error_.empty()) return;
@@ -806,6 +1037,7 @@ class Reader final : XmlHandler {
           if (const TypeInfo* ti = remotableTypes().find(uri, local))
             if (ti->kind == TypeKind::Class && derivesFrom(static_cast<const ClassInfo*>(ti), declared))
               cls = static_cast<const ClassInfo*>(ti);
+        if (!setItem) budget_.charge(objectBytes(cls));
         Remotable* obj = setItem ? static_cast<Remotable*>(t.storage) : cls->create();
         if (!setItem) declared->owned->reset(t.storage, obj);
         objectFrame(f, obj);
@@ -894,7 +1126,10 @@ class Reader final : XmlHandler {
 
   // Where the next item of an encoded array goes: after the last one, or at its
   // SOAP-ENC:position (increasing from item to item). `have` is the array's size. The items of
-  // an array placed by offset or positions lie inside its declared size.
+  // an array placed by offset or positions lie inside its declared size; the items past the
+  // declared size of an array carried whole are counted, not read (kPastDeclared), and the array
+  // refused at its end (see endArray).
+  static constexpr std::size_t kPastDeclared = std::numeric_limits<std::size_t>::max();
   std::size_t itemIndex(Frame& f, Atts atts, std::size_t have) {
     std::size_t at = f.placed ? f.next : have;
     if (!atts.empty())
@@ -905,16 +1140,36 @@ class Reader final : XmlHandler {
           throw Error("SOAP-ENC:position '" + std::string(p->value.substr(0, 40)) +
                       "' comes after an item at or past it");
       }
+    if (f.sized && at >= f.declared) {
+      if (f.placed)
+        throw Error("the encoded array holds more items from its SOAP-ENC:offset on than the " +
+                    std::to_string(f.declared) + " that SOAP-ENC:arrayType declares");
+      if (f.carried < std::numeric_limits<std::uint32_t>::max()) ++f.carried;
+      return kPastDeclared;
+    }
     if (at >= maxItems_) throw Error("an encoded array runs past any array the message can hold");
-    if (f.placed && f.sized && at >= f.declared)
-      throw Error("the encoded array holds more items from its SOAP-ENC:offset on than the " +
-                  std::to_string(f.declared) + " that SOAP-ENC:arrayType declares");
     f.next = static_cast<std::uint32_t>(at + 1);
     ++f.carried;
     return at;
   }
 
-  // The memory of one place of an array of `k` items: what an empty place costs.
+  // An encoded array is complete: refused when it carried more items than it declares, else
+  // filled up to its declared size. Items left out at the end are null (as a server that writes
+  // no nil leaves them out), as are those before an offset or between positions.
+  void endArray(const Frame& f, std::size_t have, std::vector<AnyValue>* items) {
+    if (!f.sized) return;
+    if (f.carried > f.declared)
+      throw Error(std::string(f.what ? f.what : "an encoded array") + ": the encoded array carries " +
+                  std::to_string(f.carried) + " items, more than the " + std::to_string(f.declared) +
+                  " that SOAP-ENC:arrayType declares");
+    if (f.declared <= have) return;
+    if (f.declared > maxItems_) throw Error("SOAP-ENC:arrayType declares an array larger than the message can hold");
+    if (items) pad(f, *items, f.declared);
+    else pad(f, f.declared);
+  }
+
+  // The memory of one place of an array of `k` items, or of a member field of kind `k`: what an
+  // empty one costs.
   static std::size_t placeBytes(ValueKind k) {
     switch (k) {
       case ValueKind::String: case ValueKind::WideString: return sizeof(std::string);
@@ -926,30 +1181,46 @@ class Reader final : XmlHandler {
       case ValueKind::DateTime: return sizeof(std::optional<DateTime>);
       case ValueKind::Bytes: return sizeof(Bytes);
       case ValueKind::AnyType: return sizeof(AnyValue);
+      case ValueKind::Array: return sizeof(std::vector<char>);
       case ValueKind::Class: case ValueKind::XmlDocument: return sizeof(void*);
       default: return 1;
     }
   }
+  // An array's places grow by doubling: while one grows, the old places and twice as many new
+  // ones are held.
+  static constexpr std::size_t kPlaceGrowth = 3;
 
-  // Takes `places` empty places of `bytes` each from the message's allowance. The places that
-  // a partly transmitted or sparse array declares but does not transmit are made empty; together
-  // they may take as much memory as the message's own text (kMinEmptyBytes at least), so that a
-  // small message that declares millions of places is refused rather than made whole.
+  // The memory of an object of `c`, in a block of the allocator: up to its last member's field
+  // (fields stand in their order, a derived class's after its base's) and presence flag.
+  static std::size_t objectBytes(const ClassInfo* c) {
+    const std::vector<FlatMember>& flat = flatten(c);
+    std::size_t end = sizeof(Remotable);
+    if (!flat.empty()) {
+      const MemberInfo& m = *flat.back().m;
+      end = std::max<std::size_t>({end, m.offset + ((m.flags & kUnbounded) ? placeBytes(ValueKind::Array) : placeBytes(m.kind)),
+                                   m.specOffset >= 0 ? std::size_t(m.specOffset) + 1 : 0});
+    }
+    return ((end + 15) & ~std::size_t(15)) + Budget::kHeapBlock;
+  }
+
+  // Takes `places` empty places of `bytes` each from the read's budget: a small message that
+  // declares millions of places is refused rather than made whole.
   void takeEmpty(const Frame& f, std::size_t places, std::size_t bytes, std::size_t size) {
-    if (places <= emptyLeft_ / bytes) {
-      emptyLeft_ -= places * bytes;
+    if (places <= budget_.left() / bytes) {
+      budget_.charge(places * bytes);
       return;
     }
     throw Error(std::string(f.what ? f.what : "an encoded array") + ": the encoded array has " +
-                std::to_string(size) + " places and the message carries " + std::to_string(f.carried) +
-                " of its items; empty places taking more memory than the message itself are not made");
+                std::to_string(f.sized ? std::size_t(f.declared) : size) + " places and the message carries " +
+                std::to_string(f.carried) + " of its items; its empty places would take more memory than " +
+                std::to_string(budget_.left()) + " bytes, what a message of its size may still take");
   }
 
   // Fills the places of an encoded array up to `n` with empty items (null slots for objects).
   void pad(const Frame& f, std::size_t n) {
     const std::size_t have = f.arr->ops->size(f.vec);
     if (n <= have) return;
-    takeEmpty(f, n - have, placeBytes(f.arr->itemKind), n);
+    takeEmpty(f, n - have, kPlaceGrowth * placeBytes(f.arr->itemKind), n);
     while (f.arr->ops->size(f.vec) < n) {
       f.arr->ops->append(f.vec);
       if (f.arr->itemKind == ValueKind::Class && f.arr->ops->clearLast) f.arr->ops->clearLast(f.vec);
@@ -957,14 +1228,18 @@ class Reader final : XmlHandler {
   }
   void pad(const Frame& f, std::vector<AnyValue>& items, std::size_t n) {
     if (n <= items.size()) return;
-    takeEmpty(f, n - items.size(), sizeof(AnyValue), n);
+    takeEmpty(f, n - items.size(), kPlaceGrowth * sizeof(AnyValue), n);
     items.resize(n);
   }
 
   void appendItem(const ArrayInfo* a, void* vec, Atts atts, const char* what) {
+    const bool object = a->itemKind == ValueKind::Class;
+    const bool nil = object && isNil(atts);
+    budget_.charge(kPlaceGrowth * placeBytes(a->itemKind) +
+                   (object && !nil ? objectBytes(static_cast<const ClassInfo*>(a->itemType)) : 0));
     void* item = a->ops->append(vec);
-    if (a->itemKind == ValueKind::Class) {
-      if (isNil(atts)) {  // a nil item keeps its place as a null slot
+    if (object) {
+      if (nil) {  // a nil item keeps its place as a null slot
         if (a->ops->clearLast) a->ops->clearLast(vec);
         frames_.emplace_back(FrameKind::Skip);
         return;
@@ -1190,7 +1465,13 @@ class Reader final : XmlHandler {
           auto& v = *static_cast<AnyValue*>(f.target);
           if (!f.anyArray) v = AnyValue::ofArray({});
           f.anyArray = true;
-          pad(f, v.items, itemIndex(f, atts, v.items.size()));
+          const std::size_t at = itemIndex(f, atts, v.items.size());
+          if (at == kPastDeclared) {
+            frames_.emplace_back(FrameKind::Skip);
+            break;
+          }
+          pad(f, v.items, at);
+          budget_.charge(kPlaceGrowth * sizeof(AnyValue));
           v.items.emplace_back();
           open({ValueKind::AnyType, nullptr, &v.items.back(), nullptr, kNillable, "item"}, atts);
           break;
@@ -1213,7 +1494,12 @@ class Reader final : XmlHandler {
       case FrameKind::Object: memberStart(f, uri, local, atts); break;
       case FrameKind::Array:
         if (f.anyItem) {
-          pad(f, itemIndex(f, atts, f.arr->ops->size(f.vec)));
+          const std::size_t at = itemIndex(f, atts, f.arr->ops->size(f.vec));
+          if (at == kPastDeclared) {
+            frames_.emplace_back(FrameKind::Skip);
+            break;
+          }
+          pad(f, at);
           appendItem(f.arr, f.vec, atts, f.itemName);
         } else if (local == f.itemName && uri == f.itemNs) {
           appendItem(f.arr, f.vec, atts, f.itemName);
@@ -1304,6 +1590,7 @@ class Reader final : XmlHandler {
     if (inLeaf_) {
       inLeaf_ = false;
       const std::string_view text = textView_.empty() ? std::string_view(text_) : textView_;
+      if (text.size() >= 16) budget_.charge(Budget::text(text.size()));  // (a number's text is kept by none)
       std::string_view t;
       if (leaf_.kind == ValueKind::String) {  // most values are texts
         auto* target = static_cast<std::string*>(leaf_.target);
@@ -1330,6 +1617,7 @@ class Reader final : XmlHandler {
         if (--f.captureDepth == 0) finishRoot();
         if (f.captureDepth > 0 || !f.ref) return;
       }
+      budget_.charge(Budget::text(capture_.size()) + sizeof(XmlDocument) + Budget::kHeapBlock);
       if (f.detail) {
         detail_ = std::move(capture_);
         capture_.clear();
@@ -1351,18 +1639,15 @@ class Reader final : XmlHandler {
       frames_.pop_back();
       return;
     }
-    if (f.kind == FrameKind::Array && f.placed && f.declared > f.arr->ops->size(f.vec)) {
-      if (f.declared > maxItems_) return fail("SOAP-ENC:arrayType declares an array larger than the message can hold");
-      pad(f, f.declared);
-    }
+    if (f.kind == FrameKind::Array && f.anyItem) endArray(f, f.arr->ops->size(f.vec), nullptr);
     if (f.kind == FrameKind::Value) {
       const bool any = f.vkind == ValueKind::AnyType;
-      if (f.anyArray && f.placed) {
+      if (f.anyArray) {
         auto& items = static_cast<AnyValue*>(f.target)->items;
-        if (f.declared > maxItems_) return fail("SOAP-ENC:arrayType declares an array larger than the message can hold");
-        pad(f, items, f.declared);
+        endArray(f, items.size(), &items);
       }
       if (!f.anyArray) {
+        budget_.charge(Budget::text(text_.size() + textView_.size()) + (any ? Budget::text(anyTypes_.back().size()) : 0));
         try {
           store(f.vkind, f.vtype, f.target, textView_.empty() ? std::string_view(text_) : textView_,
                 any ? std::string_view(anyTypes_.back()) : std::string_view());
@@ -1428,9 +1713,8 @@ class Reader final : XmlHandler {
   std::string_view textView_;  // the text of a value, while it is one piece of the input
   std::size_t errorLine_ = 0;
   const XmlName* currentName_ = nullptr;
-  std::size_t maxItems_ = 0;  // bound of an encoded array's index: the message's size
-  std::size_t emptyLeft_ = 0;  // the memory that empty places of encoded arrays may still take
-  static constexpr std::size_t kMinEmptyBytes = std::size_t(4) << 20;
+  std::size_t maxItems_ = 0;  // bound of an encoded array's index
+  Budget budget_;
   // The simple value being read, which takes no frame (it holds no element)
   struct Leaf {
     ValueKind kind;
@@ -1447,8 +1731,11 @@ class Reader final : XmlHandler {
   bool scopeByRef_ = false;     // ... read through a reference
   mutable std::vector<XmlBinding> scope_;
   std::vector<std::uint32_t> active_;  // the elements with an id being read, to refuse a cycle
-  std::size_t replayLine_ = 0, walked_ = 0, budget_ = 0, textLeft_ = 0;
-  static constexpr std::size_t kMinExpansion = 1'000'000;  // elements
+  std::vector<std::uint32_t> resolved_;  // per element with an href: what it stands for (see content)
+  std::vector<std::uint32_t> chain_;
+  std::unordered_map<std::uint32_t, TargetAtts> targetAtts_;
+  std::vector<XmlAttribute> scratch_;  // the attributes of the element being replayed
+  std::size_t replayLine_ = 0;
   bool sawRoot_ = false;
   bool done_ = false;
 };

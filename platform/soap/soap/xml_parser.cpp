@@ -174,8 +174,28 @@ std::size_t XmlParser::line() const {
     lines_ = 1;
   }
   std::size_t n = lines_;
-  for (const char* q = lineAt_; q && q < stop; ++q)
-    if (*q == '\n' || (*q == '\r' && !(q + 1 < end_ && q[1] == '\n'))) ++n;
+  // line ends are LF, CR LF or a CR alone: the LFs counted eight bytes at a time where the piece
+  // holds no CR (as messages mostly come), byte by byte around a CR
+  const char* q = lineAt_;
+  if (q)
+    while (q < stop) {
+      if (stop - q >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, q, 8);
+        auto has = [w](unsigned char c) {
+          const std::uint64_t x = w ^ (0x0101010101010101ULL * c);
+          return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
+        };
+        if (!has('\r')) {
+          if (has('\n'))
+            for (int i = 0; i < 8; ++i) n += q[i] == '\n';
+          q += 8;
+          continue;
+        }
+      }
+      if (*q == '\n' || (*q == '\r' && !(q + 1 < end_ && q[1] == '\n'))) ++n;
+      ++q;
+    }
   lineAt_ = stop;
   lines_ = n;
   return n;

@@ -16,8 +16,10 @@
 #include "contracts/WSCargas.h"
 #include "contracts/WS_CEP.h"
 #include "contracts/WS_MDE.h"
+#include "answer_cases.h"
 #include "contracts/unit_order.h"
 #include "soap/message.h"
+#include "support/allocation_count.h"
 
 namespace soap = kevra::soap;
 namespace cargas = kevra::contracts::WSCargas;
@@ -117,6 +119,14 @@ TEST_F(EncodedAnswers, MultiReferencesReadAsTheInlineForm) {
        consultaCep("<return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[3]\" " + kEnc +
                    " xmlns:ns2=\"urn:ActionWebService\"><item id=\"_1\" xsi:type=\"ns2:CepStruct\">" + kPaulista +
                    "</item><item xsi:type=\"ns2:CepStruct\">" + kAugusta + "</item><item href=\"#_1\"/></return>")},
+      // a reference to an element that is itself a reference to the array
+      {"a chain of references",
+       consultaCep("<return href=\"#a\"/>",
+                   "<multiRef id=\"a\" href=\"#b\"/><multiRef id=\"b\" xsi:type=\"soapenc:Array\" "
+                   "soapenc:arrayType=\"ns2:CepStruct[3]\" " + kEnc + " xmlns:ns2=\"urn:ActionWebService\">"
+                   "<item href=\"#c\"/><item xsi:type=\"ns2:CepStruct\">" + kAugusta + "</item><item href=\"#d\"/>"
+                   "</multiRef><multiRef id=\"d\" href=\"#c\"/><multiRef id=\"c\" xsi:type=\"ns2:CepStruct\" "
+                   "xmlns:ns2=\"urn:ActionWebService\">" + kPaulista + "</multiRef>")},
       // members referenced one by one
       {"references to texts",
        consultaCep("<return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[3]\" " + kEnc +
@@ -167,6 +177,35 @@ TEST_F(EncodedAnswers, PartlyTransmittedAndSparseArraysReadAsTheInlineForm) {
                      itf, *itf.find("AS_GetProviderNames"), &names);
   EXPECT_EQ(names, soap::AnyValue::ofArray({soap::AnyValue(), soap::AnyValue::ofString("Clientes"),
                                             soap::AnyValue::ofInt(7), soap::AnyValue()}));
+}
+
+// Answers of a gSOAP server in its default style, which writes no nil: an array's null items at
+// its end are left out, with no offset and no position, and its arrayType still declares them.
+// Read as many items as declared, the missing ones null, as the server sent them.
+TEST_F(EncodedAnswers, GsoapDefaultAnswersLeaveOutTheirTrailingNulls) {
+  namespace answers = kevra::answer_cases;
+  // four addresses, the first and third one shared structure, the fourth a null pointer
+  const std::string addresses = answers::gsoapEnvelope(
+      "urn:U_SDM-ISDMCep",
+      "<ns1:ConsultaCepResponse><return xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"ns3:CepStruct[4]\"><item "
+      "href=\"#_1\"/><item xsi:type=\"ns3:CepStruct\">" + kAugusta + "</item><item href=\"#_1\"/></return>"
+      "</ns1:ConsultaCepResponse><ns3:CepStruct id=\"_1\" xsi:type=\"ns3:CepStruct\">" + kPaulista + "</ns3:CepStruct>");
+  EXPECT_EQ(readCeps(addresses), readCeps(inlineCeps({&kPaulista, &kAugusta, &kPaulista, nullptr})));
+  // a variant of four places holding three: a text, an array of strings of three places holding
+  // two, and a shared text
+  const std::string names = answers::gsoapEnvelope(
+      "urn:U_SDM-ISDMCep",
+      "<ns1:AS_GetProviderNamesResponse><return xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:anyType[4]\">"
+      "<item xsi:type=\"xsd:string\">Clientes</item><item xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\""
+      "xsd:string[3]\"><item xsi:type=\"xsd:string\">Pedidos</item><item href=\"#_2\"/></item><item href=\"#_2\"/>"
+      "</return></ns1:AS_GetProviderNamesResponse><xsd:string id=\"_2\" xsi:type=\"xsd:string\">Produtos</xsd:string>");
+  const soap::InterfaceInfo& itf = cep::interfaces::ISDMCep;
+  soap::AnyValue got;
+  soap::readResponse(names, itf, *itf.find("AS_GetProviderNames"), &got);
+  const auto text = soap::AnyValue::ofString;
+  EXPECT_EQ(got, soap::AnyValue::ofArray({text("Clientes"),
+                                          soap::AnyValue::ofArray({text("Pedidos"), text("Produtos"), {}}),
+                                          text("Produtos"), {}}));
 }
 
 TEST_F(EncodedAnswers, OtherRpcPartnersReadMultiReferences) {
@@ -272,7 +311,22 @@ TEST_F(EncodedAnswers, BadReferencesAndIndexesAreRefused) {
       {"references that multiply", "AS_GetProviderNames",
        kEnvelope + "<ns1:AS_GetProviderNamesResponse xmlns:ns1=\"urn:U_SDM-ISDMCep\">" + expanding +
            "</ns1:AS_GetProviderNamesResponse>" + values + kEnd,
-       "the multi-references of the message expand past"},
+       "reading the answer takes more memory than one of its"},
+      {"an element referencing itself", "ConsultaCep", consultaCep("<return href=\"#r\" id=\"r\" " + arr + "/>"),
+       "the multi-reference '#r' holds itself"},
+      {"an empty reference", "ConsultaCep", consultaCep("<return href=\"\"/>"), "the multi-reference '' holds itself"},
+      {"references that reference each other", "ConsultaCep",
+       consultaCep("<return href=\"#a\"/>", "<multiRef id=\"a\" href=\"#b\"/><multiRef id=\"b\" href=\"#a\" " +
+                                                arr + "/>"),
+       "the multi-reference '#a' holds itself"},
+      {"an array carrying more items than it declares", "ConsultaCep",
+       consultaCep("<return " + arr + ">" + item + item + item + item + item + "</return>"),
+       "ConsultaCepResult: the encoded array carries 5 items, more than the 2 that SOAP-ENC:arrayType declares"},
+      {"a variant array carrying more items than it declares", "AS_GetProviderNames",
+       kEnvelope + "<ns1:AS_GetProviderNamesResponse xmlns:ns1=\"urn:U_SDM-ISDMCep\"><return xsi:type=\"soapenc:Array\" "
+                   "soapenc:arrayType=\"xsd:string[1]\" " + kEnc + "><item>a</item><item>b</item></return>"
+                   "</ns1:AS_GetProviderNamesResponse>" + kEnd,
+       "the encoded array carries 2 items, more than the 1 that SOAP-ENC:arrayType declares"},
       {"a reference to no element", "ConsultaCep", consultaCep("<return href=\"#nada\"/>"),
        "href '#nada' names no element of the message"},
       {"a reference outside the message", "ConsultaCep", consultaCep("<return href=\"http://x.example/a.xml\"/>"),
@@ -507,11 +561,11 @@ ChildRead readInChild(const std::function<std::string()>& makeXml, const char* o
   return {said.substr(said.find(' ') + 1), std::stol(said)};
 }
 
-// The memory of a read follows what the answer holds. Answers of 8 MiB whose array declares a
-// place for nearly every byte and transmits none of them are refused before their places are
-// made (making them took 797 MB for the variants, 149 MB for the structures); an answer of 2 MiB
-// of empty elements and one reference, kept whole to be read, is read (keeping it took about 150 MB).
-// Each process stays well under 100 MB over what it held.
+// The memory of a read follows what the answer holds. An answer of 8 MiB whose array of variants
+// declares a place for nearly every byte and transmits none of them is refused before its places
+// are made (making them took 797 MB); the same array of structures is read as null places, which
+// take 8 bytes each; an answer of 2 MiB of empty elements and one reference, kept whole to be
+// read, is read (keeping it took about 150 MB). Each process stays well under 100 MB over what it held.
 TEST_F(EncodedAnswers, AnswersTakeTheMemoryOfWhatTheyHoldNotOfWhatTheyDeclare) {
   constexpr std::size_t kBytes = std::size_t(8) << 20;
   auto declaring = [&](const char* op, const char* arrayType) {
@@ -536,20 +590,43 @@ TEST_F(EncodedAnswers, AnswersTakeTheMemoryOfWhatTheyHoldNotOfWhatTheyDeclare) {
     return xml + close + answer;
   };
   const std::string refused =
-      "the encoded array has 8387608 places and the message carries 0 of its items; empty places taking more "
-      "memory than the message itself are not made";
+      "the encoded array has 8387608 places and the message carries 0 of its items; its empty places would take "
+      "more memory than";
   struct Case {
     const char* name;
     ChildRead got;
     std::string message;
   } cases[] = {
       {"variants", readInChild(declaring("AS_GetProviderNames", "xsd:anyType"), "AS_GetProviderNames"), refused},
-      {"structures", readInChild(declaring("ConsultaCep", "ns2:CepStruct"), "ConsultaCep"), refused},
+      {"structures", readInChild(declaring("ConsultaCep", "ns2:CepStruct"), "ConsultaCep"), "read"},
       {"empty elements and a reference", readInChild(emptyElements, "ConsultaCep"), "read"},
   };
   for (auto& c : cases) {
     EXPECT_NE(c.got.message.find(c.message), std::string::npos) << c.name << ": " << c.got.message;
     EXPECT_LT(c.got.peakBytes, 100L << 20) << c.name;
+  }
+}
+
+// No answer under the cap makes a read take more than 16 times its size and 64 MiB, however it
+// is made: shared, sparse, inline or hostile. The memory is the most the read held at once, as
+// it allocated it (the result with it); `bound`, where given, is a tighter one of the case's own.
+TEST_F(EncodedAnswers, ReadsTakeAtMostSixteenTimesTheirAnswerAndAnAllowance) {
+  namespace answers = kevra::answer_cases;
+  for (const answers::BudgetCase& c : answers::budgetCases()) {
+    answers::CaseRead got;
+    const std::size_t peak = kevra::testing::peakOf([&] {
+      got = answers::readCase(c, [&](const mde::NFeStructArray& documents) {
+        if (documents.empty() || !documents.front()) return;  // the members all documents share, whole
+        const std::string first = dump(documents.front().get()), last = dump(documents.back().get());
+        EXPECT_EQ(last.substr(last.find('|'), 100), first.substr(first.find('|'), 100)) << c.name;
+      });
+    });
+    EXPECT_NE(got.said.find(c.message), std::string::npos) << c.name << ": " << got.said;
+    if (c.message == "read") EXPECT_EQ(got.items, c.items) << c.name;
+    EXPECT_LE(peak, 16 * c.xml.size() + (std::size_t(64) << 20)) << c.name << ": " << c.xml.size() << " bytes";
+    if (c.bound) EXPECT_LT(peak, c.bound) << c.name;
+    std::printf("%-45s %9zu bytes: %10zu bytes at most (%.1f times)\n", c.name, c.xml.size(), peak,
+                double(peak) / double(c.xml.size()));
   }
 }
 
