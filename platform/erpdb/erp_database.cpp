@@ -185,6 +185,27 @@ QString busyMessage(const ConnectionState& state, const QString& sql) {
              .arg(waitText(locale, state.waited), head);
 }
 
+// A transaction's write that found the file changed since the transaction read it (a stale
+// snapshot, SQLITE_BUSY_SNAPSHOT): another session committed there in between, outside this
+// one's writers' lock (see platform/erpdb/README.md on a deleted lock file). No wait cures it,
+// so none is made: Oracle's code for a transaction that cannot go on from what it read, then in
+// the user's language that the data changed and the transaction has to be run again.
+QString staleSnapshotMessage(const QString& sql) {
+  QString head = sql.simplified();
+  if (head.size() > 90) head = head.left(87) + QStringLiteral("...");
+  return QStringLiteral("ORA-08177: can't serialize access for this transaction\n") +
+         QCoreApplication::translate("kevra::erpdb::OracleDialect",
+                                     "Os dados lidos pela transação foram alterados por outra sessão antes que "
+                                     "\"%1\" pudesse gravar: desfaça a transação e execute-a de novo.")
+             .arg(head);
+}
+
+// The text of a statement that failed on another session's lock or write: a stale snapshot
+// inside a transaction says so; anything else busy says how long it waited.
+QString lockFailureMessage(int rc, const ConnectionState& state, const QString& sql) {
+  return rc == SQLITE_BUSY_SNAPSHOT ? staleSnapshotMessage(sql) : busyMessage(state, sql);
+}
+
 // Oracle hands out sequence numbers outside transactions: a rollback does not give them back.
 // After one, every sequence this session advanced is moved past the last number it was given.
 void keepSequencesAdvanced(sqlite3* h, const ConnectionState& state) {
@@ -631,9 +652,13 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
   for (;;) {
     int failure = SQLITE_OK;
     r = runTranslated(h, t, sql, params, failure);
-    if (failure != SQLITE_BUSY_SNAPSHOT || !fresh || !sqlite3_get_autocommit(h) ||
-        std::chrono::steady_clock::now() >= state_->deadline)
+    if (failure != SQLITE_BUSY_SNAPSHOT || !fresh || !sqlite3_get_autocommit(h)) return r;
+    // A call that failed so on every run for its whole wait met a database that other
+    // sessions keep busy: the busy text, with the time it waited.
+    if (std::chrono::steady_clock::now() >= state_->deadline) {
+      r.error = busyMessage(*state_, sql);
       return r;
+    }
     pauseWaiting(*state_, std::chrono::milliseconds(1));
   }
 }
@@ -644,7 +669,7 @@ db::ExecResult OracleDialect::runTranslated(sqlite3* h, const Translation& t, co
   auto run = [&](const char* s) { return sqlite3_exec(h, s, nullptr, nullptr, nullptr); };
   auto errorOf = [&](int rc) {
     failure = rc;
-    return isBusy(rc) ? busyMessage(*state_, sql) : oracleMessage(h);
+    return isBusy(rc) ? lockFailureMessage(rc, *state_, sql) : oracleMessage(h);
   };
   // A statement that writes takes the writers' lock before it reads anything: a read lock that
   // had to become a write lock could not wait for another session (SQLite answers "busy" at
@@ -770,7 +795,7 @@ db::ExecResult OracleDialect::runTranslated(sqlite3* h, const Translation& t, co
       // progress once this call returns.
       auto rows = std::make_unique<BufferedCursor>(h, st, rc);
       statements_->giveBack(step.sql, st);
-      if (isBusy(rows->errorCode())) rows->setError(busyMessage(*state_, sql));
+      if (isBusy(rows->errorCode())) rows->setError(lockFailureMessage(rows->errorCode(), *state_, sql));
       if (!own) {
         r.cursor = std::move(rows);
         return r;
@@ -890,14 +915,21 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
   sqlite3_extended_result_codes(h, 1);
   exec(h, QStringLiteral("PRAGMA foreign_keys = ON"));
   // Each file is read (and switched to write-ahead logging) on its own, so that a file that
-  // cannot be used is named in the message, with the reason.
-  auto check = [&](int rc, const QString& file, const QString& schema) {
+  // cannot be used is named in the message, with the reason. Each of these statements waits
+  // for a file that another connection holds, as any statement does (up to the busy timeout
+  // from its own start): a connection that closes locks its files for a moment, and the first
+  // one to open a file rebuilds its shared index. A wait that runs out says the database is
+  // busy and how long it waited, not that the file cannot be used.
+  auto check = [&](int rc, const QString& file, const QString& schema, const QByteArray& sql) {
     if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) {
       if (sqlite3_db_readonly(h, schema.isEmpty() ? "main" : schema.toUtf8().constData()) != 1) return;
       rc = SQLITE_READONLY;
     }
     const QString which = schema.isEmpty() ? QStringLiteral("o arquivo principal %1").arg(file)
                                            : QStringLiteral("o arquivo %1 do esquema %2").arg(file, schema);
+    if (isBusy(rc))
+      throw DatabaseError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2 está ocupado: %3")
+                              .arg(mainPath, which, busyMessage(*raw, QString::fromUtf8(sql))));
     throw DatabaseError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2 %3.")
                             .arg(mainPath, which, fileProblem(h, rc, file)));
   };
@@ -907,9 +939,12 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
   // sequences all in KEVRA's).
   auto useFile = [&](const QString& file, const QString& schema) {
     const QString name = schema.isEmpty() ? QStringLiteral("main") : schema;
-    for (const QString& sql : {QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master"),
-                               QStringLiteral("PRAGMA %1.journal_mode = WAL")})
-      check(sqlite3_exec(h, sql.arg(name).toUtf8().constData(), nullptr, nullptr, nullptr), file, schema);
+    for (const QString& text : {QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master"),
+                                QStringLiteral("PRAGMA %1.journal_mode = WAL")}) {
+      const QByteArray sql = text.arg(name).toUtf8();
+      armWait(*raw);
+      check(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), file, schema, sql);
+    }
   };
   useFile(mainPath, {});
   for (const QString& s : schemaNames()) {
@@ -918,11 +953,13 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
     sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
     const QByteArray file = schemaFile(mainPath, s).toUtf8();
     sqlite3_bind_text(st, 1, file.constData(), -1, SQLITE_TRANSIENT);
+    armWait(*raw);
     const int rc = sqlite3_step(st);
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) check(rc, schemaFile(mainPath, s), s);
+    if (rc != SQLITE_DONE) check(rc, schemaFile(mainPath, s), s, sql);
     useFile(schemaFile(mainPath, s), s);
   }
+  armWait(*raw);
   registerFunctions(h, raw);
   exec(h, readResource(QStringLiteral("views.sql")));
   exec(h, readResource(QStringLiteral("session.sql")));

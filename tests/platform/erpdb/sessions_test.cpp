@@ -15,7 +15,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -200,6 +202,50 @@ TEST_F(SessionStatements, ALockHeldPastTheWaitGivesTheBusyTextAfterTheWait) {
   EXPECT_EQ(kevra::erpdb::statementsInProgress(), QStringList());
 }
 
+// The busy text says how long the statement really waited, not the wait it was allowed: a block
+// that spends 0.4 s of its 1 s on its own work before it meets a file that a program holds has
+// waited the rest, and says so.
+TEST_F(SessionStatements, TheBusyTextSaysTheTimeReallyWaited) {
+  // A trigger that works for 0.4 s (SQLite's own sleep) on each row written to KEVRA.PAUSA.
+  sqlite3_create_function_v2(
+      erp.session().handle(), "test_pause_ms", 1, SQLITE_UTF8, nullptr,
+      [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(sqlite3_value_int(argv[0])));
+        sqlite3_result_null(ctx);
+      },
+      nullptr, nullptr, nullptr);
+  erp.script(QStringLiteral(
+      "CREATE TABLE KEVRA.PAUSA (X NUMBER); CREATE TABLE KEVRA_FIN.ESPERA (X NUMBER);"
+      "CREATE TEMP TRIGGER PAUSA_TRABALHA AFTER INSERT ON KEVRA.PAUSA BEGIN SELECT test_pause_ms(400); END;"));
+  sqlite3* programa = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA_FIN")).toUtf8().constData(),
+                            &programa, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(programa, "BEGIN IMMEDIATE; INSERT INTO ESPERA VALUES (0)", nullptr, nullptr, nullptr), SQLITE_OK);
+  erp.session().setBusyTimeout(1000);
+  QElapsedTimer relogio;
+  relogio.start();
+  try {
+    kevra::db::Query bloco;
+    bloco.setSqlText(QStringLiteral(
+        "BEGIN INSERT INTO KEVRA.PAUSA (X) VALUES (1); INSERT INTO KEVRA_FIN.ESPERA (X) VALUES (1); END;"));
+    bloco.execSql();
+    ADD_FAILURE() << "written while the program held the file";
+  } catch (const DatabaseError& e) {
+    const double elapsed = relogio.elapsed() / 1000.0;
+    static const QRegularExpression said(QStringLiteral("a espera de ([0-9,]+) s terminou"));
+    const auto m = said.match(e.message());
+    ASSERT_TRUE(m.hasMatch()) << e.what();
+    const double waited = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(m.captured(1));
+    EXPECT_GE(elapsed, 1.0) << e.what();
+    EXPECT_LT(waited, 0.95) << e.what();                 // not the 1 s allowed
+    EXPECT_LE(waited, elapsed - 0.4 + 0.05) << e.what();  // the time after the work, rounded
+  }
+  sqlite3_exec(programa, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(programa);
+  EXPECT_EQ(erp.value(QStringLiteral("SELECT COUNT(*) FROM KEVRA.PAUSA")).toInt(), 0);  // the block undone
+}
+
 // The busy text in the language the plug-in made active (its translator installed).
 TEST_F(SessionStatements, TheBusyTextIsInTheUsersLanguage) {
   QTranslator english;
@@ -237,6 +283,41 @@ TEST_F(SessionStatements, ASqliteProcessCommittingBetweenTwoNumbersDoesNotStopTh
   ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
   EXPECT_EQ(nextval(), primeiro + 2);
   EXPECT_EQ(nextval(), primeiro + 3);
+}
+
+// The lock file deleted while a session's transaction is open: a session that opens after that
+// takes the writers' lock of the new file, beside that transaction. When the other commits
+// between this one's read and its write, the write cannot go on from what it read: it fails at
+// once, saying that the data changed under its transaction, not that a wait ran out; rolled
+// back and run again, it goes through.
+TEST(TheLockFileDeleted, AWriteAfterAStaleReadSaysTheDataChangedNotThatItWaited) {
+  ErpFixture erp;
+  kevra::erpdb::ErpSession& antes = erp.session();
+  auto run = [](kevra::erpdb::ErpSession& s, const char* sql) {
+    return s.dialect()->execute(s.database(), QString::fromLatin1(sql), {});
+  };
+  auto ok = [](const kevra::db::ExecResult& r) { return r.error.toStdString(); };
+  antes.setBusyTimeout(2000);
+  ASSERT_EQ(ok(run(antes, "SAVEPOINT antes")), "");
+  ASSERT_TRUE(QFile::remove(kevra::erpdb::writeLockFile(erp.path())));
+  auto depois = kevra::erpdb::ErpSession::open(erp.path(), QStringLiteral("MLIMA"));
+  depois->setBusyTimeout(2000);
+  ASSERT_EQ(ok(run(*depois, "SAVEPOINT depois")), "");  // the new file's lock, at once
+  ASSERT_EQ(ok(run(*depois, "SELECT COUNT(*) FROM KEVRA.KEVRA_SESSION")), "");
+  ASSERT_EQ(ok(run(antes, "INSERT INTO KEVRA.KEVRA_SESSION (NAME, C_VALUE) VALUES ('ANTES', 'x')")), "");
+  ASSERT_EQ(ok(run(antes, "COMMIT")), "");
+
+  const char* insert = "INSERT INTO KEVRA.KEVRA_SESSION (NAME, C_VALUE) VALUES ('DEPOIS', 'y')";
+  const kevra::db::ExecResult stale = run(*depois, insert);
+  EXPECT_TRUE(stale.error.startsWith(QStringLiteral("ORA-08177"))) << ok(stale);
+  EXPECT_TRUE(stale.error.contains(QStringLiteral("foram alterados por outra sessão"))) << ok(stale);
+  EXPECT_FALSE(kevra::db::isBusyMessage(stale.error)) << ok(stale);
+  EXPECT_FALSE(stale.error.contains(QStringLiteral("a espera de"))) << ok(stale);
+  ASSERT_EQ(ok(run(*depois, "ROLLBACK")), "");
+  ASSERT_EQ(ok(run(*depois, "SAVEPOINT de_novo")), "");
+  EXPECT_EQ(ok(run(*depois, insert)), "");
+  EXPECT_EQ(ok(run(*depois, "COMMIT")), "");
+  EXPECT_EQ(erp.value(QStringLiteral("SELECT COUNT(*) FROM KEVRA.KEVRA_SESSION WHERE NAME IN ('ANTES', 'DEPOIS')")).toInt(), 2);
 }
 
 // ---- the writers' lock ----------------------------------------------------------------------

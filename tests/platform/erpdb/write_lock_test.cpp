@@ -307,6 +307,31 @@ TEST(WriteLockBetweenProcesses, AStoppedHolderGivesTheBusyTextAfterTheWaitThenAl
   EXPECT_EQ(resumed.ok, 15);
 }
 
+// Forty sessions opening at the same moment at a wait of 1 ms, beside a session that holds a
+// writing transaction: a file that is busy for a moment while they open is waited for as a
+// statement waits for it, and the wait that runs out says the database is busy; none is
+// refused as a file that cannot be used.
+TEST(WriteLockBetweenProcesses, SessionsOpeningAtOnceBesideAHeldWriteAreNeverRefusedAsUnusable) {
+  Database db;
+  Worker holder(db, 1, 60000, 5000);
+  ASSERT_TRUE(holder.saw(QStringLiteral("inside")));
+  Workers openers = start(db, 40, 0, 0, 1);
+  QStringList refused, busy;
+  int opened = 0;
+  for (auto& w : openers)
+    for (const QString& line : w->finish()) {
+      if (line == QLatin1String("open")) ++opened;
+      if (line.startsWith(QLatin1String("refused"))) (line.contains(QLatin1String("ORA-00054")) ? busy : refused) << line;
+    }
+  EXPECT_EQ(text(refused), "");
+  EXPECT_EQ(opened + busy.size(), 40) << text(busy);
+  RecordProperty("opened", opened);
+  RecordProperty("busy", static_cast<int>(busy.size()));
+  for (const QString& line : busy) EXPECT_GE(waitedSeconds(line), 0) << line.toStdString();
+  holder.signal(SIGKILL);
+  holder.finish();
+}
+
 // Give-ups by the thousand behind one long transaction, in this process and in another, leave
 // nothing behind: a session that asks next waits its whole wait, and writes at once when the
 // transaction ends.
