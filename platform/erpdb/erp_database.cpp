@@ -1144,9 +1144,11 @@ QStringList databaseFiles(const QString& mainPath) {
   return files;
 }
 
-// The first file of the database at mainPath that is there, if any.
+// A file of the database at mainPath that is there (the main file first), if any.
 QString anyFileThere(const QString& mainPath) {
-  for (const QString& f : databaseFiles(mainPath)) {
+  QStringList files = databaseFiles(mainPath);
+  files.move(files.size() - 1, 0);
+  for (const QString& f : std::as_const(files)) {
     struct stat st {};
     if (::lstat(QFile::encodeName(f).constData(), &st) == 0) return f;
   }

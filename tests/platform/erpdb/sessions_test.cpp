@@ -501,4 +501,124 @@ TEST(BrokenFiles, TheSessionNamesTheFileThatCannotBeUsedAndWhy) {
   }
 }
 
+// ---- creating the database ------------------------------------------------------------------
+
+// The names in a folder, hidden ones too.
+QStringList namesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                QDir::Name);
+}
+
+QString integrity(const QString& file) {
+  sqlite3* h = nullptr;
+  sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr);
+  const QString verdict = sqlite3_step(st) == SQLITE_ROW
+                              ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
+                              : QString::fromUtf8(sqlite3_errmsg(h));
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  return verdict;
+}
+
+// Eight sessions that find no database and create it at the same moment: one makes it, the
+// others wait for it and open what it made; every file is whole and nothing of the making is
+// left beside them.
+TEST(CreatingTheDatabase, SessionsCreatingItAtOnceMakeItOnceAndAllOpenIt) {
+  QTemporaryDir dir;
+  const QString main = dir.filePath(QStringLiteral("erp.db"));
+  std::atomic<int> made{0};
+  std::vector<std::string> errors(8);
+  std::vector<int> companies(8, -1);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&, i] {
+      try {
+        if (kevra::erpdb::createDemoDatabaseIfMissing(main, QStringLiteral("MLIMA"))) ++made;
+        auto session = kevra::erpdb::ErpSession::open(main, QStringLiteral("MLIMA"));
+        const auto r = session->dialect()->execute(session->database(),
+                                                   QStringLiteral("SELECT COUNT(*) FROM KEVRA_FIS.EMPRESA"), {});
+        if (!r.error.isEmpty()) throw DatabaseError(r.error);
+        if (r.cursor && r.cursor->next()) companies[i] = r.cursor->value(0).toInt();
+      } catch (const std::exception& e) {
+        errors[i] = e.what();
+      }
+    });
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(errors[i], "") << i;
+    EXPECT_EQ(companies[i], 3) << i;
+  }
+  EXPECT_EQ(made, 1);
+  QStringList expected{QStringLiteral("erp.db"), QStringLiteral("erp.db-lock")};
+  for (const QString& s : kevra::erpdb::schemaNames()) expected << QStringLiteral("erp.%1.db").arg(s);
+  expected.sort();
+  EXPECT_EQ(namesIn(dir.path()), expected);
+  EXPECT_EQ(integrity(main), QStringLiteral("ok"));
+  for (const QString& s : kevra::erpdb::schemaNames())
+    EXPECT_EQ(integrity(kevra::erpdb::schemaFile(main, s)), QStringLiteral("ok")) << s.toStdString();
+}
+
+// A creation that fails, or that finds files there, removes only what it made itself: the
+// files it found (a database in use, a file of the user's) stay as they were, and what it
+// made on the way goes (the lock file stays: other sessions may be waiting on it).
+TEST(CreatingTheDatabase, ACreationThatFailsRemovesOnlyWhatItMade) {
+  const QByteArray notes = "notas do usuário com o nome de um arquivo do banco\n";
+  struct Case {
+    const char* what;
+    std::function<void(const QString& main)> before;  // what the creation finds
+    std::function<void(const QString& main)> create;
+    QString told;
+  };
+  const QString tooLong(200, QLatin1Char('M'));  // longer than USERNAME: the seeding fails
+  const std::vector<Case> cases = {
+      {"a user's file at a schema file's name",
+       [&](const QString& main) { overwrite(kevra::erpdb::schemaFile(main, QStringLiteral("KEVRA_PEC")), notes); },
+       [](const QString& main) { kevra::erpdb::createDemoDatabaseIfMissing(main, QStringLiteral("MLIMA")); },
+       QStringLiteral("O arquivo do esquema KEVRA_PEC já existe")},
+      {"the same, for a creation that must not find the database", [&](const QString& main) {
+         overwrite(kevra::erpdb::schemaFile(main, QStringLiteral("KEVRA_PEC")), notes);
+       },
+       [](const QString& main) { kevra::erpdb::createDatabase(main); }, QStringLiteral("O arquivo do esquema KEVRA_PEC já existe")},
+      {"a database in use", [](const QString& main) { kevra::erpdb::createDatabase(main); },
+       [](const QString& main) { kevra::erpdb::createDemoDatabase(main, QStringLiteral("MLIMA")); },
+       QStringLiteral("O banco de dados já existe")},
+      {"a seeding that fails", nullptr,
+       [&](const QString& main) { kevra::erpdb::createDemoDatabase(main, tooLong); }, QStringLiteral("ORA-12899")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString main = dir.filePath(QStringLiteral("erp.db"));
+    const QString other = dir.filePath(QStringLiteral("outro.db"));  // another database beside it
+    kevra::erpdb::createDatabase(other);
+    if (c.before) c.before(main);
+    std::unique_ptr<kevra::erpdb::ErpSession> inUse;
+    if (QFileInfo::exists(main)) inUse = kevra::erpdb::ErpSession::open(main, QStringLiteral("MLIMA"));
+    QStringList found = namesIn(dir.path());
+    try {
+      c.create(main);
+      ADD_FAILURE() << "created";
+    } catch (const DatabaseError& e) {
+      EXPECT_TRUE(e.message().contains(c.told)) << e.what();
+    }
+    QStringList after = namesIn(dir.path());
+    after.removeAll(QStringLiteral("erp.db-lock"));
+    found.removeAll(QStringLiteral("erp.db-lock"));
+    EXPECT_EQ(after, found);
+    if (QFileInfo::exists(kevra::erpdb::schemaFile(main, QStringLiteral("KEVRA_PEC"))) && !inUse) {
+      QFile f(kevra::erpdb::schemaFile(main, QStringLiteral("KEVRA_PEC")));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), notes);
+    }
+    if (inUse) {
+      const auto r = inUse->dialect()->execute(
+          inUse->database(), QStringLiteral("INSERT INTO KEVRA.KEVRA_SESSION (NAME, C_VALUE) VALUES ('X', 'y')"), {});
+      EXPECT_EQ(r.error.toStdString(), "");
+    }
+    EXPECT_EQ(integrity(other), QStringLiteral("ok"));
+  }
+}
+
 }  // namespace
