@@ -100,10 +100,13 @@ TEST(HostsStartedAtOnce, OnAMissingDatabaseBothStartAndNoFileOfTheDatabaseIsEver
     const Start c = finish(*third);
     EXPECT_EQ(c.exitCode, 0) << c.output.toStdString();
     const QStringList gone = watch.gone();
-    // Nothing of the making is left beside the database.
+    // Nothing of the making is left beside the database (SQLite keeps or deletes the -wal and
+    // -shm files as its connections close: two hosts that close at once both leave them).
     const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : left)
-      EXPECT_TRUE(files.contains(dir.filePath(name))) << name.toStdString();
+      if (!name.endsWith(QLatin1String("-wal")) && !name.endsWith(QLatin1String("-shm"))) {
+        EXPECT_TRUE(files.contains(dir.filePath(name))) << name.toStdString();
+      }
     for (const QString& f : std::as_const(files)) {
       EXPECT_FALSE(gone.contains(QFileInfo(f).fileName())) << f.toStdString() << " went while the hosts ran";
       EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();

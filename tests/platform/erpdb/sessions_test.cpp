@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -353,6 +354,41 @@ TEST(WriteLockInOneProcess, SessionsOnThreadsOfOneProcessExcludeEachOther) {
   EXPECT_TRUE(after.acquire(WriteLock::Clock::now()));
 }
 
+// Sessions on eight threads of one process, each reading the clock and drawing sequence numbers
+// at the same moment: every number is drawn once, every date is one.
+TEST(WriteLockInOneProcess, SessionsOnThreadsDrawNumbersAndReadTheClockAtOnce) {
+  ErpFixture erp;
+  std::vector<std::vector<qlonglong>> drawn(8);
+  std::vector<std::string> errors(8);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&, i] {
+      try {
+        auto s = kevra::erpdb::ErpSession::open(erp.path(), QStringLiteral("MLIMA"));
+        auto value = [&](const char* sql) {
+          const auto r = s->dialect()->execute(s->database(), QString::fromLatin1(sql), {});
+          if (!r.error.isEmpty()) throw DatabaseError(r.error);
+          if (!r.cursor || !r.cursor->next()) throw DatabaseError(QStringLiteral("no row: ") + QLatin1String(sql));
+          return r.cursor->value(0);
+        };
+        for (int k = 0; k < 50; ++k) {
+          for (int clock = 0; clock < 4; ++clock)
+            if (!value("SELECT SYSDATE FROM DUAL").toDateTime().isValid()) throw DatabaseError(QStringLiteral("no date"));
+          drawn[i].push_back(value("SELECT KEVRA.SQ_NOTIFICACAO.NEXTVAL FROM DUAL").toLongLong());
+        }
+      } catch (const std::exception& e) {
+        errors[i] = e.what();
+      }
+    });
+  for (auto& t : threads) t.join();
+  QSet<qlonglong> numbers;
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(errors[i], "") << i;
+    for (const qlonglong n : drawn[i]) numbers.insert(n);
+  }
+  EXPECT_EQ(numbers.size(), 400);
+}
+
 // A holder that dies leaves the lock free: its file's locks go with its process.
 TEST(WriteLockInOneProcess, AHolderThatGoesAwayLeavesTheLockFree) {
   QTemporaryDir dir;
@@ -503,10 +539,15 @@ TEST(BrokenFiles, TheSessionNamesTheFileThatCannotBeUsedAndWhy) {
 
 // ---- creating the database ------------------------------------------------------------------
 
-// The names in a folder, hidden ones too.
-QStringList namesIn(const QString& folder) {
-  return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                QDir::Name);
+// The names in a folder, hidden ones too, one a line; not `except`, nor the -wal and -shm files,
+// which SQLite keeps or deletes as its connections close (two that close at once both leave them).
+std::string namesIn(const QString& folder, const QString& except = {}) {
+  QStringList names;
+  for (const QString& name : QDir(folder).entryList(
+           QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+    if (name != except && !name.endsWith(QLatin1String("-wal")) && !name.endsWith(QLatin1String("-shm")))
+      names << name;
+  return names.join(QLatin1Char('\n')).toStdString();
 }
 
 QString integrity(const QString& file) {
@@ -537,10 +578,11 @@ TEST(CreatingTheDatabase, SessionsCreatingItAtOnceMakeItOnceAndAllOpenIt) {
       try {
         if (kevra::erpdb::createDemoDatabaseIfMissing(main, QStringLiteral("MLIMA"))) ++made;
         auto session = kevra::erpdb::ErpSession::open(main, QStringLiteral("MLIMA"));
-        const auto r = session->dialect()->execute(session->database(),
-                                                   QStringLiteral("SELECT COUNT(*) FROM KEVRA_FIS.EMPRESA"), {});
+        const auto r = session->dialect()->execute(
+            session->database(), QStringLiteral("SELECT COUNT(*), SYSDATE FROM KEVRA_FIS.EMPRESA"), {});
         if (!r.error.isEmpty()) throw DatabaseError(r.error);
-        if (r.cursor && r.cursor->next()) companies[i] = r.cursor->value(0).toInt();
+        if (r.cursor && r.cursor->next() && r.cursor->value(1).toDateTime().isValid())
+          companies[i] = r.cursor->value(0).toInt();
       } catch (const std::exception& e) {
         errors[i] = e.what();
       }
@@ -554,7 +596,7 @@ TEST(CreatingTheDatabase, SessionsCreatingItAtOnceMakeItOnceAndAllOpenIt) {
   QStringList expected{QStringLiteral("erp.db"), QStringLiteral("erp.db-lock")};
   for (const QString& s : kevra::erpdb::schemaNames()) expected << QStringLiteral("erp.%1.db").arg(s);
   expected.sort();
-  EXPECT_EQ(namesIn(dir.path()), expected);
+  EXPECT_EQ(namesIn(dir.path()), expected.join(QLatin1Char('\n')).toStdString());
   EXPECT_EQ(integrity(main), QStringLiteral("ok"));
   for (const QString& s : kevra::erpdb::schemaNames())
     EXPECT_EQ(integrity(kevra::erpdb::schemaFile(main, s)), QStringLiteral("ok")) << s.toStdString();
@@ -596,17 +638,15 @@ TEST(CreatingTheDatabase, ACreationThatFailsRemovesOnlyWhatItMade) {
     if (c.before) c.before(main);
     std::unique_ptr<kevra::erpdb::ErpSession> inUse;
     if (QFileInfo::exists(main)) inUse = kevra::erpdb::ErpSession::open(main, QStringLiteral("MLIMA"));
-    QStringList found = namesIn(dir.path());
+    const QString lockFile = QStringLiteral("erp.db-lock");  // a creation may make it and leave it
+    const std::string found = namesIn(dir.path(), lockFile);
     try {
       c.create(main);
       ADD_FAILURE() << "created";
     } catch (const DatabaseError& e) {
       EXPECT_TRUE(e.message().contains(c.told)) << e.what();
     }
-    QStringList after = namesIn(dir.path());
-    after.removeAll(QStringLiteral("erp.db-lock"));
-    found.removeAll(QStringLiteral("erp.db-lock"));
-    EXPECT_EQ(after, found);
+    EXPECT_EQ(namesIn(dir.path(), lockFile), found);
     if (QFileInfo::exists(kevra::erpdb::schemaFile(main, QStringLiteral("KEVRA_PEC"))) && !inUse) {
       QFile f(kevra::erpdb::schemaFile(main, QStringLiteral("KEVRA_PEC")));
       ASSERT_TRUE(f.open(QIODevice::ReadOnly));
