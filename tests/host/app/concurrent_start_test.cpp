@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
-#include <sqlite3.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "erp_fixture.h"
 #include "platform/erpdb/erp_database.h"
 
 namespace {
@@ -70,19 +70,6 @@ Start finish(QProcess& p) {
   return s;
 }
 
-QString integrity(const QString& file) {
-  sqlite3* h = nullptr;
-  sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr);
-  const QString verdict = sqlite3_step(st) == SQLITE_ROW
-                              ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
-                              : QString::fromUtf8(sqlite3_errmsg(h));
-  sqlite3_finalize(st);
-  sqlite3_close(h);
-  return verdict;
-}
-
 TEST(HostsStartedAtOnce, OnAMissingDatabaseBothStartAndNoFileOfTheDatabaseIsEverDeleted) {
   for (int trial = 0; trial < 8; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
@@ -111,7 +98,7 @@ TEST(HostsStartedAtOnce, OnAMissingDatabaseBothStartAndNoFileOfTheDatabaseIsEver
       EXPECT_FALSE(gone.contains(QFileInfo(f).fileName())) << f.toStdString() << " went while the hosts ran";
       EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
       if (f != kevra::erpdb::writeLockFile(database)) {
-        EXPECT_EQ(integrity(f), QStringLiteral("ok")) << f.toStdString();
+        EXPECT_EQ(kevra::test::integrityCheck(f), QStringLiteral("ok")) << f.toStdString();
       }
     }
   }

@@ -15,9 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -31,6 +29,7 @@
 #include <vector>
 
 #include "erp_fixture.h"
+#include "busy_text.h"
 #include "file_bytes.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
@@ -42,6 +41,7 @@ using kevra::erpdb::WriteLock;
 using kevra::test::ErpFixture;
 using kevra::test::overwrite;
 using kevra::test::randomBytes;
+using kevra::test::waitedSeconds;
 using namespace std::chrono_literals;
 
 namespace {
@@ -191,8 +191,10 @@ TEST_F(SessionStatements, ALockHeldPastTheWaitGivesTheBusyTextAfterTheWait) {
       EXPECT_GE(relogio.elapsed(), 280);
       EXPECT_TRUE(e.isBusy()) << e.what();
       EXPECT_TRUE(e.message().startsWith(QStringLiteral("ORA-00054"))) << e.what();
-      EXPECT_TRUE(e.message().contains(QStringLiteral("Banco de dados ocupado por outra sessão: a espera de 0,3 s")))
+      EXPECT_TRUE(e.message().contains(QStringLiteral("Banco de dados ocupado por outra sessão: a espera de ")))
           << e.what();
+      EXPECT_GE(waitedSeconds(e.message()), 0.2) << e.what();  // most of it, the rest went on running
+      EXPECT_LE(waitedSeconds(e.message()), relogio.elapsed() / 1000.0 + 0.05) << e.what();
       EXPECT_FALSE(e.message().contains(QStringLiteral("database is locked"))) << e.what();
     }
     letGo();
@@ -234,10 +236,8 @@ TEST_F(SessionStatements, TheBusyTextSaysTheTimeReallyWaited) {
     ADD_FAILURE() << "written while the program held the file";
   } catch (const DatabaseError& e) {
     const double elapsed = relogio.elapsed() / 1000.0;
-    static const QRegularExpression said(QStringLiteral("a espera de ([0-9,]+) s terminou"));
-    const auto m = said.match(e.message());
-    ASSERT_TRUE(m.hasMatch()) << e.what();
-    const double waited = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(m.captured(1));
+    const double waited = waitedSeconds(e.message());
+    EXPECT_GE(waited, 0) << e.what();
     EXPECT_GE(elapsed, 1.0) << e.what();
     EXPECT_LT(waited, 0.95) << e.what();                 // not the 1 s allowed
     EXPECT_LE(waited, elapsed - 0.4 + 0.05) << e.what();  // the time after the work, rounded
@@ -261,8 +261,8 @@ TEST_F(SessionStatements, TheBusyTextIsInTheUsersLanguage) {
     ADD_FAILURE() << "a number while the lock was held";
   } catch (const DatabaseError& e) {
     EXPECT_TRUE(e.isBusy());
-    EXPECT_TRUE(e.message().contains(QStringLiteral("Database busy with another session: the wait of 0.1 s ended")))
-        << e.what();
+    EXPECT_TRUE(e.message().contains(QStringLiteral("Database busy with another session: the wait of "))) << e.what();
+    EXPECT_GE(waitedSeconds(e.message()), 0.1) << e.what();  // in English figures
   }
   QCoreApplication::removeTranslator(&english);
 }
@@ -550,19 +550,6 @@ std::string namesIn(const QString& folder, const QString& except = {}) {
   return names.join(QLatin1Char('\n')).toStdString();
 }
 
-QString integrity(const QString& file) {
-  sqlite3* h = nullptr;
-  sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr);
-  const QString verdict = sqlite3_step(st) == SQLITE_ROW
-                              ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
-                              : QString::fromUtf8(sqlite3_errmsg(h));
-  sqlite3_finalize(st);
-  sqlite3_close(h);
-  return verdict;
-}
-
 // Eight sessions that find no database and create it at the same moment: one makes it, the
 // others wait for it and open what it made; every file is whole and nothing of the making is
 // left beside them.
@@ -597,9 +584,9 @@ TEST(CreatingTheDatabase, SessionsCreatingItAtOnceMakeItOnceAndAllOpenIt) {
   for (const QString& s : kevra::erpdb::schemaNames()) expected << QStringLiteral("erp.%1.db").arg(s);
   expected.sort();
   EXPECT_EQ(namesIn(dir.path()), expected.join(QLatin1Char('\n')).toStdString());
-  EXPECT_EQ(integrity(main), QStringLiteral("ok"));
+  EXPECT_EQ(kevra::test::integrityCheck(main), QStringLiteral("ok"));
   for (const QString& s : kevra::erpdb::schemaNames())
-    EXPECT_EQ(integrity(kevra::erpdb::schemaFile(main, s)), QStringLiteral("ok")) << s.toStdString();
+    EXPECT_EQ(kevra::test::integrityCheck(kevra::erpdb::schemaFile(main, s)), QStringLiteral("ok")) << s.toStdString();
 }
 
 // A creation that fails, or that finds files there, removes only what it made itself: the
@@ -657,7 +644,7 @@ TEST(CreatingTheDatabase, ACreationThatFailsRemovesOnlyWhatItMade) {
           inUse->database(), QStringLiteral("INSERT INTO KEVRA.KEVRA_SESSION (NAME, C_VALUE) VALUES ('X', 'y')"), {});
       EXPECT_EQ(r.error.toStdString(), "");
     }
-    EXPECT_EQ(integrity(other), QStringLiteral("ok"));
+    EXPECT_EQ(kevra::test::integrityCheck(other), QStringLiteral("ok"));
   }
 }
 

@@ -12,10 +12,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -27,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "busy_text.h"
 #include "file_bytes.h"
 #include "platform/db/errors.h"
 #include "platform/erpdb/erp_database.h"
@@ -35,6 +34,7 @@
 using kevra::erpdb::WriteLock;
 using kevra::test::overwrite;
 using kevra::test::randomBytes;
+using kevra::test::waitedSeconds;
 using namespace std::chrono_literals;
 
 namespace {
@@ -153,13 +153,6 @@ Tally finish(Workers& workers) {
 
 // Lines for a failure message: one a line.
 std::string text(const QStringList& lines) { return lines.join(QLatin1Char('\n')).toStdString(); }
-
-// The seconds that a busy text says were waited; -1 when it says none.
-double waitedSeconds(const QString& busy) {
-  static const QRegularExpression said(QStringLiteral("a espera de ([0-9.,]+) s terminou"));
-  const auto m = said.match(busy);
-  return m.hasMatch() ? QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(m.captured(1)) : -1;
-}
 
 QByteArray readAll(const QString& path) {
   QFile f(path);
