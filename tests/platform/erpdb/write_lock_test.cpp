@@ -307,7 +307,10 @@ TEST(WriteLockBetweenProcesses, AStoppedHolderGivesTheBusyTextAfterTheWaitThenAl
 TEST(WriteLockBetweenProcesses, SessionsOpeningAtOnceBesideAHeldWriteAreNeverRefusedAsUnusable) {
   Database db;
   Worker holder(db, 1, 60000, 5000);
-  ASSERT_TRUE(holder.saw(QStringLiteral("inside")));
+  if (!holder.saw(QStringLiteral("inside"), 120000)) {
+    holder.signal(SIGKILL);
+    FAIL() << "the holder did not get in:\n" << text(holder.finish());
+  }
   Workers openers = start(db, 40, 0, 0, 1);
   QStringList refused, busy;
   int opened = 0;
