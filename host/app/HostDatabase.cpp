@@ -40,13 +40,13 @@ HostDatabase::HostDatabase(const QString& path, const QString& user)
                                       "A pasta do banco de dados de demonstração %1 não pôde ser criada.")
               .arg(path_)
               .toStdString());
+    // Another host started at the same moment may be creating it too: one creates it, the
+    // other waits and opens what it made. A creation that fails has removed what it made.
     try {
-      kevra::erpdb::createDemoDatabase(path_, user);
+      created_ = kevra::erpdb::createDemoDatabaseIfMissing(path_, user);
     } catch (const std::exception& e) {
-      kevra::erpdb::removeDatabase(path_);  // only the files this attempt created
       throw fail(QT_TRANSLATE_NOOP("kevra::host::HostDatabase", "O banco de dados de demonstração %1 não pôde ser criado: %2"), e);
     }
-    created_ = true;
   }
   try {
     session_ = kevra::erpdb::ErpSession::open(path_, user);

@@ -31,8 +31,9 @@ struct Company {
 class HostDatabase {
 public:
   // Opens the database at path; when it does not exist, creates and seeds it first (its folder
-  // too). Throws DatabaseOpenError naming the file and the reason; a database that could not be
-  // created leaves no files behind.
+  // too), or, when another host is creating it at that moment, waits for it. Throws
+  // DatabaseOpenError naming the file and the reason; a database that could not be created
+  // leaves none of its files behind (only the empty lock file beside it).
   explicit HostDatabase(const QString& path, const QString& user = defaultUser());
   ~HostDatabase();
 
@@ -47,6 +48,7 @@ public:
   // The handle the plug-in adopts through DBSync.
   kevra::db::Session* session() const;
   const QString& path() const { return path_; }
+  // Whether this host created the database (not another one started beside it).
   bool created() const { return created_; }
 
   // Replaces the host's parameter rows of kevra.kevra_session ("*BDE*" names) by the

@@ -10,14 +10,19 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -177,6 +182,27 @@ QString busyMessage(const ConnectionState& state, const QString& sql) {
                                      "Banco de dados ocupado por outra sessão: a espera de %1 s terminou sem que "
                                      "fosse possível executar \"%2\".")
              .arg(waitText(locale, state.waited), head);
+}
+
+// A transaction's write that found the file changed since the transaction read it (a stale
+// snapshot, SQLITE_BUSY_SNAPSHOT): another session committed there in between, outside this
+// one's writers' lock (see platform/erpdb/README.md on a deleted lock file). No wait cures it,
+// so none is made: Oracle's code for a transaction that cannot go on from what it read, then in
+// the user's language that the data changed and the transaction has to be run again.
+QString staleSnapshotMessage(const QString& sql) {
+  QString head = sql.simplified();
+  if (head.size() > 90) head = head.left(87) + QStringLiteral("...");
+  return QStringLiteral("ORA-08177: can't serialize access for this transaction\n") +
+         QCoreApplication::translate("kevra::erpdb::OracleDialect",
+                                     "Os dados lidos pela transação foram alterados por outra sessão antes que "
+                                     "\"%1\" pudesse gravar: desfaça a transação e execute-a de novo.")
+             .arg(head);
+}
+
+// The text of a statement that failed on another session's lock or write: a stale snapshot
+// inside a transaction says so; anything else busy says how long it waited.
+QString lockFailureMessage(int rc, const ConnectionState& state, const QString& sql) {
+  return rc == SQLITE_BUSY_SNAPSHOT ? staleSnapshotMessage(sql) : busyMessage(state, sql);
 }
 
 // Oracle hands out sequence numbers outside transactions: a rollback does not give them back.
@@ -625,9 +651,13 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
   for (;;) {
     int failure = SQLITE_OK;
     r = runTranslated(h, t, sql, params, failure);
-    if (failure != SQLITE_BUSY_SNAPSHOT || !fresh || !sqlite3_get_autocommit(h) ||
-        std::chrono::steady_clock::now() >= state_->deadline)
+    if (failure != SQLITE_BUSY_SNAPSHOT || !fresh || !sqlite3_get_autocommit(h)) return r;
+    // A call that failed so on every run for its whole wait met a database that other
+    // sessions keep busy: the busy text, with the time it waited.
+    if (std::chrono::steady_clock::now() >= state_->deadline) {
+      r.error = busyMessage(*state_, sql);
       return r;
+    }
     pauseWaiting(*state_, std::chrono::milliseconds(1));
   }
 }
@@ -638,7 +668,7 @@ db::ExecResult OracleDialect::runTranslated(sqlite3* h, const Translation& t, co
   auto run = [&](const char* s) { return sqlite3_exec(h, s, nullptr, nullptr, nullptr); };
   auto errorOf = [&](int rc) {
     failure = rc;
-    return isBusy(rc) ? busyMessage(*state_, sql) : oracleMessage(h);
+    return isBusy(rc) ? lockFailureMessage(rc, *state_, sql) : oracleMessage(h);
   };
   // A statement that writes takes the writers' lock before it reads anything: a read lock that
   // had to become a write lock could not wait for another session (SQLite answers "busy" at
@@ -764,7 +794,7 @@ db::ExecResult OracleDialect::runTranslated(sqlite3* h, const Translation& t, co
       // progress once this call returns.
       auto rows = std::make_unique<BufferedCursor>(h, st, rc);
       statements_->giveBack(step.sql, st);
-      if (isBusy(rows->errorCode())) rows->setError(busyMessage(*state_, sql));
+      if (isBusy(rows->errorCode())) rows->setError(lockFailureMessage(rows->errorCode(), *state_, sql));
       if (!own) {
         r.cursor = std::move(rows);
         return r;
@@ -884,14 +914,21 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
   sqlite3_extended_result_codes(h, 1);
   exec(h, QStringLiteral("PRAGMA foreign_keys = ON"));
   // Each file is read (and switched to write-ahead logging) on its own, so that a file that
-  // cannot be used is named in the message, with the reason.
-  auto check = [&](int rc, const QString& file, const QString& schema) {
+  // cannot be used is named in the message, with the reason. Each of these statements waits
+  // for a file that another connection holds, as any statement does (up to the busy timeout
+  // from its own start): a connection that closes locks its files for a moment, and the first
+  // one to open a file rebuilds its shared index. A wait that runs out says the database is
+  // busy and how long it waited, not that the file cannot be used.
+  auto check = [&](int rc, const QString& file, const QString& schema, const QByteArray& sql) {
     if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) {
       if (sqlite3_db_readonly(h, schema.isEmpty() ? "main" : schema.toUtf8().constData()) != 1) return;
       rc = SQLITE_READONLY;
     }
     const QString which = schema.isEmpty() ? QStringLiteral("o arquivo principal %1").arg(file)
                                            : QStringLiteral("o arquivo %1 do esquema %2").arg(file, schema);
+    if (isBusy(rc))
+      throw DatabaseError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2 está ocupado: %3")
+                              .arg(mainPath, which, busyMessage(*raw, QString::fromUtf8(sql))));
     throw DatabaseError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2 %3.")
                             .arg(mainPath, which, fileProblem(h, rc, file)));
   };
@@ -901,9 +938,12 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
   // sequences all in KEVRA's).
   auto useFile = [&](const QString& file, const QString& schema) {
     const QString name = schema.isEmpty() ? QStringLiteral("main") : schema;
-    for (const QString& sql : {QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master"),
-                               QStringLiteral("PRAGMA %1.journal_mode = WAL")})
-      check(sqlite3_exec(h, sql.arg(name).toUtf8().constData(), nullptr, nullptr, nullptr), file, schema);
+    for (const QString& text : {QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master"),
+                                QStringLiteral("PRAGMA %1.journal_mode = WAL")}) {
+      const QByteArray sql = text.arg(name).toUtf8();
+      armWait(*raw);
+      check(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), file, schema, sql);
+    }
   };
   useFile(mainPath, {});
   for (const QString& s : schemaNames()) {
@@ -912,11 +952,13 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
     sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
     const QByteArray file = schemaFile(mainPath, s).toUtf8();
     sqlite3_bind_text(st, 1, file.constData(), -1, SQLITE_TRANSIENT);
+    armWait(*raw);
     const int rc = sqlite3_step(st);
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) check(rc, schemaFile(mainPath, s), s);
+    if (rc != SQLITE_DONE) check(rc, schemaFile(mainPath, s), s, sql);
     useFile(schemaFile(mainPath, s), s);
   }
+  armWait(*raw);
   registerFunctions(h, raw);
   exec(h, readResource(QStringLiteral("views.sql")));
   exec(h, readResource(QStringLiteral("session.sql")));
@@ -1059,45 +1101,189 @@ db::Database::Connector ownLoginConnector() {
   };
 }
 
-void createDatabase(const QString& mainPath) {
-  if (QFileInfo::exists(mainPath))
-    throw DatabaseError(QStringLiteral("O banco de dados já existe: %1").arg(mainPath));
-  for (const QString& s : schemaNames())
-    if (QFileInfo::exists(schemaFile(mainPath, s)))
-      throw DatabaseError(QStringLiteral("O arquivo do esquema %1 já existe: %2").arg(s, schemaFile(mainPath, s)));
-  try {
-    static const QRegularExpression seqLine(QStringLiteral("^--\\s*@sequence\\s+(\\w+)\\s+(\\d+)\\s*$"),
-                                            QRegularExpression::MultilineOption);
-    // A schema's sequences live in its own file: an e-mail numbered and queued in KEVRA's
-    // tables commits in that one file.
-    for (const QString& s : schemaNames()) {
-      RawDb raw(schemaFile(mainPath, s));
-      const QString ddl = readResource(s + QStringLiteral(".sql"));
-      QString sequences;
-      for (auto it = seqLine.globalMatch(ddl); it.hasNext();) {
-        const auto m = it.next();
-        sequences += QStringLiteral("INSERT INTO KV_SEQUENCE VALUES ('%1.%2', %3);\n")
-                         .arg(s, m.captured(1).toUpper(), m.captured(2));
-      }
-      if (!sequences.isEmpty())
-        sequences.prepend(QStringLiteral(
-            "CREATE TABLE KV_SEQUENCE (SEQUENCE_NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL);\n"));
-      exec(raw.h, QStringLiteral("BEGIN;\n") + ddl + QStringLiteral("\n") + sequences + QStringLiteral("COMMIT;"));
-      exec(raw.h, QStringLiteral("BEGIN;"));
-      addConversionTriggers(raw.h, QStringLiteral("main"), s);
-      exec(raw.h, QStringLiteral("COMMIT;"));
+namespace {
+
+// The tables, sequences and conversion triggers of a fresh database at mainPath, whose files
+// are not there.
+void makeFiles(const QString& mainPath) {
+  static const QRegularExpression seqLine(QStringLiteral("^--\\s*@sequence\\s+(\\w+)\\s+(\\d+)\\s*$"),
+                                          QRegularExpression::MultilineOption);
+  // A schema's sequences live in its own file: an e-mail numbered and queued in KEVRA's
+  // tables commits in that one file.
+  for (const QString& s : schemaNames()) {
+    RawDb raw(schemaFile(mainPath, s));
+    const QString ddl = readResource(s + QStringLiteral(".sql"));
+    QString sequences;
+    for (auto it = seqLine.globalMatch(ddl); it.hasNext();) {
+      const auto m = it.next();
+      sequences += QStringLiteral("INSERT INTO KV_SEQUENCE VALUES ('%1.%2', %3);\n")
+                       .arg(s, m.captured(1).toUpper(), m.captured(2));
     }
-    RawDb main(mainPath);
-    exec(main.h, QStringLiteral(
-        "BEGIN;\n"
-        "CREATE TABLE DUAL (DUMMY VARCHAR2(1));\n"
-        "INSERT INTO DUAL VALUES ('X');\n"
-        "COMMIT;"));
-  } catch (...) {
-    removeDatabase(mainPath);
-    throw;
+    if (!sequences.isEmpty())
+      sequences.prepend(QStringLiteral(
+          "CREATE TABLE KV_SEQUENCE (SEQUENCE_NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL);\n"));
+    exec(raw.h, QStringLiteral("BEGIN;\n") + ddl + QStringLiteral("\n") + sequences + QStringLiteral("COMMIT;"));
+    exec(raw.h, QStringLiteral("BEGIN;"));
+    addConversionTriggers(raw.h, QStringLiteral("main"), s);
+    exec(raw.h, QStringLiteral("COMMIT;"));
   }
+  RawDb main(mainPath);
+  exec(main.h, QStringLiteral(
+      "BEGIN;\n"
+      "CREATE TABLE DUAL (DUMMY VARCHAR2(1));\n"
+      "INSERT INTO DUAL VALUES ('X');\n"
+      "COMMIT;"));
 }
+
+// The files of a database, main file last: the order they are moved into place in.
+QStringList databaseFiles(const QString& mainPath) {
+  QStringList files;
+  for (const QString& s : schemaNames()) files << schemaFile(mainPath, s);
+  files << mainPath;
+  return files;
+}
+
+// A file of the database at mainPath that is there (the main file first), if any.
+QString anyFileThere(const QString& mainPath) {
+  QStringList files = databaseFiles(mainPath);
+  files.move(files.size() - 1, 0);
+  for (const QString& f : std::as_const(files)) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(f).constData(), &st) == 0) return f;
+  }
+  return {};
+}
+
+// "O banco de dados já existe" for the file that is there.
+[[noreturn]] void refuseExisting(const QString& mainPath, const QString& there) {
+  if (there == mainPath) throw DatabaseError(QStringLiteral("O banco de dados já existe: %1").arg(mainPath));
+  for (const QString& s : schemaNames())
+    if (there == schemaFile(mainPath, s))
+      throw DatabaseError(QStringLiteral("O arquivo do esquema %1 já existe: %2").arg(s, there));
+  throw DatabaseError(QStringLiteral("O banco de dados já existe: %1").arg(mainPath));
+}
+
+// Moves `from` to `to` unless something is at `to` already (then errno is EEXIST). Where the
+// file system cannot rename without replacing, a hard link does the same; where it has no
+// links either, a plain rename (the writers' lock keeps other creations out meanwhile).
+bool moveIntoPlace(const QByteArray& from, const QByteArray& to) {
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (::link(from.constData(), to.constData()) == 0) {
+    ::unlink(from.constData());
+    return true;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP) return false;
+  struct stat st {};
+  if (::lstat(to.constData(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.constData(), to.constData()) == 0;
+}
+
+// A database made in a folder of its own beside its place (".NAME.creating-XXXXXX", its files
+// under their own names there) and moved into place once whole: the schema files first, the
+// main file last, so that a session that finds the main file finds every file whole. What is
+// left of it when it goes (a failure on the way) is removed: its folder and the files in it,
+// and the files it had moved into place before the failure, which no session can have opened
+// without the main file. Nothing else is ever removed.
+class Staging {
+ public:
+  explicit Staging(const QString& mainPath) : target_(mainPath) {
+    const QFileInfo fi(mainPath);
+    QByteArray pattern = QFile::encodeName(fi.path() + QStringLiteral("/.") + fi.fileName()) + ".creating-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+      throw DatabaseError(QStringLiteral("Não foi possível criar %1: %2").arg(QFile::decodeName(pattern), systemReason(errno)));
+    folder_ = QFile::decodeName(pattern);
+    main_ = folder_ + QLatin1Char('/') + fi.fileName();
+  }
+  ~Staging() {
+    for (const QString& f : std::as_const(moved_)) QFile::remove(f);
+    for (const QString& f : databaseFiles(main_))
+      for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(f + QLatin1String(suffix));
+    QFile::remove(writeLockFile(main_));
+    ::rmdir(QFile::encodeName(folder_).constData());  // only when nothing else is in it
+  }
+  Staging(const Staging&) = delete;
+  Staging& operator=(const Staging&) = delete;
+
+  // Where the database is made.
+  const QString& main() const { return main_; }
+
+  // Moves the files into place, the main file last; every connection to them is closed. A
+  // file that is there already stops it ("já existe"), and what it had moved goes again.
+  void publish() {
+    const QStringList from = databaseFiles(main_), to = databaseFiles(target_);
+    for (qsizetype i = 0; i < from.size(); ++i) {
+      // A clean close folds the log into its file and deletes it; one that stayed holds
+      // committed pages that the file alone would lack.
+      if (QFileInfo::exists(from[i] + QStringLiteral("-wal")))
+        throw DatabaseError(QStringLiteral("Não foi possível criar %1: o registro %2 não foi incorporado ao arquivo")
+                                .arg(to[i], from[i] + QStringLiteral("-wal")));
+    }
+    for (qsizetype i = 0; i < from.size(); ++i) {
+      if (!moveIntoPlace(QFile::encodeName(from[i]), QFile::encodeName(to[i]))) {
+        const int error = errno;
+        if (error == EEXIST) refuseExisting(target_, to[i]);
+        throw DatabaseError(QStringLiteral("Não foi possível criar %1: %2").arg(to[i], systemReason(error)));
+      }
+      moved_ << to[i];
+    }
+    moved_.clear();  // in place: the database's now, no longer this creation's
+  }
+
+ private:
+  QString target_;
+  QString folder_;
+  QString main_;
+  QStringList moved_;
+};
+
+// How long a creation waits for another session that is creating the same database: the busy
+// timeout, and never less than a minute (making and seeding the files takes a few seconds on a
+// slow disk).
+std::chrono::milliseconds creationWait() {
+  return std::chrono::milliseconds(std::max(busyTimeoutSetting(), 60000));
+}
+
+// Creates the database at mainPath (seeded as `seedUser` when there is one). Sessions that
+// create it at the same moment take turns at its writers' lock, which no session of a database
+// that is not there yet holds otherwise; the one that comes after the one that made it finds it
+// there: false when `mayExist`, else "já existe".
+bool create(const QString& mainPath, const std::optional<QString>& seedUser, bool mayExist) {
+  // Schema files without the main file may be another session's creation on its way into
+  // place: that one is waited for below.
+  if (const QString there = anyFileThere(mainPath); !there.isEmpty()) {
+    if (mayExist && QFileInfo::exists(mainPath)) return false;
+    if (!mayExist) refuseExisting(mainPath, there);
+  }
+  WriteLock lock(writeLockFile(mainPath));
+  if (!lock.acquire(WriteLock::Clock::now() + creationWait())) {
+    const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+    throw DatabaseError(QLatin1String(db::kBusyCode) +
+                        QStringLiteral(": resource busy and acquire with NOWAIT specified or timeout expired\n"
+                                       "O banco de dados %1 está sendo criado por outra sessão: a espera de %2 s "
+                                       "terminou antes que ela o terminasse.")
+                            .arg(mainPath, waitText(locale, lock.lastWait())));
+  }
+  if (const QString there = anyFileThere(mainPath); !there.isEmpty()) {
+    if (mayExist && QFileInfo::exists(mainPath)) return false;
+    refuseExisting(mainPath, there);
+  }
+  Staging staging(mainPath);
+  makeFiles(staging.main());
+  if (seedUser) {
+    auto session = ErpSession::open(staging.main(), *seedUser);
+    seedDemoData(*session);
+  }
+  staging.publish();
+  return true;
+}
+
+}  // namespace
+
+void createDatabase(const QString& mainPath) { create(mainPath, std::nullopt, false); }
 
 void seedDemoData(ErpSession& session) {
   session.runScript(QStringLiteral("BEGIN;\n") + readResource(QStringLiteral("demo.sql")) + QStringLiteral("\nCOMMIT;"));
@@ -1128,16 +1314,9 @@ void seedDemoData(ErpSession& session) {
   }
 }
 
-void createDemoDatabase(const QString& mainPath, const QString& user) {
-  createDatabase(mainPath);
-  try {
-    auto session = ErpSession::open(mainPath, user);
-    seedDemoData(*session);
-  } catch (...) {
-    removeDatabase(mainPath);
-    throw;
-  }
-}
+void createDemoDatabase(const QString& mainPath, const QString& user) { create(mainPath, user, false); }
+
+bool createDemoDatabaseIfMissing(const QString& mainPath, const QString& user) { return create(mainPath, user, true); }
 
 QStringList statementsInProgress() {
   std::lock_guard lock(connectionsMutex());
@@ -1149,11 +1328,5 @@ QStringList statementsInProgress() {
 }
 
 QString writeLockFile(const QString& mainPath) { return mainPath + QStringLiteral("-lock"); }
-
-void removeDatabase(const QString& mainPath) {
-  QFile::remove(mainPath);
-  QFile::remove(writeLockFile(mainPath));
-  for (const QString& s : schemaNames()) QFile::remove(schemaFile(mainPath, s));
-}
 
 }  // namespace kevra::erpdb

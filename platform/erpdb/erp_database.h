@@ -106,15 +106,19 @@ QStringList statementsInProgress();
 db::Database::Connector ownLoginConnector();
 
 // Creates the files of a fresh, empty database (tables, sequences, conversion triggers).
-// Refuses, touching nothing, when the main file or any schema file exists; when it fails
-// later it removes the files it created, so the caller has nothing to clean up.
+// Refuses, touching nothing, when the main file or any schema file exists. The files are made
+// in a folder of their own beside the main file and moved into place once whole, the main file
+// last, while the creation holds the database's writers' lock: a session that creates the same
+// database at the same moment waits for it and then finds it there. A creation that fails
+// removes only what it made itself (the lock file stays: other sessions may be waiting on it).
 void createDatabase(const QString& mainPath);
 // Fills a fresh database with the demo data; the employee of the session's user is created
 // with that user as USERNAME.
 void seedDemoData(ErpSession& session);
-// createDatabase + seedDemoData as `user`; on failure nothing of it is left.
+// createDatabase + seedDemoData as `user`, in place only once seeded.
 void createDemoDatabase(const QString& mainPath, const QString& user);
-// Removes the main file and the schema files of a database (only those files).
-void removeDatabase(const QString& mainPath);
+// createDemoDatabase unless the database is there, also when another session made it while
+// this one waited for that session to finish; true when this call made it.
+bool createDemoDatabaseIfMissing(const QString& mainPath, const QString& user);
 
 }  // namespace kevra::erpdb

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include <sqlite3.h>
+
 #include "platform/db/errors.h"
 
 namespace kevra::test {
@@ -92,6 +94,19 @@ QString ErpFixture::writeTemp(const QString& fileName, const QByteArray& bytes) 
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
     throw std::runtime_error("cannot write the test file " + path.toStdString());
   return path;
+}
+
+QString integrityCheck(const QString& file) {
+  sqlite3* h = nullptr;
+  sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr);
+  const QString verdict = sqlite3_step(st) == SQLITE_ROW
+                              ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
+                              : QString::fromUtf8(sqlite3_errmsg(h));
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  return verdict;
 }
 
 }  // namespace kevra::test

@@ -59,4 +59,7 @@ private:
   std::unique_ptr<erpdb::ErpSession> session_;
 };
 
+// What SQLite's PRAGMA integrity_check says of one database file: "ok" when it is whole.
+QString integrityCheck(const QString& file);
+
 }  // namespace kevra::test

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "erp_fixture.h"
+#include "busy_text.h"
 #include "file_bytes.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
@@ -39,6 +41,7 @@ using kevra::erpdb::WriteLock;
 using kevra::test::ErpFixture;
 using kevra::test::overwrite;
 using kevra::test::randomBytes;
+using kevra::test::waitedSeconds;
 using namespace std::chrono_literals;
 
 namespace {
@@ -188,8 +191,10 @@ TEST_F(SessionStatements, ALockHeldPastTheWaitGivesTheBusyTextAfterTheWait) {
       EXPECT_GE(relogio.elapsed(), 280);
       EXPECT_TRUE(e.isBusy()) << e.what();
       EXPECT_TRUE(e.message().startsWith(QStringLiteral("ORA-00054"))) << e.what();
-      EXPECT_TRUE(e.message().contains(QStringLiteral("Banco de dados ocupado por outra sessão: a espera de 0,3 s")))
+      EXPECT_TRUE(e.message().contains(QStringLiteral("Banco de dados ocupado por outra sessão: a espera de ")))
           << e.what();
+      EXPECT_GE(waitedSeconds(e.message()), 0.2) << e.what();  // most of it, the rest went on running
+      EXPECT_LE(waitedSeconds(e.message()), relogio.elapsed() / 1000.0 + 0.05) << e.what();
       EXPECT_FALSE(e.message().contains(QStringLiteral("database is locked"))) << e.what();
     }
     letGo();
@@ -198,6 +203,48 @@ TEST_F(SessionStatements, ALockHeldPastTheWaitGivesTheBusyTextAfterTheWait) {
     ++esperado;
   }
   EXPECT_EQ(kevra::erpdb::statementsInProgress(), QStringList());
+}
+
+// The busy text says how long the statement really waited, not the wait it was allowed: a block
+// that spends 0.4 s of its 1 s on its own work before it meets a file that a program holds has
+// waited the rest, and says so.
+TEST_F(SessionStatements, TheBusyTextSaysTheTimeReallyWaited) {
+  // A trigger that works for 0.4 s (SQLite's own sleep) on each row written to KEVRA.PAUSA.
+  sqlite3_create_function_v2(
+      erp.session().handle(), "test_pause_ms", 1, SQLITE_UTF8, nullptr,
+      [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(sqlite3_value_int(argv[0])));
+        sqlite3_result_null(ctx);
+      },
+      nullptr, nullptr, nullptr);
+  erp.script(QStringLiteral(
+      "CREATE TABLE KEVRA.PAUSA (X NUMBER); CREATE TABLE KEVRA_FIN.ESPERA (X NUMBER);"
+      "CREATE TEMP TRIGGER PAUSA_TRABALHA AFTER INSERT ON KEVRA.PAUSA BEGIN SELECT test_pause_ms(400); END;"));
+  sqlite3* programa = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA_FIN")).toUtf8().constData(),
+                            &programa, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(programa, "BEGIN IMMEDIATE; INSERT INTO ESPERA VALUES (0)", nullptr, nullptr, nullptr), SQLITE_OK);
+  erp.session().setBusyTimeout(1000);
+  QElapsedTimer relogio;
+  relogio.start();
+  try {
+    kevra::db::Query bloco;
+    bloco.setSqlText(QStringLiteral(
+        "BEGIN INSERT INTO KEVRA.PAUSA (X) VALUES (1); INSERT INTO KEVRA_FIN.ESPERA (X) VALUES (1); END;"));
+    bloco.execSql();
+    ADD_FAILURE() << "written while the program held the file";
+  } catch (const DatabaseError& e) {
+    const double elapsed = relogio.elapsed() / 1000.0;
+    const double waited = waitedSeconds(e.message());
+    EXPECT_GE(waited, 0) << e.what();
+    EXPECT_GE(elapsed, 1.0) << e.what();
+    EXPECT_LT(waited, 0.95) << e.what();                 // not the 1 s allowed
+    EXPECT_LE(waited, elapsed - 0.4 + 0.05) << e.what();  // the time after the work, rounded
+  }
+  sqlite3_exec(programa, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(programa);
+  EXPECT_EQ(erp.value(QStringLiteral("SELECT COUNT(*) FROM KEVRA.PAUSA")).toInt(), 0);  // the block undone
 }
 
 // The busy text in the language the plug-in made active (its translator installed).
@@ -214,8 +261,8 @@ TEST_F(SessionStatements, TheBusyTextIsInTheUsersLanguage) {
     ADD_FAILURE() << "a number while the lock was held";
   } catch (const DatabaseError& e) {
     EXPECT_TRUE(e.isBusy());
-    EXPECT_TRUE(e.message().contains(QStringLiteral("Database busy with another session: the wait of 0.1 s ended")))
-        << e.what();
+    EXPECT_TRUE(e.message().contains(QStringLiteral("Database busy with another session: the wait of "))) << e.what();
+    EXPECT_GE(waitedSeconds(e.message()), 0.1) << e.what();  // in English figures
   }
   QCoreApplication::removeTranslator(&english);
 }
@@ -237,6 +284,41 @@ TEST_F(SessionStatements, ASqliteProcessCommittingBetweenTwoNumbersDoesNotStopTh
   ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
   EXPECT_EQ(nextval(), primeiro + 2);
   EXPECT_EQ(nextval(), primeiro + 3);
+}
+
+// The lock file deleted while a session's transaction is open: a session that opens after that
+// takes the writers' lock of the new file, beside that transaction. When the other commits
+// between this one's read and its write, the write cannot go on from what it read: it fails at
+// once, saying that the data changed under its transaction, not that a wait ran out; rolled
+// back and run again, it goes through.
+TEST(TheLockFileDeleted, AWriteAfterAStaleReadSaysTheDataChangedNotThatItWaited) {
+  ErpFixture erp;
+  kevra::erpdb::ErpSession& antes = erp.session();
+  auto run = [](kevra::erpdb::ErpSession& s, const char* sql) {
+    return s.dialect()->execute(s.database(), QString::fromLatin1(sql), {});
+  };
+  auto ok = [](const kevra::db::ExecResult& r) { return r.error.toStdString(); };
+  antes.setBusyTimeout(2000);
+  ASSERT_EQ(ok(run(antes, "SAVEPOINT antes")), "");
+  ASSERT_TRUE(QFile::remove(kevra::erpdb::writeLockFile(erp.path())));
+  auto depois = kevra::erpdb::ErpSession::open(erp.path(), QStringLiteral("MLIMA"));
+  depois->setBusyTimeout(2000);
+  ASSERT_EQ(ok(run(*depois, "SAVEPOINT depois")), "");  // the new file's lock, at once
+  ASSERT_EQ(ok(run(*depois, "SELECT COUNT(*) FROM KEVRA.KEVRA_SESSION")), "");
+  ASSERT_EQ(ok(run(antes, "INSERT INTO KEVRA.KEVRA_SESSION (NAME, C_VALUE) VALUES ('ANTES', 'x')")), "");
+  ASSERT_EQ(ok(run(antes, "COMMIT")), "");
+
+  const char* insert = "INSERT INTO KEVRA.KEVRA_SESSION (NAME, C_VALUE) VALUES ('DEPOIS', 'y')";
+  const kevra::db::ExecResult stale = run(*depois, insert);
+  EXPECT_TRUE(stale.error.startsWith(QStringLiteral("ORA-08177"))) << ok(stale);
+  EXPECT_TRUE(stale.error.contains(QStringLiteral("foram alterados por outra sessão"))) << ok(stale);
+  EXPECT_FALSE(kevra::db::isBusyMessage(stale.error)) << ok(stale);
+  EXPECT_FALSE(stale.error.contains(QStringLiteral("a espera de"))) << ok(stale);
+  ASSERT_EQ(ok(run(*depois, "ROLLBACK")), "");
+  ASSERT_EQ(ok(run(*depois, "SAVEPOINT de_novo")), "");
+  EXPECT_EQ(ok(run(*depois, insert)), "");
+  EXPECT_EQ(ok(run(*depois, "COMMIT")), "");
+  EXPECT_EQ(erp.value(QStringLiteral("SELECT COUNT(*) FROM KEVRA.KEVRA_SESSION WHERE NAME IN ('ANTES', 'DEPOIS')")).toInt(), 2);
 }
 
 // ---- the writers' lock ----------------------------------------------------------------------
@@ -270,6 +352,41 @@ TEST(WriteLockInOneProcess, SessionsOnThreadsOfOneProcessExcludeEachOther) {
   EXPECT_GE(held, 800);
   WriteLock after(path);
   EXPECT_TRUE(after.acquire(WriteLock::Clock::now()));
+}
+
+// Sessions on eight threads of one process, each reading the clock and drawing sequence numbers
+// at the same moment: every number is drawn once, every date is one.
+TEST(WriteLockInOneProcess, SessionsOnThreadsDrawNumbersAndReadTheClockAtOnce) {
+  ErpFixture erp;
+  std::vector<std::vector<qlonglong>> drawn(8);
+  std::vector<std::string> errors(8);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&, i] {
+      try {
+        auto s = kevra::erpdb::ErpSession::open(erp.path(), QStringLiteral("MLIMA"));
+        auto value = [&](const char* sql) {
+          const auto r = s->dialect()->execute(s->database(), QString::fromLatin1(sql), {});
+          if (!r.error.isEmpty()) throw DatabaseError(r.error);
+          if (!r.cursor || !r.cursor->next()) throw DatabaseError(QStringLiteral("no row: ") + QLatin1String(sql));
+          return r.cursor->value(0);
+        };
+        for (int k = 0; k < 50; ++k) {
+          for (int clock = 0; clock < 4; ++clock)
+            if (!value("SELECT SYSDATE FROM DUAL").toDateTime().isValid()) throw DatabaseError(QStringLiteral("no date"));
+          drawn[i].push_back(value("SELECT KEVRA.SQ_NOTIFICACAO.NEXTVAL FROM DUAL").toLongLong());
+        }
+      } catch (const std::exception& e) {
+        errors[i] = e.what();
+      }
+    });
+  for (auto& t : threads) t.join();
+  QSet<qlonglong> numbers;
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(errors[i], "") << i;
+    for (const qlonglong n : drawn[i]) numbers.insert(n);
+  }
+  EXPECT_EQ(numbers.size(), 400);
 }
 
 // A holder that dies leaves the lock free: its file's locks go with its process.
@@ -417,6 +534,117 @@ TEST(BrokenFiles, TheSessionNamesTheFileThatCannotBeUsedAndWhy) {
       }
     }
     ::chmod(QFile::encodeName(kevra::erpdb::writeLockFile(main)).constData(), 0644);
+  }
+}
+
+// ---- creating the database ------------------------------------------------------------------
+
+// The names in a folder, hidden ones too, one a line; not `except`, nor the -wal and -shm files,
+// which SQLite keeps or deletes as its connections close (two that close at once both leave them).
+std::string namesIn(const QString& folder, const QString& except = {}) {
+  QStringList names;
+  for (const QString& name : QDir(folder).entryList(
+           QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+    if (name != except && !name.endsWith(QLatin1String("-wal")) && !name.endsWith(QLatin1String("-shm")))
+      names << name;
+  return names.join(QLatin1Char('\n')).toStdString();
+}
+
+// Eight sessions that find no database and create it at the same moment: one makes it, the
+// others wait for it and open what it made; every file is whole and nothing of the making is
+// left beside them.
+TEST(CreatingTheDatabase, SessionsCreatingItAtOnceMakeItOnceAndAllOpenIt) {
+  QTemporaryDir dir;
+  const QString main = dir.filePath(QStringLiteral("erp.db"));
+  std::atomic<int> made{0};
+  std::vector<std::string> errors(8);
+  std::vector<int> companies(8, -1);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&, i] {
+      try {
+        if (kevra::erpdb::createDemoDatabaseIfMissing(main, QStringLiteral("MLIMA"))) ++made;
+        auto session = kevra::erpdb::ErpSession::open(main, QStringLiteral("MLIMA"));
+        const auto r = session->dialect()->execute(
+            session->database(), QStringLiteral("SELECT COUNT(*), SYSDATE FROM KEVRA_FIS.EMPRESA"), {});
+        if (!r.error.isEmpty()) throw DatabaseError(r.error);
+        if (r.cursor && r.cursor->next() && r.cursor->value(1).toDateTime().isValid())
+          companies[i] = r.cursor->value(0).toInt();
+      } catch (const std::exception& e) {
+        errors[i] = e.what();
+      }
+    });
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(errors[i], "") << i;
+    EXPECT_EQ(companies[i], 3) << i;
+  }
+  EXPECT_EQ(made, 1);
+  QStringList expected{QStringLiteral("erp.db"), QStringLiteral("erp.db-lock")};
+  for (const QString& s : kevra::erpdb::schemaNames()) expected << QStringLiteral("erp.%1.db").arg(s);
+  expected.sort();
+  EXPECT_EQ(namesIn(dir.path()), expected.join(QLatin1Char('\n')).toStdString());
+  EXPECT_EQ(kevra::test::integrityCheck(main), QStringLiteral("ok"));
+  for (const QString& s : kevra::erpdb::schemaNames())
+    EXPECT_EQ(kevra::test::integrityCheck(kevra::erpdb::schemaFile(main, s)), QStringLiteral("ok")) << s.toStdString();
+}
+
+// A creation that fails, or that finds files there, removes only what it made itself: the
+// files it found (a database in use, a file of the user's) stay as they were, and what it
+// made on the way goes (the lock file stays: other sessions may be waiting on it).
+TEST(CreatingTheDatabase, ACreationThatFailsRemovesOnlyWhatItMade) {
+  const QByteArray notes = "notas do usuário com o nome de um arquivo do banco\n";
+  struct Case {
+    const char* what;
+    std::function<void(const QString& main)> before;  // what the creation finds
+    std::function<void(const QString& main)> create;
+    QString told;
+  };
+  const QString tooLong(200, QLatin1Char('M'));  // longer than USERNAME: the seeding fails
+  const std::vector<Case> cases = {
+      {"a user's file at a schema file's name",
+       [&](const QString& main) { overwrite(kevra::erpdb::schemaFile(main, QStringLiteral("KEVRA_PEC")), notes); },
+       [](const QString& main) { kevra::erpdb::createDemoDatabaseIfMissing(main, QStringLiteral("MLIMA")); },
+       QStringLiteral("O arquivo do esquema KEVRA_PEC já existe")},
+      {"the same, for a creation that must not find the database", [&](const QString& main) {
+         overwrite(kevra::erpdb::schemaFile(main, QStringLiteral("KEVRA_PEC")), notes);
+       },
+       [](const QString& main) { kevra::erpdb::createDatabase(main); }, QStringLiteral("O arquivo do esquema KEVRA_PEC já existe")},
+      {"a database in use", [](const QString& main) { kevra::erpdb::createDatabase(main); },
+       [](const QString& main) { kevra::erpdb::createDemoDatabase(main, QStringLiteral("MLIMA")); },
+       QStringLiteral("O banco de dados já existe")},
+      {"a seeding that fails", nullptr,
+       [&](const QString& main) { kevra::erpdb::createDemoDatabase(main, tooLong); }, QStringLiteral("ORA-12899")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString main = dir.filePath(QStringLiteral("erp.db"));
+    const QString other = dir.filePath(QStringLiteral("outro.db"));  // another database beside it
+    kevra::erpdb::createDatabase(other);
+    if (c.before) c.before(main);
+    std::unique_ptr<kevra::erpdb::ErpSession> inUse;
+    if (QFileInfo::exists(main)) inUse = kevra::erpdb::ErpSession::open(main, QStringLiteral("MLIMA"));
+    const QString lockFile = QStringLiteral("erp.db-lock");  // a creation may make it and leave it
+    const std::string found = namesIn(dir.path(), lockFile);
+    try {
+      c.create(main);
+      ADD_FAILURE() << "created";
+    } catch (const DatabaseError& e) {
+      EXPECT_TRUE(e.message().contains(c.told)) << e.what();
+    }
+    EXPECT_EQ(namesIn(dir.path(), lockFile), found);
+    if (QFileInfo::exists(kevra::erpdb::schemaFile(main, QStringLiteral("KEVRA_PEC"))) && !inUse) {
+      QFile f(kevra::erpdb::schemaFile(main, QStringLiteral("KEVRA_PEC")));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), notes);
+    }
+    if (inUse) {
+      const auto r = inUse->dialect()->execute(
+          inUse->database(), QStringLiteral("INSERT INTO KEVRA.KEVRA_SESSION (NAME, C_VALUE) VALUES ('X', 'y')"), {});
+      EXPECT_EQ(r.error.toStdString(), "");
+    }
+    EXPECT_EQ(kevra::test::integrityCheck(other), QStringLiteral("ok"));
   }
 }
 

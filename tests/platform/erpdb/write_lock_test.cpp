@@ -12,10 +12,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -27,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "busy_text.h"
 #include "file_bytes.h"
 #include "platform/db/errors.h"
 #include "platform/erpdb/erp_database.h"
@@ -35,6 +34,7 @@
 using kevra::erpdb::WriteLock;
 using kevra::test::overwrite;
 using kevra::test::randomBytes;
+using kevra::test::waitedSeconds;
 using namespace std::chrono_literals;
 
 namespace {
@@ -153,13 +153,6 @@ Tally finish(Workers& workers) {
 
 // Lines for a failure message: one a line.
 std::string text(const QStringList& lines) { return lines.join(QLatin1Char('\n')).toStdString(); }
-
-// The seconds that a busy text says were waited; -1 when it says none.
-double waitedSeconds(const QString& busy) {
-  static const QRegularExpression said(QStringLiteral("a espera de ([0-9.,]+) s terminou"));
-  const auto m = said.match(busy);
-  return m.hasMatch() ? QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(m.captured(1)) : -1;
-}
 
 QByteArray readAll(const QString& path) {
   QFile f(path);
@@ -305,6 +298,34 @@ TEST(WriteLockBetweenProcesses, AStoppedHolderGivesTheBusyTextAfterTheWaitThenAl
   EXPECT_EQ(text(resumed.wrong), "");
   EXPECT_EQ(text(resumed.busy), "");
   EXPECT_EQ(resumed.ok, 15);
+}
+
+// Forty sessions opening at the same moment at a wait of 1 ms, beside a session that holds a
+// writing transaction: a file that is busy for a moment while they open is waited for as a
+// statement waits for it, and the wait that runs out says the database is busy; none is
+// refused as a file that cannot be used.
+TEST(WriteLockBetweenProcesses, SessionsOpeningAtOnceBesideAHeldWriteAreNeverRefusedAsUnusable) {
+  Database db;
+  Worker holder(db, 1, 60000, 5000);
+  if (!holder.saw(QStringLiteral("inside"), 120000)) {
+    holder.signal(SIGKILL);
+    FAIL() << "the holder did not get in:\n" << text(holder.finish());
+  }
+  Workers openers = start(db, 40, 0, 0, 1);
+  QStringList refused, busy;
+  int opened = 0;
+  for (auto& w : openers)
+    for (const QString& line : w->finish()) {
+      if (line == QLatin1String("open")) ++opened;
+      if (line.startsWith(QLatin1String("refused"))) (line.contains(QLatin1String("ORA-00054")) ? busy : refused) << line;
+    }
+  EXPECT_EQ(text(refused), "");
+  EXPECT_EQ(opened + busy.size(), 40) << text(busy);
+  RecordProperty("opened", opened);
+  RecordProperty("busy", static_cast<int>(busy.size()));
+  for (const QString& line : busy) EXPECT_GE(waitedSeconds(line), 0) << line.toStdString();
+  holder.signal(SIGKILL);
+  holder.finish();
 }
 
 // Give-ups by the thousand behind one long transaction, in this process and in another, leave
