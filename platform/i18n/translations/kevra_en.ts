@@ -908,6 +908,10 @@
         <source>Banco de dados ocupado por outra sessão: a espera de %1 s terminou sem que fosse possível executar &quot;%2&quot;.</source>
         <translation>Database busy with another session: the wait of %1 s ended before &quot;%2&quot; could run.</translation>
     </message>
+    <message>
+        <source>Os dados lidos pela transação foram alterados por outra sessão antes que &quot;%1&quot; pudesse gravar: desfaça a transação e execute-a de novo.</source>
+        <translation>The data the transaction read was changed by another session before &quot;%1&quot; could write: roll the transaction back and run it again.</translation>
+    </message>
 </context>
 <context>
     <name>kevra::report</name>

@@ -908,6 +908,10 @@
         <source>Banco de dados ocupado por outra sessão: a espera de %1 s terminou sem que fosse possível executar &quot;%2&quot;.</source>
         <translation>Base de datos ocupada por otra sesión: la espera de %1 s terminó sin que fuera posible ejecutar &quot;%2&quot;.</translation>
     </message>
+    <message>
+        <source>Os dados lidos pela transação foram alterados por outra sessão antes que &quot;%1&quot; pudesse gravar: desfaça a transação e execute-a de novo.</source>
+        <translation>Los datos leídos por la transacción fueron modificados por otra sesión antes de que &quot;%1&quot; pudiera grabar: deshaga la transacción y ejecútela de nuevo.</translation>
+    </message>
 </context>
 <context>
     <name>kevra::report</name>
