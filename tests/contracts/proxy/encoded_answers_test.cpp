@@ -513,59 +513,35 @@ TEST_F(EncodedAnswers, ManyElementsBeforeOneReferenceReadInLinearTime) {
   EXPECT_LT(seconds, 2.0) << "a generous bound: the read takes milliseconds";
 }
 
-// What making the answer and reading it through `op` does in a process of its own: its
-// message (or "read"), and the most memory the process took meanwhile over what it held when it
-// began (the peak resident size less the resident size at the start, which a fork inherits).
-struct ChildRead {
+// What reading the answer through `op` does: its message (or "read"), and the most heap memory
+// the read held at once (the result with it), counted as it allocates, so that the figure is the
+// read's own under any allocator (a sanitizer's quarantine keeps freed blocks resident).
+struct CountedRead {
   std::string message;
-  long peakBytes = 0;
+  std::size_t peakBytes = 0;
 };
-ChildRead readInChild(const std::function<std::string()>& makeXml, const char* op) {
-  int out[2];
-  if (pipe(out) != 0) return {"no pipe", 0};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(out[0]);
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-      if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-      std::fclose(f);
-    }
-    const long start = resident * sysconf(_SC_PAGESIZE);
-    std::string said = "read";
+CountedRead readCounted(const std::function<std::string()>& makeXml, const char* op) {
+  const std::string xml = makeXml();
+  CountedRead got{"read", 0};
+  got.peakBytes = kevra::testing::peakOf([&] {
     try {
-      const std::string xml = makeXml();
       const soap::InterfaceInfo& itf = cep::interfaces::ISDMCep;
       const soap::OperationInfo& o = *itf.find(op);
       cep::CepStructArray found;
       soap::AnyValue any;
       soap::readResponse(xml, itf, o, o.resultKind == soap::ValueKind::AnyType ? static_cast<void*>(&any) : &found);
     } catch (const std::exception& e) {
-      said = e.what();
+      got.message = e.what();
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    said = std::to_string(usage.ru_maxrss * 1024L - start) + " " + said;
-    [[maybe_unused]] const auto wrote = write(out[1], said.data(), said.size());
-    _exit(0);
-  }
-  close(out[1]);
-  std::string said;
-  char buf[512];
-  for (ssize_t got; (got = read(out[0], buf, sizeof buf)) > 0;) said.append(buf, std::size_t(got));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || said.find(' ') == std::string::npos)
-    return {"the child failed: " + std::to_string(status), 0};
-  return {said.substr(said.find(' ') + 1), std::stol(said)};
+  });
+  return got;
 }
 
 // The memory of a read follows what the answer holds. An answer of 8 MiB whose array of variants
 // declares a place for nearly every byte and transmits none of them is refused before its places
 // are made (making them took 797 MB); the same array of structures is read as null places, which
 // take 8 bytes each; an answer of 2 MiB of empty elements and one reference, kept whole to be
-// read, is read (keeping it took about 150 MB). Each process stays well under 100 MB over what it held.
+// read, is read (keeping it took about 150 MB). Each read holds well under 100 MB at once.
 TEST_F(EncodedAnswers, AnswersTakeTheMemoryOfWhatTheyHoldNotOfWhatTheyDeclare) {
   constexpr std::size_t kBytes = std::size_t(8) << 20;
   auto declaring = [&](const char* op, const char* arrayType) {
@@ -594,16 +570,16 @@ TEST_F(EncodedAnswers, AnswersTakeTheMemoryOfWhatTheyHoldNotOfWhatTheyDeclare) {
       "more memory than";
   struct Case {
     const char* name;
-    ChildRead got;
+    CountedRead got;
     std::string message;
   } cases[] = {
-      {"variants", readInChild(declaring("AS_GetProviderNames", "xsd:anyType"), "AS_GetProviderNames"), refused},
-      {"structures", readInChild(declaring("ConsultaCep", "ns2:CepStruct"), "ConsultaCep"), "read"},
-      {"empty elements and a reference", readInChild(emptyElements, "ConsultaCep"), "read"},
+      {"variants", readCounted(declaring("AS_GetProviderNames", "xsd:anyType"), "AS_GetProviderNames"), refused},
+      {"structures", readCounted(declaring("ConsultaCep", "ns2:CepStruct"), "ConsultaCep"), "read"},
+      {"empty elements and a reference", readCounted(emptyElements, "ConsultaCep"), "read"},
   };
   for (auto& c : cases) {
     EXPECT_NE(c.got.message.find(c.message), std::string::npos) << c.name << ": " << c.got.message;
-    EXPECT_LT(c.got.peakBytes, 100L << 20) << c.name;
+    EXPECT_LT(c.got.peakBytes, std::size_t(100) << 20) << c.name;
   }
 }
 
@@ -622,9 +598,13 @@ TEST_F(EncodedAnswers, ReadsTakeAtMostSixteenTimesTheirAnswerAndAnAllowance) {
       });
     });
     EXPECT_NE(got.said.find(c.message), std::string::npos) << c.name << ": " << got.said;
-    if (c.message == "read") EXPECT_EQ(got.items, c.items) << c.name;
+    if (c.message == "read") {
+      EXPECT_EQ(got.items, c.items) << c.name;
+    }
     EXPECT_LE(peak, 16 * c.xml.size() + (std::size_t(64) << 20)) << c.name << ": " << c.xml.size() << " bytes";
-    if (c.bound) EXPECT_LT(peak, c.bound) << c.name;
+    if (c.bound) {
+      EXPECT_LT(peak, c.bound) << c.name;
+    }
     std::printf("%-45s %9zu bytes: %10zu bytes at most (%.1f times)\n", c.name, c.xml.size(), peak,
                 double(peak) / double(c.xml.size()));
   }
