@@ -75,7 +75,6 @@ class UnderAWindowManager : public ::testing::TestWithParam<int> {
   void SetUp() override {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     kevra::ui::installWindowPlacement();  // the host's own windows' placement, as kevra_host's
-    kevra::host::useHostLanguage(GetParam());
     database.writeHandOver(GetParam(), 1);
     plugin.DBSync(database.session());
     window.abrirFretesCtrcDoMes(database.session(), 1);
@@ -89,6 +88,8 @@ class UnderAWindowManager : public ::testing::TestWithParam<int> {
 
   QRect available() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
+  // The host's language comes first: its window takes its texts when it is made.
+  const bool hostLanguageSet = (kevra::host::useHostLanguage(GetParam()), true);
   QTemporaryDir dir;
   kevra::host::HostDatabase database{dir.filePath(QStringLiteral("erp.db"))};
   kevra::host::PluginLibrary plugin{QStringLiteral(KEVRA_PLUGIN_PATH)};
