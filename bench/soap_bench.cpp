@@ -4,6 +4,7 @@
 // share their structures, read against the same answer written inline.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -238,8 +239,12 @@ std::string cepAnswer(int items, int targets, bool shared) {
 
 // The answer of range(0) items over range(1) structures read shared and inline, one after the
 // other in every iteration: 20,000 items over 7, and 200,000 items each its own structure (an
-// answer past the default cap inline, read under a higher one). The iteration time is the shared
-// read's; `shared_over_inline` is the ratio of the best times.
+// answer past the default cap inline, read under a higher one). Most of a big read's time can be
+// the first touch of the memory it takes, which depends on what the allocator kept from the read
+// before; so the heap's trimming is fixed, and each pair is read twice: with the memory of the
+// reads before still at hand (`shared_over_inline`, the ratio of the best times) and with the heap
+// given back before each read (`cold_shared_over_inline`), as a process's first big read meets it.
+// The iteration time is the first shared read's.
 void BM_SharedAgainstInline(benchmark::State& state) {
   namespace cep = kevra::contracts::WS_CEP;
   kevra::contracts::initializeUnits();
@@ -249,8 +254,12 @@ void BM_SharedAgainstInline(benchmark::State& state) {
   const int targets = int(state.range(1));
   const std::string shared = cepAnswer(items, targets, true), inlined = cepAnswer(items, targets, false);
   const soap::ReadLimits limits{128, std::size_t(256) << 20};
-  auto read = [&](const std::string& xml) {
+  // (set for the rest of the process: this is the last benchmark of the file)
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  auto read = [&](const std::string& xml, bool cold) {
     cep::CepStructArray found;
+    if (cold) malloc_trim(0);
     const auto t0 = std::chrono::steady_clock::now();
     soap::readResponse(xml, itf, op, &found, limits);
     const auto t1 = std::chrono::steady_clock::now();
@@ -258,16 +267,21 @@ void BM_SharedAgainstInline(benchmark::State& state) {
       throw soap::Error("lost items");
     return std::chrono::duration<double>(t1 - t0).count();
   };
-  double bestShared = 1e9, bestInline = 1e9;
+  double bestShared = 1e9, bestInline = 1e9, coldShared = 1e9, coldInline = 1e9;
   for (auto _ : state) {
-    const double i = read(inlined), s = read(shared);
+    const double i = read(inlined, false), s = read(shared, false);
     state.SetIterationTime(s);
     bestShared = std::min(bestShared, s);
     bestInline = std::min(bestInline, i);
+    coldInline = std::min(coldInline, read(inlined, true));
+    coldShared = std::min(coldShared, read(shared, true));
   }
   state.counters["shared_ms"] = bestShared * 1e3;
   state.counters["inline_ms"] = bestInline * 1e3;
   state.counters["shared_over_inline"] = bestShared / bestInline;
+  state.counters["cold_shared_ms"] = coldShared * 1e3;
+  state.counters["cold_inline_ms"] = coldInline * 1e3;
+  state.counters["cold_shared_over_inline"] = coldShared / coldInline;
   state.counters["shared_bytes"] = double(shared.size());
   state.counters["inline_bytes"] = double(inlined.size());
 }

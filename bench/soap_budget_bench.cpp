@@ -12,6 +12,7 @@
 
 #include "answer_cases.h"
 #include "contracts/unit_order.h"
+#include "soap/message.h"
 #include "support/allocation_count.h"
 
 namespace {
@@ -20,6 +21,7 @@ namespace answers = kevra::answer_cases;
 
 void BM_BudgetCases(benchmark::State& state) {
   kevra::contracts::initializeUnits();
+  kevra::soap::blockMapped = &kevra::testing::countOutsideHeap;  // a read's memory outside the heap
   const std::vector<answers::BudgetCase> cases = answers::budgetCases();
   std::vector<double> best(cases.size(), 1e9);
   std::vector<std::size_t> peak(cases.size());

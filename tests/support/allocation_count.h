@@ -10,6 +10,8 @@ namespace kevra::testing {
 std::size_t heapInUse();
 std::size_t heapPeak();
 void resetPeak();
+// Counts `bytes` (negative when given back) that the program took outside the heap, as held.
+void countOutsideHeap(std::ptrdiff_t bytes);
 
 // The most memory `work` held at once beyond what was held before it began.
 template <class Work>

@@ -64,6 +64,11 @@ struct ReadLimits {
   std::size_t maxBytes = std::size_t(64) << 20;
 };
 
+// A big read keeps parts of its working memory in mappings of their own, outside the heap; when
+// set, this is told of each (the bytes mapped, negative as they are given back), so that a count
+// of the heap can count them too. Null by default.
+extern void (*blockMapped)(std::ptrdiff_t bytes);
+
 // Reads the members of `root` from the document element of `xml`. Members and array items are
 // the elements of their names in their registered namespaces; other elements are skipped;
 // a DTD, an entity reference, nesting deeper than the limit, malformed XML, an unknown

@@ -1,22 +1,30 @@
 // Streaming reader over the SOAP layer's XML parser, driven by the descriptor tables.
 // No DTD is accepted and no entity is expanded; nesting is capped.
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <map>
 #include <mutex>
+#include <new>
+#include <random>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "soap/message.h"
 #include "soap/xml_parser.h"
 
 namespace kevra::soap {
+
+void (*blockMapped)(std::ptrdiff_t bytes) = nullptr;
 
 class ReaderAccess {
  public:
@@ -306,6 +314,56 @@ class Budget {
   const char* message_ = "the message";
 };
 
+// A block of a recording's memory. A large one is a mapping of its own, placed on huge-page
+// boundaries and offered the system's huge pages: a big message's recording is some hundred
+// megabytes written once, whose first touch page by page can take longer than the read itself.
+// It goes back to the system as it is freed, leaving the host's heap as it was.
+class Block {
+ public:
+  static constexpr std::size_t kHugePage = std::size_t(2) << 20;
+  explicit Block(std::size_t bytes) : bytes_(bytes) {
+    if (bytes < 2 * kHugePage) {
+      p_ = ::operator new(bytes);
+      return;
+    }
+    bytes_ = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    void* m = mmap(nullptr, bytes_ + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) throw std::bad_alloc();
+    auto* raw = static_cast<char*>(m);
+    auto* aligned = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kHugePage - 1) & ~(kHugePage - 1));
+    if (aligned != raw) munmap(raw, std::size_t(aligned - raw));
+    if (const std::size_t after = kHugePage - std::size_t(aligned - raw)) munmap(aligned + bytes_, after);
+#ifdef MADV_HUGEPAGE
+    madvise(aligned, bytes_, MADV_HUGEPAGE);  // a hint: without huge pages the block is as any other
+#endif
+    p_ = aligned;
+    mapped_ = true;
+    if (blockMapped) blockMapped(static_cast<std::ptrdiff_t>(bytes_));
+  }
+  Block(Block&& o) noexcept
+      : p_(std::exchange(o.p_, nullptr)), bytes_(o.bytes_), mapped_(o.mapped_) {}
+  Block& operator=(Block&&) = delete;
+  ~Block() {
+    if (!p_) {
+    } else if (!mapped_) {
+      ::operator delete(p_);
+    } else {
+      munmap(p_, bytes_);
+      if (blockMapped) blockMapped(-static_cast<std::ptrdiff_t>(bytes_));
+    }
+  }
+  template <class T>
+  T* as() const {
+    return static_cast<T*>(p_);
+  }
+  std::size_t bytes() const { return bytes_; }
+
+ private:
+  void* p_ = nullptr;
+  std::size_t bytes_;
+  bool mapped_ = false;
+};
+
 // A message kept whole, for the messages whose values stand apart from where they are used:
 // SOAP-encoded multi-references (href="#id" pointing at an element with id="id", before or after
 // it). Kept small, as a message of many small elements makes as many nodes: each name stored
@@ -326,18 +384,88 @@ struct Recording {
     std::vector<std::pair<std::string, std::string>> list;  // in their order
     std::vector<std::uint32_t> byPrefix;  // of an element declaring many: `list` by prefix
   };
+  static constexpr std::uint16_t kNoAttribute = std::numeric_limits<std::uint16_t>::max();
+  static_assert(XmlParser::kMaxAttributes < kNoAttribute);
   struct Node {
     std::uint32_t name = 0, parent = 0, line = 0;
-    std::uint32_t atts = 0, attCount = 0;  // in `attrs`
-    std::uint32_t decls = kNone;           // in `declarations`
-    std::uint32_t firstChild = kNone, next = kNone;
+    std::uint32_t atts = 0;       // in `attrs`
+    std::uint32_t decls = kNone;  // in `declarations`
+    std::uint32_t next = kNone;   // its next sibling (its first child, if any, follows it)
     Range before;  // the text of its parent just before it
     Range tail;    // its text after its last child (all of it when it has none)
-    std::uint32_t id = kNone, href = kNone;  // its attributes id and href
+    std::uint16_t attCount = 0;
+    std::uint16_t id = kNoAttribute, href = kNoAttribute;  // which of its attributes are id and href
+    bool hasHref() const { return href != kNoAttribute; }
   };
-  std::deque<Node> nodes;
+  // The elements in document order, in blocks that never move: the first ones each twice the one
+  // before, then all of one size (a few whole huge pages), each found by shifts.
+  class Nodes {
+   public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Node& operator[](std::size_t i) { return const_cast<Node&>(std::as_const(*this)[i]); }
+    const Node& operator[](std::size_t i) const {
+      const std::size_t j = i + kFirst;
+      if (j >= kLarge) return blocks_[kGrowing + (j >> kLargeBit) - 1].as<Node>()[j & (kLarge - 1)];
+      const int b = std::bit_width(j) - 1;
+      return blocks_[b - kFirstBit].as<Node>()[j - (std::size_t(1) << b)];
+    }
+    // A block's memory is first written as its elements come (not cleared beforehand: for a big
+    // message that first touch is much of the recording's time).
+    Node& emplace_back() {
+      const std::size_t j = size_ + kFirst;
+      if (j >= kLarge ? (j & (kLarge - 1)) == 0 : std::has_single_bit(j)) {
+        blocks_.emplace_back(std::min(j, kLarge) * sizeof(Node));
+        bytes_ += blocks_.back().bytes();
+      }
+      return *new (&(*this)[size_++]) Node;
+    }
+    std::size_t bytes() const { return bytes_ + blocks_.capacity() * sizeof(Block); }
+
+   private:
+    static constexpr int kFirstBit = 8, kLargeBit = 17;
+    static constexpr std::size_t kFirst = std::size_t(1) << kFirstBit, kLarge = std::size_t(1) << kLargeBit;
+    static constexpr std::size_t kGrowing = kLargeBit - kFirstBit;  // the blocks before the large ones
+    static_assert(std::is_trivially_destructible_v<Node>);
+    static_assert(kLarge * sizeof(Node) % Block::kHugePage == 0);
+    std::vector<Block> blocks_;
+    std::size_t size_ = 0, bytes_ = 0;
+  };
+  // The attributes, each element's side by side in one block; a block never moves, and each is
+  // twice the one before up to a size.
+  class Attrs {
+   public:
+    // Room for the `n` attributes of an element, and where they stand (see at).
+    std::uint32_t add(std::size_t n, Attr*& out) {
+      if (blocks_.empty() || used_ + n > size_) {
+        if (blocks_.size() == kMaxBlocks) throw Error("the message holds too many attributes");
+        size_ = std::max(n, blocks_.empty() ? kFirst : std::min(2 * size_, kLargest));
+        blocks_.emplace_back(size_ * sizeof(Attr));
+        bytes_ += blocks_.back().bytes();
+        used_ = 0;
+      }
+      out = blocks_.back().as<Attr>() + used_;
+      const auto where = static_cast<std::uint32_t>(((blocks_.size() - 1) << kOffsetBits) | used_);
+      used_ += n;
+      return where;
+    }
+    const Attr* at(std::uint32_t where) const {
+      return blocks_[where >> kOffsetBits].as<Attr>() + (where & ((std::uint32_t(1) << kOffsetBits) - 1));
+    }
+    std::size_t bytes() const { return bytes_ + blocks_.capacity() * sizeof(Block); }
+
+   private:
+    static constexpr int kOffsetBits = 20;
+    static constexpr std::size_t kFirst = 256, kLargest = std::size_t(1) << kOffsetBits;
+    static constexpr std::size_t kMaxBlocks = std::size_t(1) << (32 - kOffsetBits);
+    static_assert(XmlParser::kMaxAttributes <= kLargest);
+    static_assert(std::is_trivially_destructible_v<Attr>);
+    std::vector<Block> blocks_;
+    std::size_t size_ = 0, used_ = 0, bytes_ = 0;
+  };
+  Nodes nodes;
   std::vector<Name> names;
-  std::vector<Attr> attrs;
+  Attrs attrs;
   std::vector<Declarations> declarations;
   std::vector<std::uint32_t> withId, withHref;  // the elements that carry an id, an href
   std::string text;  // the texts, and the attribute values that the message does not hold as they are
@@ -350,18 +478,101 @@ struct Recording {
   }
   // The memory it holds, less its names and declarations (see Recorder::bytes).
   std::size_t bytes() const {
-    return nodes.size() * sizeof(Node) + attrs.capacity() * sizeof(Attr) + text.capacity() +
+    return nodes.bytes() + attrs.bytes() + text.capacity() +
            declarations.capacity() * sizeof(Declarations) + names.capacity() * sizeof(Name) +
            (withId.capacity() + withHref.capacity()) * sizeof(std::uint32_t);
   }
   const Name& name(const Node& n) const { return names[n.name]; }
-  std::span<const Attr> atts(const Node& n) const { return std::span(attrs).subspan(n.atts, n.attCount); }
-  std::string_view id(const Node& n) const { return n.id == kNone ? std::string_view() : at(attrs[n.id].value); }
-  std::string_view href(const Node& n) const { return n.href == kNone ? std::string_view() : at(attrs[n.href].value); }
+  // The first child of the element at `at`: the element after it, when that one is inside it.
+  std::uint32_t firstChild(std::uint32_t at) const {
+    return at + 1 < nodes.size() && nodes[at + 1].parent == at ? at + 1 : kNone;
+  }
+  std::span<const Attr> atts(const Node& n) const {
+    return n.attCount ? std::span(attrs.at(n.atts), n.attCount) : std::span<const Attr>();
+  }
+  std::string_view id(const Node& n) const { return n.id == kNoAttribute ? std::string_view() : at(attrs.at(n.atts)[n.id].value); }
+  std::string_view href(const Node& n) const { return n.hasHref() ? at(attrs.at(n.atts)[n.href].value) : std::string_view(); }
   std::span<const std::pair<std::string, std::string>> decls(const Node& n) const {
     if (n.decls == kNone) return {};
     return declarations[n.decls].list;
   }
+};
+
+// The elements of a recording by their id: one open-addressed table of the ids' places in the
+// recording, probed by a hash tag so that a look-up reads the id itself only on a likely match.
+// The hash is seeded once per process, so that no message can be written to make its ids collide.
+class IdIndex {
+ public:
+  static constexpr std::uint32_t kNone = Recording::kNone;
+  // Room for `n` ids; the memory it takes.
+  std::size_t reserve(std::size_t n) {
+    std::size_t cap = 16;
+    while (cap < n + n / 2) cap <<= 1;  // at most two thirds full
+    slots_.assign(cap, Slot{});
+    mask_ = cap - 1;
+    return cap * sizeof(Slot);
+  }
+  // The element of id `key` (at `where` in `r`), or the one already there of the same id.
+  std::uint32_t insert(const Recording& r, Recording::Range where, std::string_view key, std::uint32_t node) {
+    const std::uint64_t h = hash(key);
+    const std::uint32_t tag = static_cast<std::uint32_t>(h >> 32) | 1;
+    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (s.tag == 0) {
+        s = {tag, node, where};
+        return node;
+      }
+      if (s.tag == tag && sameText(r.at(s.key), key)) return s.node;
+    }
+  }
+  std::uint32_t find(const Recording& r, std::string_view key) const {
+    if (slots_.empty()) return kNone;
+    const std::uint64_t h = hash(key);
+    const std::uint32_t tag = static_cast<std::uint32_t>(h >> 32) | 1;
+    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.tag == 0) return kNone;
+      if (s.tag == tag && sameText(r.at(s.key), key)) return s.node;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t tag = 0;  // 0: empty
+    std::uint32_t node = kNone;
+    Recording::Range key;
+  };
+  static std::uint64_t seed() {
+    static const std::uint64_t s = [] {
+      std::uint64_t v = 0x9E3779B97F4A7C15ull ^ reinterpret_cast<std::uintptr_t>(&v);
+      try {
+        std::random_device rd;
+        v ^= (std::uint64_t(rd()) << 32) ^ rd();
+      } catch (...) {
+      }
+      return v;
+    }();
+    return s;
+  }
+  static std::uint64_t mix(std::uint64_t h, std::uint64_t w) {
+    h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 31);
+  }
+  static std::uint64_t hash(std::string_view k) {
+    std::uint64_t h = seed() ^ (k.size() * 0x94D049BB133111EBull);
+    const char* p = k.data();
+    std::size_t n = k.size();
+    for (; n >= 8; p += 8, n -= 8) h = mix(h, load<std::uint64_t>(p));
+    if (n) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, p, n);
+      h = mix(h, w);
+    }
+    h = (h ^ (h >> 29)) * 0x94D049BB133111EBull;
+    return h ^ (h >> 32);
+  }
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
 };
 
 // Records a message: names, attributes, declarations and text copied, their memory taken from the
@@ -371,7 +582,7 @@ class Recorder final : public XmlHandler {
   // `size`: the message's, which its texts and attribute values do not outgrow.
   Recorder(XmlParser& p, Recording& r, Budget& b, std::size_t size) : p_(p), r_(r), budget_(b), before_(b.spent()) {
     std::fill(std::begin(recent_), std::end(recent_), Recording::kNone);
-    r_.text.reserve(size);
+    inputOk_ = size == r_.input.size() && size < Recording::kInInput;
   }
 
   // What the recording holds, with the names and declarations copied into it.
@@ -387,24 +598,27 @@ class Recorder final : public XmlHandler {
     if (!open_.empty()) {
       Open& parent = open_.back();
       n.parent = parent.node;
-      n.before = segment(parent);
-      if (parent.last == Recording::kNone) r_.nodes[parent.node].firstChild = at;
-      else r_.nodes[parent.last].next = at;
+      n.before = std::exchange(parent.text, Recording::Range{});
+      if (parent.last != Recording::kNone) r_.nodes[parent.last].next = at;
       parent.last = at;
     }
-    n.atts = static_cast<std::uint32_t>(r_.attrs.size());
-    n.attCount = static_cast<std::uint32_t>(atts.size());
-    for (auto& a : atts) {
-      // SOAP encoding's id and href are unqualified attributes
-      if (a.uri.empty() && a.local == "id") {
-        n.id = static_cast<std::uint32_t>(r_.attrs.size());
-        r_.withId.push_back(at);
+    n.attCount = static_cast<std::uint16_t>(atts.size());
+    if (!atts.empty()) {
+      Recording::Attr* out = nullptr;
+      n.atts = r_.attrs.add(atts.size(), out);
+      for (std::uint16_t i = 0; i < atts.size(); ++i) {
+        const XmlAttribute& a = atts[i];
+        // SOAP encoding's id and href are unqualified attributes
+        if (a.uri.empty() && a.local == "id") {
+          n.id = i;
+          r_.withId.push_back(at);
+        }
+        if (a.uri.empty() && a.local == "href") {
+          n.href = i;
+          r_.withHref.push_back(at);
+        }
+        out[i] = {intern(a.uri, a.local, a.prefix), value(a.value)};
       }
-      if (a.uri.empty() && a.local == "href") {
-        n.href = static_cast<std::uint32_t>(r_.attrs.size());
-        r_.withHref.push_back(at);
-      }
-      r_.attrs.push_back({intern(a.uri, a.local, a.prefix), value(a.value)});
     }
     if (const auto here = p_.declaredHere(); !here.empty()) {
       n.decls = static_cast<std::uint32_t>(r_.declarations.size());
@@ -420,33 +634,50 @@ class Recorder final : public XmlHandler {
                   [&](std::uint32_t x, std::uint32_t y) { return d.list[x].first < d.list[y].first; });
       }
     }
-    open_.push_back({at, Recording::kNone, static_cast<std::uint32_t>(r_.text.size())});
+    open_.push_back({at, Recording::kNone, {}});
   }
   void endElement(const XmlName&) override {
-    r_.nodes[open_.back().node].tail = segment(open_.back());
+    r_.nodes[open_.back().node].tail = open_.back().text;
     open_.pop_back();
-    if (!open_.empty()) open_.back().from = static_cast<std::uint32_t>(r_.text.size());
   }
   void characters(std::string_view s, bool) override {
-    if (!open_.empty()) keep(s);
+    if (!open_.empty() && !s.empty()) append(open_.back().text, s);
   }
 
  private:
   struct Open {
     std::uint32_t node, last;  // the element and its last child so far
-    std::uint32_t from;        // where its text since that child begins
+    Recording::Range text;     // its text since that child (or its start)
   };
-  // The text of `o` since its last child (or its start).
-  Recording::Range segment(const Open& o) const {
-    return {o.from, static_cast<std::uint32_t>(r_.text.size() - o.from)};
+  // True when `v` lies in the message as it stands there.
+  bool inInput(std::string_view v) const {
+    const std::string_view in = r_.input;
+    return inputOk_ && v.data() >= in.data() && v.data() + v.size() <= in.data() + in.size();
+  }
+  Recording::Range inputRange(std::string_view v) const {
+    return {static_cast<std::uint32_t>(v.data() - r_.input.data()), static_cast<std::uint32_t>(v.size()) | Recording::kInInput};
   }
   // An attribute value: where it stands in the message when the parser hands it as it stands
   // there (no reference, no white space to normalise), else a copy.
-  Recording::Range value(std::string_view v) {
-    const std::string_view in = r_.input;
-    if (v.data() >= in.data() && v.data() + v.size() <= in.data() + in.size() && in.size() < Recording::kInInput)
-      return {static_cast<std::uint32_t>(v.data() - in.data()), static_cast<std::uint32_t>(v.size()) | Recording::kInInput};
-    return keep(v);
+  Recording::Range value(std::string_view v) { return inInput(v) ? inputRange(v) : keep(v); }
+  // Adds the piece `s` to the text `seg`: left where it stands in the message while the pieces
+  // follow one another there (as the text between elements and most values come), else copied.
+  void append(Recording::Range& seg, std::string_view s) {
+    const bool in = inInput(s);
+    if (seg.size == 0) {
+      seg = in ? inputRange(s) : keep(s);
+      return;
+    }
+    if (seg.size & Recording::kInInput) {
+      const std::uint32_t had = seg.size & ~Recording::kInInput;
+      if (in && r_.input.data() + seg.at + had == s.data()) {
+        seg.size += static_cast<std::uint32_t>(s.size());
+        return;
+      }
+      seg = keep(r_.input.substr(seg.at, had));
+    }
+    keep(s);  // right after what `seg` holds, the last text copied
+    seg.size += static_cast<std::uint32_t>(s.size());
   }
   Recording::Range keep(std::string_view s) {
     if (r_.text.size() + s.size() >= Recording::kNone) throw Error("the texts of the message are too long");
@@ -491,6 +722,7 @@ class Recorder final : public XmlHandler {
   Budget& budget_;
   std::size_t before_;     // taken from the budget before the recording began
   std::size_t owned_ = 0;  // the names' and declarations' texts
+  bool inputOk_ = false;  // the message is short enough for ranges of it
   std::vector<Open> open_;
   std::unordered_map<std::string, std::uint32_t> known_;  // names by uri, local and prefix
   std::string key_;
@@ -644,17 +876,19 @@ class Reader final : XmlHandler {
     rec_ = &recording;
     const auto& nodes = recording.nodes;
     if (nodes.empty()) return;
-    ids_.reserve(recording.withId.size());
-    for (const std::uint32_t i : recording.withId)
-      if (const std::string_view id = recording.id(nodes[i]); !id.empty() && !ids_.emplace(id, i).second) {
-        replayLine_ = nodes[i].line;
+    const std::size_t idBytes = ids_.reserve(recording.withId.size());
+    for (const std::uint32_t i : recording.withId) {
+      const Recording::Node& n = nodes[i];
+      const Recording::Range where = recording.atts(n)[n.id].value;
+      if (const std::string_view id = recording.at(where); !id.empty() && ids_.insert(recording, where, id, i) != i) {
+        replayLine_ = n.line;
         return fail("two elements of the message have the id '" + std::string(id.substr(0, 60)) + "'");
       }
+    }
     resolved_.assign(nodes.size(), kUnresolved);
     replayLine_ = nodes[0].line;
     try {
-      budget_.charge(ids_.size() * kIdBytes + ids_.bucket_count() * sizeof(void*) +
-                     resolved_.capacity() * sizeof(std::uint32_t));
+      budget_.charge(idBytes + resolved_.capacity() * sizeof(std::uint32_t));
       // references that multiply a small message into a huge one are refused before anything
       // of it is read
       if (!eachReadOnce() && expansion() > budget_.left()) budget_.refuse();
@@ -663,7 +897,7 @@ class Reader final : XmlHandler {
     }
     walk(0, 1);
   }
-  static constexpr std::size_t kIdBytes = 48;  // an entry of `ids_`
+  static constexpr std::size_t kEntryBytes = 48;  // an entry of `targetAtts_`
 
   // True when no element is read more than once: each reference names an independent element
   // of the Body (as servers that share no object write them) that no other reference names.
@@ -685,12 +919,12 @@ class Reader final : XmlHandler {
   // message, to itself, or to references that come back to it (see unreadReference).
   std::uint32_t content(std::uint32_t at) {
     const Recording& r = *rec_;
-    if (r.nodes[at].href == Recording::kNone) return at;
+    if (!r.nodes[at].hasHref()) return at;
     if (resolved_[at] != kUnresolved) return resolved_[at] == kBadReference ? Recording::kNone : resolved_[at];
     chain_.clear();
     std::uint32_t k = at, found = kBadReference;
     for (;;) {
-      if (r.nodes[k].href == Recording::kNone) {
+      if (!r.nodes[k].hasHref()) {
         found = k;
         break;
       }
@@ -701,11 +935,11 @@ class Reader final : XmlHandler {
       }
       const std::string_view href = r.href(r.nodes[k]);
       if (href.empty() || href.front() != '#') break;
-      const auto it = ids_.find(href.substr(1));
-      if (it == ids_.end()) break;
+      const std::uint32_t to = ids_.find(r, href.substr(1));
+      if (to == IdIndex::kNone) break;
       resolved_[k] = kResolving;
       chain_.push_back(k);
-      k = it->second;
+      k = to;
     }
     for (const std::uint32_t j : chain_) resolved_[j] = found;
     resolved_[at] = found;
@@ -724,10 +958,10 @@ class Reader final : XmlHandler {
         return "the multi-reference '" + std::string(r.href(r.nodes[at]).substr(0, 60)) + "' holds itself";
       if (href.front() != '#')
         return "href '" + std::string(href.substr(0, 60)) + "': only references inside the message are read";
-      const auto it = ids_.find(href.substr(1));
-      if (it == ids_.end()) return "href '" + std::string(href.substr(0, 60)) + "' names no element of the message";
-      k = it->second;
-      if (r.nodes[k].href == Recording::kNone) return "the multi-reference cannot be read";
+      const std::uint32_t to = ids_.find(r, href.substr(1));
+      if (to == IdIndex::kNone) return "href '" + std::string(href.substr(0, 60)) + "' names no element of the message";
+      k = to;
+      if (!r.nodes[k].hasHref()) return "the multi-reference cannot be read";
     }
   }
 
@@ -754,7 +988,7 @@ class Reader final : XmlHandler {
     auto enter = [&](std::uint32_t i) {
       state[i] = kOpen;
       extent[i] = own(i);
-      open.push_back({i, nodes[i].firstChild});
+      open.push_back({i, r.firstChild(i)});
     };
     const std::uint32_t root = content(0);
     if (root == Recording::kNone) return own(0);
@@ -810,7 +1044,7 @@ class Reader final : XmlHandler {
       for (auto& a : t.list) t.byName.emplace_back(a.uri, a.local);
       std::sort(t.byName.begin(), t.byName.end());
     }
-    budget_.charge(kIdBytes + t.list.capacity() * sizeof(XmlAttribute) + t.byName.capacity() * sizeof(t.byName[0]));
+    budget_.charge(kEntryBytes + t.list.capacity() * sizeof(XmlAttribute) + t.byName.capacity() * sizeof(t.byName[0]));
     return t;
   }
 
@@ -852,7 +1086,7 @@ class Reader final : XmlHandler {
       return fail("XML nested deeper than " + std::to_string(limits_.maxDepth) + " levels (multi-references)");
     std::uint32_t contentAt = at;
     std::span<const XmlAttribute> atts;
-    if (n.href != Recording::kNone) {
+    if (n.hasHref()) {
       contentAt = content(at);
       if (contentAt == Recording::kNone) return fail(unreadReference(at));
       if (std::find(active_.begin(), active_.end(), contentAt) != active_.end())
@@ -884,7 +1118,7 @@ class Reader final : XmlHandler {
       return;
     }
     const bool body = isBody(*content);
-    for (std::uint32_t c = content->firstChild; c != Recording::kNone; c = r.nodes[c].next) {
+    for (std::uint32_t c = r.firstChild(contentAt); c != Recording::kNone; c = r.nodes[c].next) {
       if (!error_.empty()) return;
       const Recording::Node& child = r.nodes[c];
       if (child.before.size) characters(r.at(child.before), true);
@@ -1726,7 +1960,7 @@ class Reader final : XmlHandler {
   std::string_view seenUri_, seenNs_;  // see sameNs
   // replay of a recorded message
   const Recording* rec_ = nullptr;
-  std::unordered_map<std::string_view, std::uint32_t> ids_;
+  IdIndex ids_;
   std::uint32_t scopeAt_ = 0;  // the recorded element whose namespace scope is in force
   bool scopeByRef_ = false;     // ... read through a reference
   mutable std::vector<XmlBinding> scope_;

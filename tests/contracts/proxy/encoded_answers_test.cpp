@@ -31,7 +31,11 @@ namespace {
 
 class EncodedAnswers : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { kevra::contracts::initializeUnits(); }
+  static void SetUpTestSuite() {
+    kevra::contracts::initializeUnits();
+    kevra::soap::blockMapped = &kevra::testing::countOutsideHeap;  // a read's memory outside the heap
+  }
+  static void TearDownTestSuite() { kevra::soap::blockMapped = nullptr; }
 };
 
 const std::string kEnvelope =
@@ -143,6 +147,35 @@ TEST_F(EncodedAnswers, MultiReferencesReadAsTheInlineForm) {
                    "Paulo</multiRef><multiRef id=\"t4\" xsi:type=\"xsd:string\">Bela Vista</multiRef>")},
   };
   for (auto& f : forms) EXPECT_EQ(readCeps(f.xml), expected) << f.name;
+}
+
+// A referenced element is read from the message kept whole, its texts mostly left where they
+// stand in it: texts that reach the reader in pieces (references, CDATA sections, comments, line
+// ends, white space between the members) read through a reference as they read in place.
+TEST_F(EncodedAnswers, TextsInPiecesReadThroughAReferenceAsInPlace) {
+  struct Case {
+    const char* street;
+    const char* reads;
+  } cases[] = {
+      {"Rua A &amp; B", "Rua A & B"},
+      {"Rua <![CDATA[<C>]]> D", "Rua <C> D"},
+      {"Rua<!-- o nome antigo --> E", "Rua E"},
+      {"Rua\r\nF\rG", "Rua\nF\nG"},
+      {"&#82;ua H", "Rua H"},
+      {"<![CDATA[Rua]]><![CDATA[ I]]>", "Rua I"},
+      {"Rua J&#x20;", "Rua J "},
+  };
+  for (const Case& c : cases) {
+    const std::string members = "\r\n  " + cepMembers("3550308", "01310-100", c.street) + "\r\n";
+    const std::string shared =
+        consultaCep("<return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[2]\" " + kEnc +
+                        " xmlns:ns2=\"urn:ActionWebService\"><item href=\"#a\"/>\r\n<item href=\"#a\"/></return>",
+                    "<multiRef id=\"a\" xsi:type=\"ns2:CepStruct\" xmlns:ns2=\"urn:ActionWebService\">" + members +
+                        "</multiRef>");
+    const std::string inlined = readCeps(inlineCeps({&members, &members}));
+    EXPECT_NE(inlined.find("|01310-100|" + std::string(c.reads) + "|SP|"), std::string::npos) << inlined;
+    EXPECT_EQ(readCeps(shared), inlined) << c.street;
+  }
 }
 
 TEST_F(EncodedAnswers, PartlyTransmittedAndSparseArraysReadAsTheInlineForm) {
