@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -314,15 +315,30 @@ class Budget {
   const char* message_ = "the message";
 };
 
-// A block of a recording's memory. A large one is a mapping of its own, placed on huge-page
-// boundaries and offered the system's huge pages: a big message's recording is some hundred
-// megabytes written once, whose first touch page by page can take longer than the read itself.
-// It goes back to the system as it is freed, leaving the host's heap as it was.
+// Whether the system gives huge pages to the memory that asks for them (read once).
+bool hugePagesOffered() {
+  static const bool offered = [] {
+    std::FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "re");
+    if (!f) return false;
+    char text[128] = {};
+    const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    const std::string_view s(text, n);
+    return s.find("[always]") != std::string_view::npos || s.find("[madvise]") != std::string_view::npos;
+  }();
+  return offered;
+}
+
+// A block of a recording's memory. Where the system offers huge pages, a large one is a mapping
+// of its own, placed on huge-page boundaries and asking for them: a big message's recording is
+// some hundred megabytes written once, whose first touch page by page can take longer than the
+// read itself. The mapping goes back to the system as it is freed, leaving the host's heap as it
+// was. Elsewhere a block comes from the heap, which can hand back memory a read before freed.
 class Block {
  public:
   static constexpr std::size_t kHugePage = std::size_t(2) << 20;
   explicit Block(std::size_t bytes) : bytes_(bytes) {
-    if (bytes < 2 * kHugePage) {
+    if (bytes < 2 * kHugePage || !hugePagesOffered()) {
       p_ = ::operator new(bytes);
       return;
     }
@@ -334,7 +350,7 @@ class Block {
     if (aligned != raw) munmap(raw, std::size_t(aligned - raw));
     if (const std::size_t after = kHugePage - std::size_t(aligned - raw)) munmap(aligned + bytes_, after);
 #ifdef MADV_HUGEPAGE
-    madvise(aligned, bytes_, MADV_HUGEPAGE);  // a hint: without huge pages the block is as any other
+    madvise(aligned, bytes_, MADV_HUGEPAGE);  // a hint: refused, the block is as any other
 #endif
     p_ = aligned;
     mapped_ = true;
