@@ -38,7 +38,7 @@ QToolButton* TF_RelatorioExportar::b_arquivo() const { return ui_->b_arquivo; }
 
 QFileDialog* TF_RelatorioExportar::SaveDialog1() {
   if (!saveDialog_) {
-    saveDialog_ = new QFileDialog(this, QString(), kevra::ui::dialogStartFolder());
+    saveDialog_ = new kevra::ui::SaveFileDialog(this, QString(), kevra::ui::dialogStartFolder());
     saveDialog_->setObjectName(QStringLiteral("SaveDialog1"));
     saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
     saveDialog_->setDefaultSuffix(QStringLiteral("xlsx"));

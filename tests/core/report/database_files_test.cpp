@@ -8,6 +8,7 @@
 #include "core/boundary/SharedInstances.h"
 #include "core/datamodule/U_Datamodule_Library.h"
 #include "core/report/Planilha.h"
+#include "core/report/TF_RelatorioExportar.h"
 #include "core/report/TF_Print_Form5.h"
 #include "host/app/HostDatabase.h"
 #include "platform/report/Render.h"
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -199,35 +201,54 @@ TEST_F(DatabaseFiles, ThePrintDialogRefusesThemAndStaysOpenForAnotherChoice) {
   EXPECT_TRUE(statusOf(file) == before);
 }
 
-// The CTRC preview's save dialog refuses them before Qt's own question whether to replace the
-// file, and stays open: the next name is saved.
-TEST_F(DatabaseFiles, TheCtrcSaveRefusesThemBeforeAskingToReplaceAndStaysOpen) {
+// The save dialogs (the CTRC preview's, the report export's) refuse them before Qt's own question
+// whether to replace the file, and stay open: the next name is taken.
+TEST_F(DatabaseFiles, TheSaveDialogsRefuseThemBeforeAskingToReplaceAndStayOpen) {
   const QString file = dir->filePath(QStringLiteral("db/erp.KEVRA.db"));
-  const QString other = dir->filePath(QStringLiteral("ctrc.prn"));
   const Status before = statusOf(file);
-  kevra::ui::ScriptedMessageBoxes boxes;
-  const QtQuestionsAnsweredNo questions;
-  const kevra::textprint::PageSettings settings{36, 140, 6, 17};
-  kevra::textprint::PreviewDialog preview({kevra::textprint::Page{}}, settings, QStringLiteral("CTRC"));
-  preview.show();
-  bool stillOpen = false;
-  kevra::ui::whenModal([&](QWidget* dialog) {
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(name, nullptr);
-    name->setText(file);
-    QTest::keyClick(name, Qt::Key_Return);
-    stillOpen = dialog->isVisible();
-    name->setText(other);
-    QTest::keyClick(name, Qt::Key_Return);
-    if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();  // a fault fails, never waits
-  });
-  preview.findChild<QPushButton*>(QStringLiteral("B_Salvar"))->click();
-  EXPECT_TRUE(stillOpen) << "the save dialog closed on the database file";
-  EXPECT_EQ(questions.asked(), 0) << "Qt asked whether to replace the database file";
-  ASSERT_EQ(boxes.count(), 1);
-  EXPECT_THAT(boxes.last().text.toStdString(), HasSubstr(file.toStdString()));
-  EXPECT_TRUE(statusOf(file) == before);
-  EXPECT_GT(QFileInfo(other).size(), 0);
+  struct Case {
+    const char* name;
+    QString other;  // the name chosen after the refusal
+    std::function<void(const QString& other)> run;  // opens the dialog, then checks what the other name gave
+  } cases[] = {
+      {"the CTRC preview's save", dir->filePath(QStringLiteral("ctrc.prn")),
+       [](const QString& other) {
+         const kevra::textprint::PageSettings settings{36, 140, 6, 17};
+         kevra::textprint::PreviewDialog preview({kevra::textprint::Page{}}, settings, QStringLiteral("CTRC"));
+         preview.show();
+         preview.findChild<QPushButton*>(QStringLiteral("B_Salvar"))->click();
+         EXPECT_GT(QFileInfo(other).size(), 0);
+       }},
+      {"the report export's file", dir->filePath(QStringLiteral("relatorio.xlsx")),
+       [](const QString& other) {
+         TF_RelatorioExportar form;
+         form.show();
+         form.b_arquivo()->click();
+         EXPECT_EQ(form.caminho()->text(), other);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kevra::ui::ScriptedMessageBoxes boxes;
+    const QtQuestionsAnsweredNo questions;
+    bool stillOpen = false;
+    kevra::ui::whenModal([&](QWidget* dialog) {
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      name->setText(file);
+      QTest::keyClick(name, Qt::Key_Return);
+      stillOpen = dialog->isVisible();
+      name->setText(c.other);
+      QTest::keyClick(name, Qt::Key_Return);
+      if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();  // a fault fails, never waits
+    });
+    c.run(c.other);
+    EXPECT_TRUE(stillOpen) << "the save dialog closed on the database file";
+    EXPECT_EQ(questions.asked(), 0) << "Qt asked whether to replace the database file";
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_THAT(boxes.last().text.toStdString(), HasSubstr(file.toStdString()));
+    EXPECT_TRUE(statusOf(file) == before);
+  }
 }
 
 // The base forms keep a print dialog of their own (the printer set-up); both refuse a database
