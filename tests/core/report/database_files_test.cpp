@@ -18,6 +18,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/protected_files.h"
 #include "support/modal_test.h"
+#include "support/window_fit_check.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -208,10 +209,11 @@ TEST_F(DatabaseFiles, TheSaveDialogsRefuseThemBeforeAskingToReplaceAndStayOpen) 
   const Status before = statusOf(file);
   struct Case {
     const char* name;
-    QString other;  // the name chosen after the refusal
+    const char* screenshot;  // of the dialog left open by the refusal
+    QString other;           // the name chosen after the refusal
     std::function<void(const QString& other)> run;  // opens the dialog, then checks what the other name gave
   } cases[] = {
-      {"the CTRC preview's save", dir->filePath(QStringLiteral("ctrc.prn")),
+      {"the CTRC preview's save", "save_refused_ctrc.png", dir->filePath(QStringLiteral("ctrc.prn")),
        [](const QString& other) {
          const kevra::textprint::PageSettings settings{36, 140, 6, 17};
          kevra::textprint::PreviewDialog preview({kevra::textprint::Page{}}, settings, QStringLiteral("CTRC"));
@@ -219,7 +221,7 @@ TEST_F(DatabaseFiles, TheSaveDialogsRefuseThemBeforeAskingToReplaceAndStayOpen) 
          preview.findChild<QPushButton*>(QStringLiteral("B_Salvar"))->click();
          EXPECT_GT(QFileInfo(other).size(), 0);
        }},
-      {"the report export's file", dir->filePath(QStringLiteral("relatorio.xlsx")),
+      {"the report export's file", "save_refused_export.png", dir->filePath(QStringLiteral("relatorio.xlsx")),
        [](const QString& other) {
          TF_RelatorioExportar form;
          form.show();
@@ -238,6 +240,7 @@ TEST_F(DatabaseFiles, TheSaveDialogsRefuseThemBeforeAskingToReplaceAndStayOpen) 
       name->setText(file);
       QTest::keyClick(name, Qt::Key_Return);
       stillOpen = dialog->isVisible();
+      kevra::test::saveScreenshot(dialog, QString::fromLatin1(c.screenshot));
       name->setText(c.other);
       QTest::keyClick(name, Qt::Key_Return);
       if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();  // a fault fails, never waits
