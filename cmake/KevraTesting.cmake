@@ -27,24 +27,26 @@ function(kevra_add_test name)
   endif()
 endfunction()
 
+# _kevra_add_x11_variant(<x11 test> <suffix> <environment>): the X11 test once more, as
+# <name>_<suffix>, under the window manager with `environment` set as well.
+function(_kevra_add_x11_variant name suffix environment)
+  add_test(NAME ${name}_${suffix}
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run_under_wm.sh $<TARGET_FILE:${name}>)
+  set_tests_properties(${name}_${suffix} PROPERTIES
+    ENVIRONMENT "KEVRA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;${environment}"
+    TIMEOUT 600 LABELS x11)
+endfunction()
+
 # kevra_add_theme_variants(<x11 test>): the X11 test runs under the Fusion style, and once more
 # as <name>_gtk under the GTK platform theme (package qt6-gtk-platformtheme); KEVRA_TEST_THEME
 # tells the test which, for the names of its screenshots.
 function(kevra_add_theme_variants name)
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "QT_STYLE_OVERRIDE=Fusion;KEVRA_TEST_THEME=fusion")
-  add_test(NAME ${name}_gtk
-    COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run_under_wm.sh $<TARGET_FILE:${name}>)
-  set_tests_properties(${name}_gtk PROPERTIES
-    ENVIRONMENT "KEVRA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;QT_QPA_PLATFORMTHEME=gtk3;KEVRA_TEST_THEME=gtk"
-    TIMEOUT 600 LABELS x11)
+  _kevra_add_x11_variant(${name} gtk "QT_QPA_PLATFORMTHEME=gtk3;KEVRA_TEST_THEME=gtk")
 endfunction()
 
 # kevra_add_screen_variant(<x11 test> <WIDTHxHEIGHT>): the X11 test runs once more as
 # <name>_<size> on a virtual screen of that size (1024x600, a netbook's) instead of 1366 x 768.
 function(kevra_add_screen_variant name size)
-  add_test(NAME ${name}_${size}
-    COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run_under_wm.sh $<TARGET_FILE:${name}>)
-  set_tests_properties(${name}_${size} PROPERTIES
-    ENVIRONMENT "KEVRA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;KEVRA_TEST_SCREEN=${size}"
-    TIMEOUT 600 LABELS x11)
+  _kevra_add_x11_variant(${name} ${size} "KEVRA_TEST_SCREEN=${size}")
 endfunction()

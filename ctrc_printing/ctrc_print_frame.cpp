@@ -45,16 +45,13 @@ QString tipoPagamentoCtrc(const QVariant& sequencialNotaFrete) {
 
 void imprimeCtrcs(void* formVariable, int linhas, const LayoutCtrc& layout) {
   auto* const variavel = static_cast<TF_Fretes_CTRC**>(formVariable);
-  if (!variavel || !*variavel)
-    throw std::invalid_argument(
-        QCoreApplication::translate("kevra::ctrc", "Formulário de CTRC não informado.")
-            .toStdString());
+  const auto semFormulario = [] {
+    return QCoreApplication::translate("kevra::ctrc", "Formulário de CTRC não informado.").toStdString();
+  };
+  if (!variavel || !*variavel) throw std::invalid_argument(semFormulario());
   // The host's variable is read at every use: it may change while the preview runs.
-  const auto form = [variavel]() -> TF_Fretes_CTRC& {
-    if (!*variavel)
-      throw std::logic_error(
-          QCoreApplication::translate("kevra::ctrc", "Formulário de CTRC não informado.")
-              .toStdString());
+  const auto form = [variavel, semFormulario]() -> TF_Fretes_CTRC& {
+    if (!*variavel) throw std::logic_error(semFormulario());
     return **variavel;
   };
 

@@ -9,11 +9,10 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 
-namespace kevra::host {
-namespace {
-
 // The host's texts are in the language it speaks (useHostLanguage), on the database's own opening
 // thread too: translation is safe there.
+namespace kevra::host {
+namespace {
 
 void run(kevra::db::Session& session, const QString& sql, std::vector<kevra::db::BoundValue> params) {
   const kevra::db::ExecResult r = session.dialect()->execute(session.database(), sql, params);

@@ -168,20 +168,30 @@ QString waitText(const QLocale& locale, std::chrono::steady_clock::duration wait
   return locale.toString(s, 'f', 0);
 }
 
+// The first line of the busy texts: Oracle's code for a lock that could not be had in time.
+QString busyHead() {
+  return QLatin1String(db::kBusyCode) +
+         QStringLiteral(": resource busy and acquire with NOWAIT specified or timeout expired\n");
+}
+
+// The start of a statement as the lock texts quote it.
+QString statementHead(const QString& sql) {
+  QString head = sql.simplified();
+  if (head.size() > 90) head = head.left(87) + QStringLiteral("...");
+  return head;
+}
+
 // A wait for another session's lock ran out: Oracle's code (db::kBusyCode), then in the user's
 // language (the translator that the plug-in's language installs) that the database is busy, how
 // long it waited and the statement that waited.
 QString busyMessage(const ConnectionState& state, const QString& sql) {
-  QString head = sql.simplified();
-  if (head.size() > 90) head = head.left(87) + QStringLiteral("...");
   const QLocale locale(QCoreApplication::translate("kevra::erpdb::OracleDialect", "pt_BR",
                                                    "The locale whose number format the busy message uses."));
-  return QLatin1String(db::kBusyCode) +
-         QStringLiteral(": resource busy and acquire with NOWAIT specified or timeout expired\n") +
+  return busyHead() +
          QCoreApplication::translate("kevra::erpdb::OracleDialect",
                                      "Banco de dados ocupado por outra sessão: a espera de %1 s terminou sem que "
                                      "fosse possível executar \"%2\".")
-             .arg(waitText(locale, state.waited), head);
+             .arg(waitText(locale, state.waited), statementHead(sql));
 }
 
 // A transaction's write that found the file changed since the transaction read it (a stale
@@ -190,13 +200,11 @@ QString busyMessage(const ConnectionState& state, const QString& sql) {
 // so none is made: Oracle's code for a transaction that cannot go on from what it read, then in
 // the user's language that the data changed and the transaction has to be run again.
 QString staleSnapshotMessage(const QString& sql) {
-  QString head = sql.simplified();
-  if (head.size() > 90) head = head.left(87) + QStringLiteral("...");
   return QStringLiteral("ORA-08177: can't serialize access for this transaction\n") +
          QCoreApplication::translate("kevra::erpdb::OracleDialect",
                                      "Os dados lidos pela transação foram alterados por outra sessão antes que "
                                      "\"%1\" pudesse gravar: desfaça a transação e execute-a de novo.")
-             .arg(head);
+             .arg(statementHead(sql));
 }
 
 // The text of a statement that failed on another session's lock or write: a stale snapshot
@@ -1261,9 +1269,8 @@ bool create(const QString& mainPath, const std::optional<QString>& seedUser, boo
   WriteLock lock(writeLockFile(mainPath));
   if (!lock.acquire(WriteLock::Clock::now() + creationWait())) {
     const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    throw DatabaseError(QLatin1String(db::kBusyCode) +
-                        QStringLiteral(": resource busy and acquire with NOWAIT specified or timeout expired\n"
-                                       "O banco de dados %1 está sendo criado por outra sessão: a espera de %2 s "
+    throw DatabaseError(busyHead() +
+                        QStringLiteral("O banco de dados %1 está sendo criado por outra sessão: a espera de %2 s "
                                        "terminou antes que ela o terminasse.")
                             .arg(mainPath, waitText(locale, lock.lastWait())));
   }

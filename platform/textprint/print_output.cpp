@@ -19,15 +19,14 @@ namespace {
 void writeFile(const QByteArray& bytes, const QString& path, int copies) {
   kevra::ui::refuseProtectedFile(path);
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
+  const auto failed = [&] {
     fail(QCoreApplication::translate("kevra::textprint",
                                      "Não foi possível gravar a impressão em \"%1\": %2")
              .arg(path, file.errorString()));
+  };
+  if (!file.open(QIODevice::WriteOnly)) failed();
   for (int copy = 0; copy < copies; ++copy) file.write(bytes);
-  if (!file.commit())
-    fail(QCoreApplication::translate("kevra::textprint",
-                                     "Não foi possível gravar a impressão em \"%1\": %2")
-             .arg(path, file.errorString()));
+  if (!file.commit()) failed();
 }
 
 void sendToCups(const QByteArray& bytes, const QString& queue, const QString& title, int copies) {

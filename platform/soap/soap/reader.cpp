@@ -530,26 +530,16 @@ class IdIndex {
   }
   // The element of id `key` (at `where` in `r`), or the one already there of the same id.
   std::uint32_t insert(const Recording& r, Recording::Range where, std::string_view key, std::uint32_t node) {
-    const std::uint64_t h = hash(key);
-    const std::uint32_t tag = static_cast<std::uint32_t>(h >> 32) | 1;
-    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
-      Slot& s = slots_[i];
-      if (s.tag == 0) {
-        s = {tag, node, where};
-        return node;
-      }
-      if (s.tag == tag && sameText(r.at(s.key), key)) return s.node;
-    }
+    std::uint32_t tag = 0;
+    Slot& s = slots_[slotOf(r, key, tag)];
+    if (s.tag == 0) s = {tag, node, where};
+    return s.node;
   }
   std::uint32_t find(const Recording& r, std::string_view key) const {
     if (slots_.empty()) return kNone;
-    const std::uint64_t h = hash(key);
-    const std::uint32_t tag = static_cast<std::uint32_t>(h >> 32) | 1;
-    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
-      const Slot& s = slots_[i];
-      if (s.tag == 0) return kNone;
-      if (s.tag == tag && sameText(r.at(s.key), key)) return s.node;
-    }
+    std::uint32_t tag = 0;
+    const Slot& s = slots_[slotOf(r, key, tag)];
+    return s.tag == 0 ? kNone : s.node;
   }
 
  private:
@@ -587,6 +577,16 @@ class IdIndex {
     h = (h ^ (h >> 29)) * 0x94D049BB133111EBull;
     return h ^ (h >> 32);
   }
+  // The slot of `key`, or the empty one where it would go; `tag` its hash tag.
+  std::size_t slotOf(const Recording& r, std::string_view key, std::uint32_t& tag) const {
+    const std::uint64_t h = hash(key);
+    tag = static_cast<std::uint32_t>(h >> 32) | 1;
+    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.tag == 0 || (s.tag == tag && sameText(r.at(s.key), key))) return i;
+    }
+  }
+
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
 };
