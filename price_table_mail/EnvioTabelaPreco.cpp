@@ -35,6 +35,7 @@
 #include "platform/ui/message_box.h"
 #include "price_table_mail/TF_CheckTabelaPrecoEmail.h"
 #include "price_table_mail/TF_RTabelaPrecoEmail.h"
+#include "platform/ui/application.h"
 #include "ui_TF_RTabelaPrecoEmail.h"
 
 using kevra::db::Query;
@@ -149,6 +150,8 @@ QString TF_RTabelaPrecoEmail::nomeAnexo(const QString& razaoSocial) {
 }
 
 void TF_RTabelaPrecoEmail::B_EnviaClick(QObject*) {
+  // The send turns the event loop between agents, and ends in the results dialog.
+  const kevra::ui::Running running(this);
   CarregaFiltrosClausulaIn();
   EnviaTabelasPorEmail();
 }

@@ -48,6 +48,7 @@ void AbreTabelaPrecoEmail(QDialog* form, bool modal) {
     kevra::ui::MessageBox::warning(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
     return;
   }
+  const kevra::ui::Running running(form);
   form->exec();
 }
 

@@ -25,6 +25,7 @@
 #include "platform/report/Render.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/own_icons.h"
 #include "ui_TF_RTabelaPrecoEmail.h"
 
 using kevra::db::Query;
@@ -54,7 +55,7 @@ class EditorCodigo : public QStyledItemDelegate {
     abrindo_(index.row());
     auto* e = new QLineEdit(parent);
     e->setObjectName(QStringLiteral("DTVCodicaoPagamentoCODIGOEditor"));
-    QAction* botao = e->addAction(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+    QAction* botao = e->addAction(kevra::ui::ownStandardIcon(parent, QStyle::SP_FileDialogContentsView),
                                   QLineEdit::TrailingPosition);
     botao->setObjectName(QStringLiteral("DTVCodicaoPagamentoCODIGOButton"));
     botao->setToolTip(QStringLiteral("F3"));

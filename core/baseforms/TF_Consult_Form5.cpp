@@ -13,6 +13,7 @@
 #include "platform/report/Render.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/ui/own_icons.h"
 #include "ui_TF_Consult_Form5.h"
 
 using kevra::ui::guarded;
@@ -25,8 +26,8 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget* parent)
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
   B_Sair()->setToolTip(tr("Fechar a janela"));
   for (QToolButton* b : {ui_->B_Localiza, ui_->b_detalhe, ui_->b_imprime, ui_->b_grafico})
-    b->setIcon(style()->standardIcon(b == ui_->B_Localiza ? QStyle::SP_FileDialogContentsView
-                                                          : QStyle::SP_FileDialogDetailedView));
+    b->setIcon(kevra::ui::ownStandardIcon(this, b == ui_->B_Localiza ? QStyle::SP_FileDialogContentsView
+                                                                      : QStyle::SP_FileDialogDetailedView));
   connect(ui_->B_Localiza, &QToolButton::clicked, this,
           guarded(this, &TF_Consult_Form5::B_LocalizaClick));
 }

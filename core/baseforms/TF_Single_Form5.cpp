@@ -9,6 +9,7 @@
 #include <QTextEdit>
 
 #include "platform/ui/application.h"
+#include "platform/ui/own_icons.h"
 #include "ui_TF_Single_Form5.h"
 
 using kevra::ui::guarded;
@@ -24,7 +25,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent)
   QPalette texto = palette();
   texto.setColor(QPalette::WindowText, Qt::black);
   setPalette(texto);
-  ui_->B_Sair->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+  ui_->B_Sair->setIcon(kevra::ui::ownStandardIcon(this, QStyle::SP_DialogCloseButton));
 
   popupMenu3_ = new QMenu(this);
   popupMenu3_->setObjectName(QStringLiteral("PopupMenu3"));

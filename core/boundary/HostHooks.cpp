@@ -1,10 +1,13 @@
 #include "core/boundary/HostHooks.h"
 
+#include "core/boundary/LoadUnits.h"
+#include "core/boundary/P52816_TK40377.h"
 #include "core/boundary/SharedInstances.h"
 #include "core/datamodule/U_Datamodule_Library.h"
 #include "platform/i18n/language_dispatcher.h"
 #include "platform/ui/application.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/ui/own_icons.h"
 #include "platform/ui/protected_files.h"
 #include "platform/ui/window_placement.h"
 
@@ -16,8 +19,12 @@
 #include <cstddef>
 
 // The library's Qt resources: the translation catalogues and the embedded database's scripts.
-// Their static objects register them at load and take them out when the library's statics go;
-// the unload takes them out first, so that no later step of it finds them.
+// Registering twice is harmless (Qt keeps one), so the embedded database's own registration on
+// its first read finds them in place.
+static void initLibraryResources() {
+  Q_INIT_RESOURCE(kevra_translations);
+  Q_INIT_RESOURCE(erpdb);
+}
 static void cleanupLibraryResources() {
   Q_CLEANUP_RESOURCE(kevra_translations);
   Q_CLEANUP_RESOURCE(erpdb);
@@ -28,21 +35,33 @@ namespace {
 
 bool postRoutineInstalled = false;
 
-// The application object frees what it still owns while the QApplication is still alive: at the
-// QApplication's destruction when the host ends with the library still loaded, or at unload.
-void freeApplicationObjects() { kevra::ui::Application::instance().freeOwned(); }
+// Qt calls its post routines at the start of the QApplication's destruction, while the
+// application still stands; it forgets each one once called.
+void atApplicationEnd() {
+  postRoutineInstalled = false;
+  encerraComAAplicacao();
+}
 
+void installPostRoutine() {
+  if (postRoutineInstalled) return;
+  qAddPostRoutine(&atApplicationEnd);
+  postRoutineInstalled = true;
+}
+
+void removePostRoutine() {
+  if (!postRoutineInstalled) return;
+  qRemovePostRoutine(&atApplicationEnd);
+  postRoutineInstalled = false;
+}
+
+bool postRoutineInPlace() { return postRoutineInstalled; }
+
+// Freed while a QApplication stands; once it has ended its windows went with it.
 void releaseApplicationObjects() {
-  if (postRoutineInstalled) {
-    qRemovePostRoutine(&freeApplicationObjects);
-    postRoutineInstalled = false;
-  }
-  if (QCoreApplication::instance()) freeApplicationObjects();
+  if (QCoreApplication::instance()) liberaJanelasDaAplicacao();
 }
 
-bool applicationObjectsInPlace() {
-  return postRoutineInstalled || kevra::ui::Application::instance().ownedCount() > 0;
-}
+bool applicationObjectsInPlace() { return kevra::ui::Application::instance().ownedCount() > 0; }
 
 void removeSessionTranslators() {
   if (DataModule_Library) DataModule_Library->siLangDispatcher_Main().removeTranslators();
@@ -51,6 +70,11 @@ void removeSessionTranslators() {
 bool sessionTranslatorsInPlace() {
   return DataModule_Library && DataModule_Library->siLangDispatcher_Main().hasInstalledTranslators();
 }
+
+void clearExceptionHandler() { kevra::ui::Application::instance().clearExceptionHandler(); }
+bool exceptionHandlerInPlace() { return kevra::ui::Application::instance().hasExceptionHandler(); }
+
+bool ownIconRendersInPlace() { return kevra::ui::ownIconRendersInCache() > 0; }
 
 // Qt's font cache keeps the font descriptions it has seen, the family names the plug-in's forms
 // and pages asked for among them, whose text may lie in the library: it starts afresh (fonts in
@@ -63,44 +87,67 @@ void clearFontCache() {
 
 struct HostHook {
   const char* what;
-  HostHookEnd end;
-  void (*undo)();
+  HostHookStart start;
+  void (*install)();  // null where the entry goes in at the place its start names
+  void (*undo)();     // takes it out; doing nothing when it is not in place
   bool (*inPlace)();  // null where the process cannot tell
+  HostHookEnd end;
 };
 
-// In the order the undos must not run: each entry is taken out before those above it (the
-// windows before the icon provider their file models use, the font cache once no window is
-// left). No Qt meta-type of the library's own is among them: the library registers none (its
-// models hand alignments over as int), since Qt cannot take one out again.
+// In the order of installing; the undos run the other way, so that each entry comes out before
+// those above it (the session's translators before the data module that holds them, the windows
+// before the icon provider their file models use, the font cache once no window is left). No Qt
+// meta-type of the library's own is among them: the library registers none (its models hand
+// alignments over as int), since Qt cannot take one out again.
 constexpr HostHook kHostHooks[] = {
-    {"Qt resources of the library", HostHookEnd::Unload, &cleanupLibraryResources, nullptr},
-    {"font descriptions in Qt's font cache", HostHookEnd::Unload, &clearFontCache, nullptr},
-    {"icon provider of the file dialogs", HostHookEnd::Unload, &kevra::ui::releaseNameOnlyIconProvider,
-     &kevra::ui::nameOnlyIconProviderExists},
-    {"windows of the application object and the post routine that frees them", HostHookEnd::Unload,
-     &releaseApplicationObjects, &applicationObjectsInPlace},
-    {"window placement filter on the application", HostHookEnd::LibExit, &kevra::ui::removeWindowPlacement,
-     &kevra::ui::windowPlacementInstalled},
-    {"file dialog guard on the application", HostHookEnd::LibExit, &kevra::ui::removeFileDialogGuard,
-     &kevra::ui::fileDialogGuardInstalled},
-    {"translators of the session's language", HostHookEnd::LibExit, &removeSessionTranslators,
-     &sessionTranslatorsInPlace},
-    {"protected files source (the session's database files)", HostHookEnd::LibExit,
-     &kevra::ui::clearProtectedFilesSource, &kevra::ui::hasProtectedFilesSource},
+    {"Qt resources of the library", HostHookStart::Load, &initLibraryResources, &cleanupLibraryResources,
+     nullptr, HostHookEnd::Unload},
+    {"load-time units (SOAP contracts, JSON column map, inconsistency report)", HostHookStart::Load,
+     &initializeLoadUnits, &finalizeLoadUnits, nullptr, HostHookEnd::Unload},
+    // Installed by the first window that asks Qt for a font.
+    {"font descriptions in Qt's font cache", HostHookStart::OnUse, nullptr, &clearFontCache, nullptr,
+     HostHookEnd::Unload},
+    // Installed by each of the library's icons as it renders (own_icons.h); an icon takes its
+    // renders out as it goes, this takes out what is left.
+    {"renders of the library's icons in Qt's pixmap cache", HostHookStart::OnUse, nullptr,
+     &kevra::ui::releaseOwnIconRenders, &ownIconRendersInPlace, HostHookEnd::Application},
+    // Made by the first file dialog of the library's.
+    {"icon provider of the file dialogs", HostHookStart::OnUse, nullptr, &kevra::ui::releaseNameOnlyIconProvider,
+     &kevra::ui::nameOnlyIconProviderExists, HostHookEnd::Application},
+    {"post routine that releases the library when the QApplication ends", HostHookStart::MainBlock,
+     &installPostRoutine, &removePostRoutine, &postRoutineInPlace, HostHookEnd::Application},
+    // Created by the main block (below) and the feature exports.
+    {"windows of the application object", HostHookStart::MainBlock, nullptr, &releaseApplicationObjects,
+     &applicationObjectsInPlace, HostHookEnd::Application},
+    {"window placement filter on the application", HostHookStart::MainBlock, &kevra::ui::installWindowPlacement,
+     &kevra::ui::removeWindowPlacement, &kevra::ui::windowPlacementInstalled, HostHookEnd::LibExit},
+    {"file dialog guard on the application", HostHookStart::MainBlock, &kevra::ui::installFileDialogGuard,
+     &kevra::ui::removeFileDialogGuard, &kevra::ui::fileDialogGuardInstalled, HostHookEnd::LibExit},
+    {"shared instances (lookup dialogs, error dialog, data module)", HostHookStart::MainBlock,
+     &criaInstanciasCompartilhadas, &liberaInstanciasCompartilhadas, &instanciasCompartilhadasExistem,
+     HostHookEnd::LibExit},
+    // DBSync, step 2.
+    {"error dialog as the exception handler", HostHookStart::Session, nullptr, &clearExceptionHandler,
+     &exceptionHandlerInPlace, HostHookEnd::LibExit},
+    // DBSync, step 9.
+    {"translators of the session's language", HostHookStart::Session, nullptr, &removeSessionTranslators,
+     &sessionTranslatorsInPlace, HostHookEnd::LibExit},
+    // DBSync, once the host's handle is adopted again.
+    {"protected files source (the session's database files)", HostHookStart::Session, nullptr,
+     &kevra::ui::clearProtectedFilesSource, &kevra::ui::hasProtectedFilesSource, HostHookEnd::LibExit},
 };
 
 }  // namespace
 
-void hookApplicationObjectsRelease() {
-  if (postRoutineInstalled) return;
-  qAddPostRoutine(&freeApplicationObjects);
-  postRoutineInstalled = true;
+void installHostHooks(HostHookStart start) {
+  for (const HostHook& hook : kHostHooks)
+    if (hook.start == start && hook.install) hook.install();
 }
 
 void undoHostHooks(HostHookEnd end) {
   for (std::size_t i = std::size(kHostHooks); i-- > 0;) {
     const HostHook& hook = kHostHooks[i];
-    if (end == HostHookEnd::Unload || hook.end == end) hook.undo();
+    if (hook.end <= end) hook.undo();
   }
 }
 

@@ -1,23 +1,36 @@
 #pragma once
 // What the plug-in puts into its host's process while it is loaded (into the shared
-// QApplication and Qt's process-wide registries), in one list, each entry with its undo. LibExit
-// takes out what belongs to the session; the unload takes out everything, so that nothing in the
-// host points into the library's code or data once it is unmapped.
+// QApplication and Qt's process-wide registries and caches), in one list of pairs: each entry
+// holds its install beside its undo. The load and the main block walk the list to install what
+// is theirs; what the session or the plug-in's use installs (DBSync, the file dialogs, the
+// icons' renders) is installed there and named in the list with its undo. LibExit takes out what
+// belongs to the session, the end of the host's QApplication what lives in it, the unload
+// everything, so that nothing in the host points into the library's code or data once it is
+// unmapped.
 #include <QStringList>
 
 namespace kevra::core {
 
-enum class HostHookEnd {
-  LibExit,  // taken out by LibExit, and by the unload for a host that never called it
-  Unload,   // stays until the library unloads (the windows left to the application object)
+// When an entry goes in.
+enum class HostHookStart {
+  Load,       // the library's load, before the main block
+  MainBlock,  // InicializaBiblioteca
+  Session,    // DBSync, at the step named in the entry
+  OnUse,      // the plug-in's use of its windows, lazily
 };
 
-// The main block's entry: the post routine that frees the application object's windows when the
-// QApplication ends before the library unloads.
-void hookApplicationObjectsRelease();
+// When an entry comes out at the latest; each end also takes out the entries of the ends before
+// it.
+enum class HostHookEnd {
+  LibExit,      // LibExit (for a host that never calls it, the end of its QApplication, or the unload)
+  Application,  // the end of the host's QApplication, or the unload
+  Unload,       // the unload
+};
 
-// Takes out, newest entry first, every entry whose end is `end` (LibExit), or every entry
-// (Unload).
+// Runs, in the list's order, the install of every entry that starts at `start` and has one.
+void installHostHooks(HostHookStart start);
+
+// Takes out, newest entry first, every entry whose end is `end` or before it.
 void undoHostHooks(HostHookEnd end);
 
 // What of the list is in the host's process now, by name (entries that cannot tell are left

@@ -2,7 +2,6 @@
 
 #include "core/boundary/FormatSettings.h"
 #include "core/boundary/HostHooks.h"
-#include "core/boundary/LoadUnits.h"
 #include "core/boundary/SharedInstances.h"
 #include "core/datamodule/U_Datamodule_Library.h"
 #include "core/erro/TF_Erro.h"
@@ -14,9 +13,8 @@
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 #include "platform/ui/application.h"
-#include "platform/ui/file_dialogs.h"
+#include "platform/ui/own_windows.h"
 #include "platform/ui/protected_files.h"
-#include "platform/ui/window_placement.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -24,10 +22,6 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QWidget>
-
-#include <dlfcn.h>
-#include <sys/auxv.h>
-#include <unwind.h>
 
 #include <cstdint>
 #include <stdexcept>
@@ -64,61 +58,61 @@ QStringList databaseFilesOf(const kevra::db::Session& session) {
   return files;
 }
 
-// Whether code of this library runs further down the stack than the export that asks: one of
-// its windows' modal loops (or a long task's event processing) in which the host's timer or
-// event handler has called that export. From the top, the unwinder's own frames come first, then
-// the library's that lead from the host into the asking export; past them, any other frame of the
-// library's is such a loop.
-bool libraryRunsBelow() {
-  Dl_info self{};
-  if (dladdr(reinterpret_cast<void*>(&libraryRunsBelow), &self) == 0) return false;
-  // Linked into a program (its tests) rather than loaded, the program's frames are all ours.
-  Dl_info program{};
-  if (dladdr(reinterpret_cast<void*>(getauxval(AT_PHDR)), &program) != 0 && program.dli_fbase == self.dli_fbase)
-    return false;
-  struct Walk {
-    const void* library;
-    enum { BeforeTheExport, InTheExport, BelowTheExport } where = BeforeTheExport;
-    bool found = false;
-  } walk{self.dli_fbase};
-  _Unwind_Backtrace(
-      [](_Unwind_Context* context, void* argument) -> _Unwind_Reason_Code {
-        auto& w = *static_cast<Walk*>(argument);
-        const std::uintptr_t ip = _Unwind_GetIP(context);
-        if (ip == 0) return _URC_END_OF_STACK;
-        Dl_info frame{};
-        // ip - 1: the call instruction, not the one after it (which may start another function).
-        const bool ours = dladdr(reinterpret_cast<void*>(ip - 1), &frame) != 0 && frame.dli_fbase == w.library;
-        if (ours && w.where == Walk::BeforeTheExport) {
-          w.where = Walk::InTheExport;
-        } else if (!ours && w.where == Walk::InTheExport) {
-          w.where = Walk::BelowTheExport;
-        } else if (ours && w.where == Walk::BelowTheExport) {
-          w.found = true;
-          return _URC_END_OF_STACK;
-        }
-        return _URC_NO_REASON;
-      },
-      &walk);
-  return walk.found;
+// The text of a refusal, or of a failure, of LibExit goes where the library's other warnings go:
+// Qt's message handler, the host's if it installed one.
+void avisa(const QString& texto) { qWarning("kevra: %s", qUtf8Printable(texto)); }
+
+// The window a refused LibExit names: the newest of the library's own loops that runs with one,
+// else the active modal window where it is the library's (a dialog of Qt's that one of the
+// library's tasks opened); never a window of the host's.
+QString janelaEmUso() {
+  const QWidget* janela = kevra::ui::Running::innermostWindow();
+  if (!janela) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && kevra::ui::isOwnWindow(modal)) janela = modal;
+  }
+  return janela ? janela->windowTitle().trimmed() : QString();
 }
 
-// The refusal of a LibExit that comes while the library still runs (libraryRunsBelow).
-[[noreturn]] void recusaLibExitEmUso() {
-  const QWidget* modal = QApplication::activeModalWidget();
-  const QString janela = modal ? modal->windowTitle().trimmed() : QString();
-  const QString texto =
-      janela.isEmpty()
-          ? QCoreApplication::translate(
-                "kevra::core",
-                "LibExit: a biblioteca P52816_TK40377 ainda está em uso: uma de suas janelas ou tarefas "
-                "não terminou. Nada foi liberado; chame LibExit de novo quando ela terminar.")
-          : QCoreApplication::translate(
-                "kevra::core",
-                "LibExit: a biblioteca P52816_TK40377 ainda está em uso: a janela \"%1\" está aberta. "
-                "Nada foi liberado; chame LibExit de novo depois de fechá-la.")
-                .arg(janela);
-  throw std::runtime_error(texto.toStdString());
+QString textoEmUso() {
+  const QString janela = janelaEmUso();
+  return janela.isEmpty()
+             ? QCoreApplication::translate(
+                   "kevra::core",
+                   "LibExit: a biblioteca P52816_TK40377 ainda está em uso: uma de suas janelas ou tarefas "
+                   "não terminou. Nada foi liberado; chame LibExit de novo quando ela terminar.")
+             : QCoreApplication::translate(
+                   "kevra::core",
+                   "LibExit: a biblioteca P52816_TK40377 ainda está em uso: a janela \"%1\" está aberta. "
+                   "Nada foi liberado; chame LibExit de novo depois de fechá-la.")
+                   .arg(janela);
+}
+
+QString textoOutraThread(const char* exportName) {
+  return QCoreApplication::translate("kevra::core",
+                                     "%1: chamada fora da thread da QApplication do host. A biblioteca "
+                                     "P52816_TK40377 só atende na thread da interface; nada foi feito.")
+      .arg(QLatin1String(exportName));
+}
+
+QString textoLiberada(const char* exportName) {
+  return QCoreApplication::translate("kevra::core", "%1: a biblioteca P52816_TK40377 já foi finalizada por LibExit.")
+      .arg(QLatin1String(exportName));
+}
+
+QString textoAplicacaoEncerrada(const char* exportName) {
+  return QCoreApplication::translate("kevra::core",
+                                     "%1: a QApplication do host terminou, e com ela a biblioteca "
+                                     "P52816_TK40377; ela não pode mais ser usada.")
+      .arg(QLatin1String(exportName));
+}
+
+// What a window of the library's left open after LibExit answers in place of any failure: its
+// data module and dialogs are gone.
+QString textoJanelaAposLibExit() {
+  return QCoreApplication::translate("kevra::core",
+                                     "A biblioteca P52816_TK40377 já foi finalizada por LibExit: esta janela "
+                                     "não pode mais ser usada. Feche-a.");
 }
 
 template <class T>
@@ -130,21 +124,40 @@ void freeInstance(T*& variable) {
 
 }  // namespace
 
-EstadoBiblioteca estadoBiblioteca() { return estado; }
-
-void InicializaBiblioteca() {
+void criaInstanciasCompartilhadas() {
   auto& app = kevra::ui::Application::instance();
-  hookApplicationObjectsRelease();
-  // The plug-in's own windows fit the user's screen whatever host shows them, and its dialogs
-  // never open the files they list.
-  kevra::ui::installWindowPlacement();
-  kevra::ui::installFileDialogGuard();
   F_PesquisaGlobal = app.create<TF_PesquisaGlobal>();
   F_PesquisaGlobal2 = app.create<TF_PesquisaGlobal2>();
   F_PesquisaGlobal5 = app.create<TF_PesquisaGlobal5>();
   F_PesquisaGlobal5Report = app.create<TF_PesquisaGlobal5Report>();
   F_Erro = app.create<TF_Erro>();
   DataModule_Library = TDataModule_Library::create();
+}
+
+void liberaInstanciasCompartilhadas() {
+  freeInstance(F_PesquisaGlobal);
+  freeInstance(F_PesquisaGlobal2);
+  freeInstance(F_PesquisaGlobal5);
+  freeInstance(F_Erro);
+  freeInstance(DataModule_Library);
+}
+
+bool instanciasCompartilhadasExistem() {
+  return F_PesquisaGlobal || F_PesquisaGlobal2 || F_PesquisaGlobal5 || F_Erro || DataModule_Library;
+}
+
+void liberaJanelasDaAplicacao() {
+  F_PesquisaGlobal5Report = nullptr;
+  kevra::ui::Application::instance().freeOwned();
+}
+
+EstadoBiblioteca estadoBiblioteca() { return estado; }
+
+void InicializaBiblioteca() {
+  kevra::ui::Application::instance().setFinishedText(QString());
+  // The post routine, the plug-in's own window rules (its windows fit the user's screen whatever
+  // host shows them, and its dialogs never open the files they list), and the shared instances.
+  installHostHooks(HostHookStart::MainBlock);
   resetFormatSettings();
   formatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
   publishFormatSettings();
@@ -153,8 +166,8 @@ void InicializaBiblioteca() {
 
 void carregaBiblioteca() noexcept {
   try {
-    initializeLoadUnits();
-    if (hasWidgetApplication()) InicializaBiblioteca();
+    installHostHooks(HostHookStart::Load);
+    if (hasWidgetApplication() && kevra::ui::onApplicationThread()) InicializaBiblioteca();
   } catch (const std::exception& e) {
     falhaNaCarga = e.what();
   } catch (...) {
@@ -165,19 +178,32 @@ void carregaBiblioteca() noexcept {
 void descarregaBiblioteca() noexcept {
   try {
     undoHostHooks(HostHookEnd::Unload);
-    finalizeLoadUnits();
   } catch (...) {
     // Nothing may escape into the host's unload.
   }
 }
 
+void encerraComAAplicacao() noexcept {
+  try {
+    if (estado == EstadoBiblioteca::Carregada || estado == EstadoBiblioteca::Liberada)
+      estado = EstadoBiblioteca::AplicacaoEncerrada;
+    undoHostHooks(HostHookEnd::Application);
+  } catch (const std::exception& e) {
+    avisa(QString::fromUtf8(e.what()));
+  } catch (...) {
+    // Nothing may escape into the QApplication's destruction.
+  }
+}
+
 void exigeBibliotecaAtiva(const char* exportName) {
+  if (QCoreApplication::instance() && !kevra::ui::onApplicationThread())
+    throw std::runtime_error(textoOutraThread(exportName).toStdString());
   if (!falhaNaCarga.empty())
     throw std::runtime_error(std::string("A biblioteca P52816_TK40377 não foi carregada: ") +
                              falhaNaCarga);
-  if (estado == EstadoBiblioteca::Liberada)
-    throw std::runtime_error(std::string(exportName) +
-                             ": a biblioteca P52816_TK40377 já foi finalizada por LibExit.");
+  if (estado == EstadoBiblioteca::AplicacaoEncerrada)
+    throw std::runtime_error(textoAplicacaoEncerrada(exportName).toStdString());
+  if (estado == EstadoBiblioteca::Liberada) throw std::runtime_error(textoLiberada(exportName).toStdString());
   if (estado == EstadoBiblioteca::Descarregada) {
     if (!hasWidgetApplication())
       throw std::runtime_error(std::string(exportName) +
@@ -217,18 +243,33 @@ void DBSync(kevra::db::Session* hostHandle) {
   DataModule_Library->siLangDispatcher_Main().setActiveLanguage(language);
 }
 
-int LibExit() {
-  // Freeing the dialogs under a loop that still runs in one of them would pull them from under
-  // it: the host hears so, and calls again once the loop has returned.
-  if (estado == EstadoBiblioteca::Carregada && libraryRunsBelow()) recusaLibExitEmUso();
-  freeInstance(F_PesquisaGlobal);
-  freeInstance(F_PesquisaGlobal2);
-  freeInstance(F_PesquisaGlobal5);
-  freeInstance(F_Erro);
-  freeInstance(DataModule_Library);
-  undoHostHooks(HostHookEnd::LibExit);
-  if (estado == EstadoBiblioteca::Carregada) estado = EstadoBiblioteca::Liberada;
-  return 0;
+std::int32_t LibExit() noexcept {
+  try {
+    // Everything went with the host's QApplication; before the main block there is nothing.
+    if (estado == EstadoBiblioteca::AplicacaoEncerrada || estado == EstadoBiblioteca::Descarregada)
+      return LibExitLiberada;
+    if (!kevra::ui::onApplicationThread()) {
+      avisa(textoOutraThread("LibExit"));
+      return LibExitOutraThread;
+    }
+    // Freeing the dialogs under a loop that still runs in one of them would pull them from under
+    // it: the host hears so, and calls again once the loop has returned.
+    if (estado == EstadoBiblioteca::Carregada && kevra::ui::Running::any()) {
+      avisa(textoEmUso());
+      return LibExitEmUso;
+    }
+    // Said in the session's language, before its translators go.
+    const QString depois = textoJanelaAposLibExit();
+    undoHostHooks(HostHookEnd::LibExit);
+    estado = EstadoBiblioteca::Liberada;
+    kevra::ui::Application::instance().setFinishedText(depois);
+    return LibExitLiberada;
+  } catch (const std::exception& e) {
+    avisa(QStringLiteral("LibExit: ") + QString::fromUtf8(e.what()));
+  } catch (...) {
+    avisa(QStringLiteral("LibExit: erro desconhecido."));
+  }
+  return LibExitFalhou;
 }
 
 }  // namespace kevra::core

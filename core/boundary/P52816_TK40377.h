@@ -4,6 +4,8 @@
 // table itself (plugin/P52816_TK40377.cpp) forwards to these.
 #include <QString>
 
+#include <cstdint>
+
 namespace kevra::db {
 class Session;
 }
@@ -12,38 +14,55 @@ namespace kevra::core {
 
 // Where the library stands in its life.
 enum class EstadoBiblioteca {
-  Descarregada,  // the main block has not run (no QApplication at load, or not loaded yet)
-  Carregada,     // shared instances exist; DBSync may or may not have run
-  Liberada,      // LibExit has freed the shared instances
+  Descarregada,        // the main block has not run (no QApplication at load, or not loaded yet)
+  Carregada,           // shared instances exist; DBSync may or may not have run
+  Liberada,            // LibExit has freed the shared instances
+  AplicacaoEncerrada,  // the host's QApplication has ended: everything of the library's went with it
 };
 EstadoBiblioteca estadoBiblioteca();
 
-// Library load: the load-time units in their order, then the main block when a QApplication
-// exists (otherwise the main block runs on the first export). Never throws: a failure is kept
-// and raised by the next export.
+// What LibExit returns to the host. Only 0 says that the library is released and may be
+// unloaded; any other value says that nothing was freed and why (its text goes to Qt's warnings,
+// where the library's other warnings go).
+enum ResultadoLibExit : std::int32_t {
+  LibExitLiberada = 0,     // released now, or nothing was left to release
+  LibExitEmUso = 1,        // one of the library's loops or long tasks still runs: call again after it
+  LibExitOutraThread = 2,  // called on a thread other than the QApplication's
+  LibExitFalhou = 3,       // a step of the release failed
+};
+
+// Library load: the load-time entries of the list of what the library puts into the host's
+// process (HostHooks.h), then the main block when a QApplication exists and this is its thread
+// (otherwise the main block runs on the first export). Never throws: a failure is kept and
+// raised by the next export.
 void carregaBiblioteca() noexcept;
-// Library unload: everything of the list of what the library puts into the host's process
-// (HostHooks.h) comes out, newest first (the windows left to the application object among them,
-// and what LibExit takes out, for a host that never called it), then the units finalise in
-// reverse order. The host goes on without anything of the library's code or data left to call.
-// Both run inside the host's dlopen and dlclose, under the dynamic loader's lock.
+// Library unload: everything of that list comes out, newest first (the windows left to the
+// application object among them, and what LibExit takes out, for a host that never called it).
+// The host goes on without anything of the library's code or data left to call. Both run inside
+// the host's dlopen and dlclose, under the dynamic loader's lock.
 void descarregaBiblioteca() noexcept;
+// The end of the host's QApplication (its post routine): the library releases, as LibExit would,
+// and frees its remaining windows while the application still stands; from then on every export
+// says that the QApplication has ended, LibExit releases nothing more.
+void encerraComAAplicacao() noexcept;
 
 // The main block: creates the lookup dialogs, the error dialog and the data module, owned by the
 // plug-in's application object, and sets the short date format to "dd/mm/yyyy".
 void InicializaBiblioteca();
 
-// Called first by every export: runs the main block if it has not run, and raises a clear error
-// when LibExit has already released the library or the load failed.
+// Called first by every export but LibExit: refuses a call from another thread than the
+// QApplication's, runs the main block if it has not run, and raises a clear error when LibExit
+// has already released the library, the QApplication has ended or the load failed. A refused
+// call changes nothing.
 void exigeBibliotecaAtiva(const char* exportName);
 
 // The nine steps of the hand-over of the host's session.
 void DBSync(kevra::db::Session* hostHandle);
 // Frees the shared instances in their order and takes out of the host's process what the session
-// put there (HostHooks.h: the event filters, translators and protected-files source); a second
-// call frees nothing. Called while code of the library still runs below it (the host's timer or
-// event inside one of the plug-in's modal loops), it frees nothing and raises an error that says
-// so, in the session's language: the host calls it again once that loop has returned.
-int LibExit();
+// put there (HostHooks.h); a second call frees nothing. Refused (nothing freed, the reason in
+// Qt's warnings in the session's language, ResultadoLibExit says which) while one of the
+// library's own loops or long tasks runs (kevra::ui::Running: the host's timer or event inside
+// one of them), or on another thread than the QApplication's. Lets no exception out.
+std::int32_t LibExit() noexcept;
 
 }  // namespace kevra::core

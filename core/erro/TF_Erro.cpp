@@ -15,6 +15,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/own_icons.h"
 #include "ui_TF_Erro.h"
 
 using kevra::ui::guarded;
@@ -81,7 +82,7 @@ void TF_Erro::showEvent(QShowEvent* event) {
   // the dialog is made with the plug-in's load and most sessions never show it.
   if (ui_->Image1->pixmap().isNull()) {
     ui_->Image1->setPixmap(fundo(size()));
-    ui_->Image2->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
+    ui_->Image2->setPixmap(kevra::ui::ownStandardIcon(this, QStyle::SP_MessageBoxCritical).pixmap(48, 48));
   }
   QDialog::showEvent(event);
 }
@@ -131,6 +132,7 @@ void TF_Erro::traduzContabilizacao(const QString& message) {
     form->atualizaGrade();
     if (!form->Q_Inconsistencia().isEmpty()) {
       exibiu = true;
+      const kevra::ui::Running running(form);
       form->exec();
     }
   } catch (...) {
@@ -156,6 +158,7 @@ void TF_Erro::traduzEExibe(const QString& message) {
     ui_->Memo1->setPlainText(texto);
   }
   ui_->Memo1->setFocus();
+  const kevra::ui::Running running(this);
   exec();
 }
 

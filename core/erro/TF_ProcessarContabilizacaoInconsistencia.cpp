@@ -10,6 +10,7 @@
 #include "core/boundary/FormatSettings.h"
 #include "core/routines/U_KEVRA.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/own_icons.h"
 #include "ui_TF_ProcessarContabilizacaoInconsistencia.h"
 
 namespace {
@@ -94,7 +95,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   ui_->cxGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
   ui_->cxGrid1->verticalHeader()->hide();
   ui_->cxGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-  ui_->B_Imprime->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  ui_->B_Imprime->setIcon(kevra::ui::ownStandardIcon(this, QStyle::SP_FileDialogDetailedView));
   connect(ui_->B_Imprime, &QToolButton::clicked, this,
           kevra::ui::guarded(this, &TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick));
   FormCreate();

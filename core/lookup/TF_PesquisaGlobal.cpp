@@ -11,6 +11,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/application.h"
 #include "ui_TF_PesquisaGlobal.h"
 
 using namespace kevra::lookup;
@@ -51,6 +52,7 @@ kevra::db::Query* TF_PesquisaGlobal::Query() const { return &grade_->query(); }
 
 QVariant TF_PesquisaGlobal::Open() {
   QVariant resultado;
+  const kevra::ui::Running running(this);
   if (exec() == QDialog::Accepted) {
     const int linha = grade_->linhaAtual();
     kevra::db::Query& q = grade_->query();

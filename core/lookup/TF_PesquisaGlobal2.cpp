@@ -8,6 +8,7 @@
 #include "core/lookup/PesquisaComum.h"
 #include "platform/db/query.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/application.h"
 #include "ui_TF_PesquisaGlobal2.h"
 
 using namespace kevra::lookup;
@@ -71,6 +72,7 @@ QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int Defau
   }
 
   QVariant resultado;
+  const kevra::ui::Running running(this);
   if (exec() == QDialog::Accepted) {
     const int linha = grade_->linhaAtual();
     if (linha >= 0) resultado = grade_->valor(linha, ResultField - 1);

@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/db/query_model.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/application.h"
 #include "ui_TF_PesquisaGlobal5.h"
 
 using namespace kevra::lookup;
@@ -92,6 +93,7 @@ QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int Defau
   }
 
   QVariant resultado;
+  const kevra::ui::Running running(this);
   if (exec() == QDialog::Accepted) {
     const int linha = grade_->linhaAtual();
     if (linha >= 0) resultado = grade_->valor(linha, ResultField - 1);

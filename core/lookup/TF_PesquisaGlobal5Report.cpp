@@ -140,6 +140,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
     ui_->ComboBox2->setCurrentIndex(inteiro(p.DefaultOperator, 3) - 1);
     setProperty("Tag", 1);
 
+    const kevra::ui::Running running(this);
     if (exec() == QDialog::Accepted) {
       lista = resultado();
       reiniciaParametros();

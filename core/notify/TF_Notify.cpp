@@ -21,7 +21,9 @@
 #include "platform/db/query.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/own_icons.h"
 #include "ui_TF_Notify.h"
+#include "platform/ui/application.h"
 
 using kevra::db::Query;
 using kevra::ui::guarded;
@@ -130,7 +132,7 @@ TF_Notify::TF_Notify(QWidget* parent)
   mergeDesign(design);
   setWindowTitle(QStringLiteral("Notificação"));
   resize(1016, 563 + Panel_ToolBar()->sizeHint().height());
-  ui_->btnEnviar->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  ui_->btnEnviar->setIcon(kevra::ui::ownStandardIcon(this, QStyle::SP_DialogApplyButton));
 
   qryDestinatario_ = std::make_unique<Query>(kDataBase);
   qryDestinatario_->setSql({QStringLiteral("SELECT 0 SELECIONADO,"),
@@ -389,6 +391,7 @@ QFileDialog* TF_Notify::opdCaminhoDocumento() const {
 
 void TF_Notify::btnAnexarArquivoClick() {
   QFileDialog* dialogo = opdCaminhoDocumento();
+  const kevra::ui::Running running(dialogo);
   if (dialogo->exec() != QDialog::Accepted) return;
   const QStringList escolhidos = dialogo->selectedFiles();
   if (escolhidos.isEmpty()) return;

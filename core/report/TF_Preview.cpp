@@ -10,6 +10,7 @@
 #include "core/numedit/TNumEdit.h"
 #include "core/routines/Conversao.h"
 #include "platform/report/PreviewWidget.h"
+#include "platform/ui/application.h"
 #include "ui_TF_Preview.h"
 
 using kevra::report::PreviewWidget;
@@ -69,6 +70,7 @@ void TF_Preview::Execute(kevra::report::Report& Report) { Execute(kevra::report:
 void TF_Preview::Execute(kevra::report::Document document) {
   ui_->ppViewer1->setDocument(std::move(document));
   setWindowState(windowState() | Qt::WindowMaximized);
+  const kevra::ui::Running running(this);
   exec();
 }
 

@@ -31,6 +31,7 @@
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/protected_files.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/own_icons.h"
 #include "ui_TF_Print_Form5.h"
 
 using kevra::ui::guarded;
@@ -79,11 +80,13 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent)
   retranslate();
   // Qt keeps theme icons by name for the whole process: the name is a copy of Qt's own, not a
   // literal of the plug-in's, which goes when the plug-in is unloaded.
-  const QIcon glyphs[] = {style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                          QIcon::fromTheme(QString::fromLatin1("document-print"), iconeImpressora()),
-                          style()->standardIcon(QStyle::SP_DialogOpenButton),
-                          style()->standardIcon(QStyle::SP_ArrowForward),
-                          style()->standardIcon(QStyle::SP_DialogCloseButton)};
+  // Their renders are the plug-in's own (own_icons.h): none stays in Qt's pixmap cache.
+  using kevra::ui::ownStandardIcon;
+  const QIcon glyphs[] = {ownStandardIcon(this, QStyle::SP_FileDialogContentsView),
+                          kevra::ui::ownIcon(QIcon::fromTheme(QString::fromLatin1("document-print"), iconeImpressora())),
+                          ownStandardIcon(this, QStyle::SP_DialogOpenButton),
+                          ownStandardIcon(this, QStyle::SP_ArrowForward),
+                          ownStandardIcon(this, QStyle::SP_DialogCloseButton)};
   QToolButton* buttons[] = {ui_->B_Visualiza, ui_->B_Imprime, ui_->B_Exportar, ui_->B_Envia, ui_->B_Sair};
   for (int i = 0; i < 5; ++i) buttons[i]->setIcon(glyphs[i]);
   // The buttons take the size their icon and label need in the form's font, and the tool bar
@@ -174,7 +177,10 @@ void TF_Print_Form5::clickProtegido(QObject* sender, const ClickHandler& handler
   if (handler) handler(sender);
 }
 
-void TF_Print_Form5::B_ConfiguraClick(QObject*) { PrintDialog1()->exec(); }
+void TF_Print_Form5::B_ConfiguraClick(QObject*) {
+  const kevra::ui::Running running(PrintDialog1());
+  PrintDialog1()->exec();
+}
 
 void TF_Print_Form5::FormKeyPress(QObject*, QChar& key) {
   // Enter moves to the next control; in a data grid to the next column (wrapping to the first);
@@ -348,5 +354,6 @@ void TF_Print_Form5::exportar_relatorio(kevra::db::Query* Q_Registro, kevra::rep
   F_RelatorioExportar->Q_Registro = Q_Registro;
   F_RelatorioExportar->ppRelatorio = Relatorio;
   F_RelatorioExportar->NumeroTotalColunas = NumeroTotalColunas;
+  const kevra::ui::Running running(F_RelatorioExportar);
   F_RelatorioExportar->exec();
 }

@@ -1,13 +1,48 @@
 #include "platform/ui/application.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/ui/message_box.h"
 
 namespace kevra::ui {
+
+namespace {
+// The living marks, oldest first: the window of each (null for a mark without one). Touched on
+// the QApplication's thread only.
+std::vector<QPointer<QWidget>>& runningMarks() {
+  static std::vector<QPointer<QWidget>> marks;
+  return marks;
+}
+}  // namespace
+
+Running::Running(QWidget* window) : counted_(onApplicationThread()) {
+  if (counted_) runningMarks().emplace_back(window);
+}
+
+Running::~Running() {
+  if (counted_) runningMarks().pop_back();
+}
+
+bool Running::any() { return onApplicationThread() && !runningMarks().empty(); }
+
+QWidget* Running::innermostWindow() {
+  if (!onApplicationThread()) return nullptr;
+  const auto& marks = runningMarks();
+  for (auto it = marks.rbegin(); it != marks.rend(); ++it)
+    if (!it->isNull()) return it->data();
+  return nullptr;
+}
+
+bool onApplicationThread() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app != nullptr && QThread::currentThread() == app->thread();
+}
 
 Application& Application::instance() {
   static Application app;
@@ -48,6 +83,10 @@ void Application::setExceptionHandler(ExceptionHandler handler) { handler_ = std
 void Application::clearExceptionHandler() { handler_ = nullptr; }
 
 void Application::handleException(const std::exception& e) {
+  if (!finishedText_.isEmpty()) {
+    showException(std::runtime_error(finishedText_.toStdString()));
+    return;
+  }
   if (!handler_) {
     showException(e);
     return;

@@ -3,7 +3,8 @@
 // (the host's QApplication is shared, this object is the plug-in's bookkeeping on top of it),
 // frees whatever is still owned when the plug-in unloads, and holds the exception-handler slot
 // that DBSync points at the error dialog. Before a handler is installed, an escaped exception is
-// shown in a plain error box.
+// shown in a plain error box. It also knows, from the marks its code sets (Running), whether one
+// of its loops or long tasks runs, and on which thread the QApplication it works in runs.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,6 +17,30 @@
 class QWidget;
 
 namespace kevra::ui {
+
+// Marks, for as long as it lives, that code of this module runs on the user-interface thread and
+// may turn the event loop meanwhile: a dialog's modal loop (with its window), a long task that
+// processes events, an export, an event handler. The module is in use while one lives: what it
+// holds may not be freed under it. Made on another thread, it marks nothing (the module's loops
+// all run on the QApplication's thread).
+class Running {
+ public:
+  explicit Running(QWidget* window = nullptr);
+  ~Running();
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+  // Whether a mark lives now.
+  static bool any();
+  // The window of the newest living mark that has one still open, or null.
+  static QWidget* innermostWindow();
+
+ private:
+  bool counted_ = false;
+};
+
+// Whether the calling thread is the one of the QApplication (false when there is none).
+bool onApplicationThread();
 
 class Application {
  public:
@@ -48,6 +73,10 @@ class Application {
   void handleException(const std::exception& e);
   // The plain error box that stands in before a handler is installed.
   void showException(const std::exception& e);
+  // Once the library is finished (LibExit), an exception that escapes a handler of one of its
+  // windows still open says so: `text` is shown in its place. An empty text ends that.
+  void setFinishedText(const QString& text) { finishedText_ = text; }
+  const QString& finishedText() const { return finishedText_; }
 
   // The application object's window: a hidden widget created on first use.
   QWidget* handle();
@@ -65,6 +94,7 @@ class Application {
   ExceptionHandler handler_;
   QPointer<QWidget> handle_;
   QString title_;
+  QString finishedText_;
 };
 
 }  // namespace kevra::ui

@@ -16,6 +16,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/own_windows.h"
 #include "platform/ui/protected_files.h"
+#include "platform/ui/application.h"
 
 namespace kevra::ui {
 
@@ -125,6 +126,7 @@ void SaveFileDialog::accept() {
 }
 
 QString execSaveDialog(QFileDialog& dialog) {
+  const Running running(&dialog);
   while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
     const QString chosen = dialog.selectedFiles().constFirst();
     const QString name = QFileInfo(chosen).fileName();

@@ -9,6 +9,9 @@ namespace kevra::ui {
 void abortSilently() { throw SilentAbort(); }
 
 bool runGuarded(const std::function<void()>& action) {
+  // A handler may turn the event loop (a dialog it opens, events it processes): the module's
+  // code runs until the guard returns, the error dialog's loop over a failure included.
+  const Running running;
   try {
     action();
     return true;

@@ -25,8 +25,8 @@ class SilentAbort : public std::exception {
 
 [[noreturn]] void abortSilently();
 
-// Runs `action`; an escaped exception goes to Application::handleException, SilentAbort is
-// dropped. Returns true when the action ran to its end.
+// Runs `action` under a Running mark; an escaped exception goes to Application::handleException,
+// SilentAbort is dropped. Returns true when the action ran to its end.
 bool runGuarded(const std::function<void()>& action);
 
 namespace detail {

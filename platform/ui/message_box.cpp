@@ -1,4 +1,5 @@
 #include "platform/ui/message_box.h"
+#include "platform/ui/application.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -67,6 +68,7 @@ MessageBox::Button showModal(const MessageBox::Box& box) {
     answers[button] = b;
     if (b == box.defaultButton) dialog.setDefaultButton(button);
   }
+  const Running running(&dialog);
   dialog.exec();
   auto it = answers.find(dialog.clickedButton());
   return it == answers.end() ? escapeAnswer(box.buttons) : it->second;

@@ -15,12 +15,18 @@
 #include "core/routines/U_KEVRA.h"
 #include "platform/db/errors.h"
 #include "platform/ui/application.h"
+#include "platform/ui/guard.h"
+#include "support/modal_test.h"
 #include "support/qt_printers.h"
 #include "support/scripted_dialect.h"
 
 #include <QWidget>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <thread>
 
 using kevra::test::ScriptedDialect;
 using kevra::test::ScriptedRule;
@@ -70,9 +76,21 @@ protected:
     return s;
   }
 
+  // Records the release of the instance in `variable` into `freed`, and that the variable was
+  // already null then.
+  template <class T>
+  void watch(T*& variable, const char* name) {
+    QObject::connect(variable, &QObject::destroyed, &watches, [this, name, &variable] {
+      freed.push_back(name);
+      EXPECT_EQ(variable, nullptr) << name << " still set while it is freed";
+    });
+  }
+
   ScriptedDialect dialect;
   std::unique_ptr<kevra::db::Session> session;
   int logins = 0;
+  std::vector<std::string> freed;
+  QObject watches;  // the watches end with the test
 };
 
 TEST_F(BoundaryTest, MainBlockCreatesHiddenInstancesOwnedByTheApplicationObject) {
@@ -94,19 +112,11 @@ TEST_F(BoundaryTest, MainBlockCreatesHiddenInstancesOwnedByTheApplicationObject)
 }
 
 TEST_F(BoundaryTest, LibExitFreesInItsOrderNullingEachVariableFirstAndLeavesTheReportDialog) {
-  std::vector<std::string> freed;
-  QObject context;  // the watches end with the test
-  auto watch = [&](QObject* object, const char* name, void* const* variable) {
-    QObject::connect(object, &QObject::destroyed, &context, [&freed, name, variable] {
-      freed.push_back(name);
-      EXPECT_EQ(*variable, nullptr) << name << " still set while it is freed";
-    });
-  };
-  watch(F_PesquisaGlobal, "F_PesquisaGlobal", reinterpret_cast<void* const*>(&F_PesquisaGlobal));
-  watch(F_PesquisaGlobal2, "F_PesquisaGlobal2", reinterpret_cast<void* const*>(&F_PesquisaGlobal2));
-  watch(F_PesquisaGlobal5, "F_PesquisaGlobal5", reinterpret_cast<void* const*>(&F_PesquisaGlobal5));
-  watch(F_Erro, "F_Erro", reinterpret_cast<void* const*>(&F_Erro));
-  watch(DataModule_Library, "DataModule_Library", reinterpret_cast<void* const*>(&DataModule_Library));
+  watch(F_PesquisaGlobal, "F_PesquisaGlobal");
+  watch(F_PesquisaGlobal2, "F_PesquisaGlobal2");
+  watch(F_PesquisaGlobal5, "F_PesquisaGlobal5");
+  watch(F_Erro, "F_Erro");
+  watch(DataModule_Library, "DataModule_Library");
 
   kevra::core::LibExit();
   EXPECT_THAT(freed, ElementsAre("F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
@@ -121,16 +131,124 @@ TEST_F(BoundaryTest, LibExitFreesInItsOrderNullingEachVariableFirstAndLeavesTheR
 }
 
 TEST_F(BoundaryTest, LibExitTakesOutOfTheHostsProcessAllButTheWindowsLeftToTheUnload) {
-  const QString windows = "windows of the application object and the post routine that frees them";
+  const QString windows = "windows of the application object";
+  const QString postRoutine = "post routine that releases the library when the QApplication ends";
   dialect.rules.push_back(sessionRows({{"*BDE*LANGUAGE", "2", 1}}));
   kevra::core::DBSync(session.get());
   EXPECT_THAT(kevra::core::hostHooksInPlace(),
-              UnorderedElementsAre(windows, "window placement filter on the application",
-                                   "file dialog guard on the application", "translators of the session's language",
+              UnorderedElementsAre(postRoutine, windows, "window placement filter on the application",
+                                   "file dialog guard on the application",
+                                   "shared instances (lookup dialogs, error dialog, data module)",
+                                   "error dialog as the exception handler", "translators of the session's language",
                                    "protected files source (the session's database files)"));
 
-  kevra::core::LibExit();
-  EXPECT_THAT(kevra::core::hostHooksInPlace(), ElementsAre(windows));
+  EXPECT_EQ(kevra::core::LibExit(), kevra::core::LibExitLiberada);
+  EXPECT_THAT(kevra::core::hostHooksInPlace(), ElementsAre(postRoutine, windows));
+}
+
+// The library's warnings ("kevra: ...") while it lives.
+class Warnings {
+ public:
+  Warnings() {
+    texts().clear();
+    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+      if (m.startsWith(QLatin1String("kevra:"))) texts().push_back(m.toStdString());
+    });
+  }
+  ~Warnings() { qInstallMessageHandler(previous_); }
+  static std::vector<std::string>& texts() {
+    static std::vector<std::string> t;
+    return t;
+  }
+
+ private:
+  QtMessageHandler previous_;
+};
+
+TEST_F(BoundaryTest, LibExitWhileALoopOfTheLibraryRunsIsRefusedByItsResultAndFreesNothing) {
+  Warnings warnings;
+  QWidget outer;
+  outer.setWindowTitle(QStringLiteral("Envio"));
+  {
+    const kevra::ui::Running export_;  // an export, no window of its own
+    const kevra::ui::Running dialog(&outer);
+    F_PesquisaGlobal5->setWindowTitle(QStringLiteral(" Pesquisa "));
+    const kevra::ui::Running lookup(F_PesquisaGlobal5);
+    EXPECT_EQ(kevra::core::LibExit(), kevra::core::LibExitEmUso);
+    ASSERT_EQ(Warnings::texts().size(), 1u);
+    EXPECT_THAT(Warnings::texts().back(), HasSubstr("a janela \"Pesquisa\" está aberta"));
+    EXPECT_NE(F_PesquisaGlobal5, nullptr);
+    EXPECT_NE(DataModule_Library, nullptr);
+    EXPECT_EQ(kevra::core::estadoBiblioteca(), kevra::core::EstadoBiblioteca::Carregada);
+  }
+  {
+    const kevra::ui::Running task;  // a long task without a window
+    EXPECT_EQ(kevra::core::LibExit(), kevra::core::LibExitEmUso);
+    EXPECT_THAT(Warnings::texts().back(), HasSubstr("uma de suas janelas ou tarefas"));
+  }
+  // An event handler of the library's runs under its guard: the same.
+  kevra::ui::runGuarded([] { EXPECT_EQ(kevra::core::LibExit(), kevra::core::LibExitEmUso); });
+  EXPECT_NE(F_Erro, nullptr);
+  EXPECT_EQ(kevra::core::LibExit(), kevra::core::LibExitLiberada);
+  EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+}
+
+TEST_F(BoundaryTest, ACallFromAnotherThreadIsRefusedAndChangesNothing) {
+  Warnings warnings;
+  std::int32_t result = -1;
+  std::string exportError;
+  std::thread other([&] {
+    result = kevra::core::LibExit();
+    try {
+      kevra::core::exigeBibliotecaAtiva("DBSync");
+    } catch (const std::exception& e) {
+      exportError = e.what();
+    }
+  });
+  other.join();
+  EXPECT_EQ(result, kevra::core::LibExitOutraThread);
+  ASSERT_FALSE(Warnings::texts().empty());
+  EXPECT_THAT(Warnings::texts().back(), HasSubstr("LibExit: chamada fora da thread da QApplication"));
+  EXPECT_THAT(exportError, HasSubstr("DBSync: chamada fora da thread da QApplication"));
+  EXPECT_NE(F_PesquisaGlobal, nullptr);
+  EXPECT_NE(DataModule_Library, nullptr);
+  EXPECT_EQ(kevra::core::estadoBiblioteca(), kevra::core::EstadoBiblioteca::Carregada);
+}
+
+TEST_F(BoundaryTest, TheEndOfTheQApplicationReleasesEachInstanceOnceWithItsVariableNullFirst) {
+  watch(F_PesquisaGlobal, "F_PesquisaGlobal");
+  watch(F_PesquisaGlobal5, "F_PesquisaGlobal5");
+  watch(F_PesquisaGlobal5Report, "F_PesquisaGlobal5Report");
+  watch(DataModule_Library, "DataModule_Library");
+
+  kevra::core::encerraComAAplicacao();  // what the QApplication's post routine runs
+  EXPECT_THAT(freed, ElementsAre("F_PesquisaGlobal", "F_PesquisaGlobal5", "DataModule_Library",
+                                 "F_PesquisaGlobal5Report"));
+  EXPECT_EQ(kevra::core::estadoBiblioteca(), kevra::core::EstadoBiblioteca::AplicacaoEncerrada);
+  EXPECT_THAT(kevra::core::hostHooksInPlace(), ::testing::IsEmpty());
+  try {
+    kevra::core::exigeBibliotecaAtiva("Ex_F_RTabelaPrecoEmail");
+    ADD_FAILURE() << "an export ran after the end of the QApplication";
+  } catch (const std::exception& e) {
+    EXPECT_THAT(e.what(), HasSubstr("Ex_F_RTabelaPrecoEmail: a QApplication do host terminou"));
+  }
+  // LibExit afterwards frees nothing more, and says it is done.
+  EXPECT_EQ(kevra::core::LibExit(), kevra::core::LibExitLiberada);
+  EXPECT_EQ(freed.size(), 4u);
+}
+
+TEST_F(BoundaryTest, AWindowLeftOpenAfterLibExitSaysTheLibraryIsFinished) {
+  kevra::ui::ScriptedMessageBoxes boxes;
+  ASSERT_EQ(kevra::core::LibExit(), kevra::core::LibExitLiberada);
+  // A handler of a dialog still open fails as any does once the data module is gone.
+  kevra::ui::runGuarded([] { throw std::runtime_error("Banco de dados \"Data_Base\" não encontrado."); });
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_THAT(boxes.last().text.toStdString(), HasSubstr("finalizada por LibExit"));
+  EXPECT_THAT(boxes.last().text.toStdString(), ::testing::Not(HasSubstr("Data_Base")));
+  // The main block, run again (a library loaded anew in a process that links it), starts afresh.
+  kevra::core::InicializaBiblioteca();
+  kevra::ui::runGuarded([] { throw std::runtime_error("outro erro"); });
+  EXPECT_EQ(boxes.last().text, QStringLiteral("outro erro"));
 }
 
 TEST_F(BoundaryTest, ExportsAfterLibExitRaiseAClearError) {

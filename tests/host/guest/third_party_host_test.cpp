@@ -5,6 +5,8 @@
 // lets it log in by itself (no DBSync: the login settings of the environment), uses its windows
 // as a user would, calls LibExit, unloads it and goes on. Each case runs in a process of its own
 // (ctest runs this program once per case), since what a case looks for is what one process keeps.
+// LibExit answers by its return value: 0 released, 1 refused while one of the library's loops
+// runs, 2 refused on another thread than the QApplication's; the reason goes to Qt's warnings.
 #include "library_traces.h"
 #include "modal_answers.h"
 
@@ -16,6 +18,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMetaType>
 #include <QPointer>
 #include <QProcess>
@@ -34,7 +37,9 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using guest_test::ModalAnswers;
@@ -45,6 +50,41 @@ using ::testing::HasSubstr;
 namespace {
 
 const char kPluginPath[] = KEVRA_PLUGIN_PATH;
+constexpr std::int32_t kReleased = 0;
+constexpr std::int32_t kInUse = 1;
+constexpr std::int32_t kOtherThread = 2;
+
+// The host's QApplication: main makes it; a case may end it and make another.
+int hostArgc = 0;
+char** hostArgv = nullptr;
+std::unique_ptr<QApplication> application;
+
+// The library's warnings ("kevra: ..." in Qt's messages) while it lives, the last first.
+class LibraryWarnings {
+ public:
+  LibraryWarnings() {
+    current = this;
+    previous_ = qInstallMessageHandler(&LibraryWarnings::handle);
+  }
+  ~LibraryWarnings() {
+    qInstallMessageHandler(previous_);
+    current = nullptr;
+  }
+  std::string last() const { return texts_.empty() ? std::string() : texts_.back(); }
+  std::size_t count() const { return texts_.size(); }
+
+ private:
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (current && message.startsWith(QLatin1String("kevra:"))) {
+      current->texts_.push_back(message.toStdString());
+      return;
+    }
+    if (current && current->previous_) current->previous_(type, context, message);
+  }
+  static inline LibraryWarnings* current = nullptr;
+  QtMessageHandler previous_ = nullptr;
+  std::vector<std::string> texts_;
+};
 const char kAlignmentType[] = "QFlags<Qt::AlignmentFlag>";
 
 bool libraryMapped() { return guest_test::libraryMapped(QString::fromLocal8Bit(kPluginPath)); }
@@ -200,7 +240,7 @@ void useEveryWindow(const Plugin& plugin, ModalAnswers& answers) {
 }
 
 void libExitAndUnload(Plugin& plugin) {
-  call("LibExit", [&] { plugin.LibExit(); });
+  EXPECT_EQ(plugin.LibExit(), kReleased);
   plugin.unload();
   EXPECT_FALSE(libraryMapped());
   EXPECT_FALSE(libraryKnownToTheLoader());
@@ -282,17 +322,13 @@ TEST_F(ThirdPartyHost, OwnLoginUpperCaseSearchThenUnloadsForGoodAndLoadsAgain) {
 TEST_F(ThirdPartyHost, LibExitFromATimerInsideTheLookupsLoopIsRefusedUntilTheLoopReturns) {
   Plugin plugin;
   ModalAnswers answers;
+  LibraryWarnings warnings;
   // The host's timer (ModalAnswers') fires inside one of the plug-in's loops and calls LibExit
-  // there: what it raises, or that it returned.
-  std::vector<std::string> refusals;
-  bool returned = false;
+  // there: what it returns, and the reason the library gives.
+  std::vector<std::pair<std::int32_t, std::string>> refusals;
   const auto libExitInsideTheLoop = [&] {
-    try {
-      plugin.LibExit();
-      returned = true;
-    } catch (const std::exception& e) {
-      refusals.push_back(e.what());
-    }
+    const std::int32_t result = plugin.LibExit();
+    refusals.emplace_back(result, warnings.last());
   };
   // The lookup's loop, from the non-modal dialog's button: the lookup still works afterwards.
   answers.on(QStringLiteral("TF_PesquisaGlobal5"), [&](QWidget* lookup) {
@@ -307,14 +343,135 @@ TEST_F(ThirdPartyHost, LibExitFromATimerInsideTheLookupsLoopIsRefusedUntilTheLoo
   });
   call("Ex_F_RTabelaPrecoEmail (modal)", [&] { plugin.Ex_F_RTabelaPrecoEmail(true); });
 
-  EXPECT_FALSE(returned);
   ASSERT_EQ(refusals.size(), 2u);
-  for (const std::string& refusal : refusals) {
-    EXPECT_THAT(refusal, HasSubstr("LibExit"));
-    EXPECT_THAT(refusal, HasSubstr("Nada foi liberado"));
+  for (const auto& [result, text] : refusals) {
+    EXPECT_EQ(result, kInUse);
+    EXPECT_THAT(text, HasSubstr("LibExit"));
+    EXPECT_THAT(text, HasSubstr("Nada foi liberado"));
   }
+  EXPECT_THAT(refusals[0].second, HasSubstr("\"Pesquisa\""));
+  EXPECT_THAT(refusals[1].second, HasSubstr("\"Envio Tabela de Preço\""));
   // Once the loops have returned, LibExit releases the library, and the unload unmaps it.
   libExitAndUnload(plugin);
+}
+
+TEST_F(ThirdPartyHost, TheRefusalNamesThePluginsWindowNotTheHostsBoxOverIt) {
+  Plugin plugin;
+  ModalAnswers answers;
+  LibraryWarnings warnings;
+  std::optional<std::int32_t> insideTheHostsBox;
+  // Over the lookup, a box of the host's own, from whose loop the host calls LibExit.
+  answers.on(QStringLiteral("TF_PesquisaGlobal5"), [&](QWidget* lookup) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Caixa do host"), QStringLiteral("Aviso do host"),
+                    QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("host_box"));
+    QTimer::singleShot(30, &box, [&] {
+      insideTheHostsBox = plugin.LibExit();
+      box.accept();
+    });
+    box.exec();
+    asDialog(lookup)->reject();
+  });
+  lookUpFromPriceTable(plugin, "b_pesquisaEquipe");
+  EXPECT_EQ(insideTheHostsBox, kInUse);
+  EXPECT_THAT(warnings.last(), HasSubstr("\"Pesquisa\""));
+  EXPECT_THAT(warnings.last(), ::testing::Not(HasSubstr("Caixa do host")));
+  libExitAndUnload(plugin);
+}
+
+TEST_F(ThirdPartyHost, LibExitInsideTheHostsOwnModalLoopIsNotRefused) {
+  Plugin plugin;
+  QDialog own;
+  own.setWindowTitle(QStringLiteral("Host"));
+  std::optional<std::int32_t> result;
+  QTimer::singleShot(30, &own, [&] {
+    result = plugin.LibExit();
+    own.accept();
+  });
+  own.exec();
+  EXPECT_EQ(result, kReleased);
+  plugin.unload();
+  EXPECT_FALSE(libraryMapped());
+}
+
+TEST_F(ThirdPartyHost, LibExitFromAnotherThreadIsRefusedAndChangesNothing) {
+  Plugin plugin;
+  LibraryWarnings warnings;
+  ModalAnswers answers;
+  int lookups = 0;
+  answers.on(QStringLiteral("TF_PesquisaGlobal5"), [&](QWidget* lookup) {
+    ++lookups;
+    asDialog(lookup)->reject();
+  });
+  QWidget* dialog = openPriceTable(plugin);
+  ASSERT_NE(dialog, nullptr);
+  std::int32_t fromTheThread = -1;
+  std::thread other([&] { fromTheThread = plugin.LibExit(); });
+  other.join();
+  EXPECT_EQ(fromTheThread, kOtherThread);
+  EXPECT_THAT(warnings.last(), HasSubstr("thread"));
+  // Nothing changed: the dialog still opens its lookup; then the GUI thread's LibExit releases.
+  spin(20);
+  dialog->findChild<QToolButton*>(QStringLiteral("b_pesquisaEquipe"))->click();
+  EXPECT_EQ(lookups, 1);
+  dialog->close();
+  libExitAndUnload(plugin);
+}
+
+TEST_F(ThirdPartyHost, ADialogLeftOpenAfterLibExitSaysTheLibraryIsFinished) {
+  Plugin plugin;
+  ModalAnswers answers;
+  QString told;
+  answers.on(QStringLiteral("QMessageBox"), [&](QWidget* box) {
+    told = static_cast<QMessageBox*>(box)->text();
+    saveScreenshot(box, QStringLiteral("dialog_after_libexit"));
+    static_cast<QMessageBox*>(box)->accept();
+  });
+  QWidget* dialog = openPriceTable(plugin);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(plugin.LibExit(), kReleased);
+  // The dialog stays with the application object until the unload; its buttons still answer.
+  dialog->findChild<QToolButton*>(QStringLiteral("b_pesquisaEquipe"))->click();
+  spin(20);
+  EXPECT_THAT(told.toStdString(), HasSubstr("finalizada por LibExit"));
+  EXPECT_THAT(told.toStdString(), ::testing::Not(HasSubstr("Data_Base")));
+  dialog->close();
+  plugin.unload();
+  EXPECT_FALSE(libraryMapped());
+}
+
+// The host ends its QApplication with the plug-in's dialog open (its post routine releases the
+// library), makes another or not, and only then calls the exports and unloads.
+TEST_F(ThirdPartyHost, AfterTheQApplicationEndedExportsSaySoAndLibExitAndTheUnloadWork) {
+  for (const bool second : {false, true}) {
+    SCOPED_TRACE(second ? "with a second QApplication" : "without a QApplication");
+    if (!application) application = std::make_unique<QApplication>(hostArgc, hostArgv);
+    Plugin plugin;
+    {
+      ModalAnswers answers;
+      answers.on(QStringLiteral("TF_PesquisaGlobal5"), [](QWidget* lookup) { asDialog(lookup)->reject(); });
+      QWidget* dialog = openPriceTable(plugin);
+      ASSERT_NE(dialog, nullptr);
+      dialog->findChild<QToolButton*>(QStringLiteral("b_pesquisaEquipe"))->click();
+    }
+    application.reset();
+    if (second) application = std::make_unique<QApplication>(hostArgc, hostArgv);
+    if (second) {
+      try {
+        plugin.Ex_F_RTabelaPrecoEmail(false);
+        ADD_FAILURE() << "the export ran after the end of the QApplication";
+      } catch (const std::exception& e) {
+        EXPECT_THAT(e.what(), HasSubstr("QApplication do host terminou"));
+      }
+    }
+    EXPECT_EQ(plugin.LibExit(), kReleased);
+    plugin.unload();
+    EXPECT_FALSE(libraryMapped());
+  }
+  // The host goes on with a window of its own.
+  QDialog own;
+  own.show();
+  spin(20);
 }
 
 TEST_F(ThirdPartyHost, TwentyLoadUseUnloadCycles) {
@@ -341,7 +498,11 @@ TEST_F(ThirdPartyHost, TwentyLoadUseUnloadCycles) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  hostArgc = argc;
+  hostArgv = argv;
+  application = std::make_unique<QApplication>(hostArgc, hostArgv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  application.reset();
+  return result;
 }

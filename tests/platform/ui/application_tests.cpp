@@ -2,6 +2,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "platform/ui/application.h"
@@ -51,4 +52,34 @@ TEST(ApplicationTest, HandleIsAHiddenWindowCreatedOnDemand) {
   EXPECT_EQ(app.handle(), handle);
   EXPECT_FALSE(handle->isVisible());
   EXPECT_NE(handle->winId(), 0u);
+}
+
+TEST(ApplicationTest, RunningMarksTellWhetherTheModulesCodeRunsAndItsNewestWindow) {
+  using kevra::ui::Running;
+  EXPECT_FALSE(Running::any());
+  auto* lookup = new QWidget;
+  {
+    QWidget dialog;
+    const Running outer(&dialog);
+    {
+      const Running task;  // no window
+      const Running inner(lookup);
+      EXPECT_TRUE(Running::any());
+      EXPECT_EQ(Running::innermostWindow(), lookup);
+      delete lookup;  // a window gone under its mark is skipped
+      EXPECT_EQ(Running::innermostWindow(), &dialog);
+    }
+    EXPECT_EQ(Running::innermostWindow(), &dialog);
+    // Another thread sees no mark of this one's, and its own marks count nothing.
+    bool seen = true;
+    std::thread other([&] {
+      const Running there;
+      seen = Running::any();
+    });
+    other.join();
+    EXPECT_FALSE(seen);
+    EXPECT_TRUE(Running::any());
+  }
+  EXPECT_FALSE(Running::any());
+  EXPECT_EQ(Running::innermostWindow(), nullptr);
 }
