@@ -862,6 +862,22 @@
         <source>LibExit: a biblioteca P52816_TK40377 ainda está em uso: a janela &quot;%1&quot; está aberta. Nada foi liberado; chame LibExit de novo depois de fechá-la.</source>
         <translation>LibExit: the P52816_TK40377 library is still in use: the window &quot;%1&quot; is open. Nothing was released; call LibExit again after closing it.</translation>
     </message>
+    <message>
+        <source>%1: chamada fora da thread da QApplication do host. A biblioteca P52816_TK40377 só atende na thread da interface; nada foi feito.</source>
+        <translation>%1: called outside the thread of the host&apos;s QApplication. The P52816_TK40377 library answers only on the user-interface thread; nothing was done.</translation>
+    </message>
+    <message>
+        <source>%1: a biblioteca P52816_TK40377 já foi finalizada por LibExit.</source>
+        <translation>%1: the P52816_TK40377 library has already been finished by LibExit.</translation>
+    </message>
+    <message>
+        <source>%1: a QApplication do host terminou, e com ela a biblioteca P52816_TK40377; ela não pode mais ser usada.</source>
+        <translation>%1: the host&apos;s QApplication has ended, and the P52816_TK40377 library with it; it can no longer be used.</translation>
+    </message>
+    <message>
+        <source>A biblioteca P52816_TK40377 já foi finalizada por LibExit: esta janela não pode mais ser usada. Feche-a.</source>
+        <translation>The P52816_TK40377 library has already been finished by LibExit: this window can no longer be used. Close it.</translation>
+    </message>
 </context>
 <context>
     <name>kevra::ctrc</name>

@@ -862,6 +862,22 @@
         <source>LibExit: a biblioteca P52816_TK40377 ainda está em uso: a janela &quot;%1&quot; está aberta. Nada foi liberado; chame LibExit de novo depois de fechá-la.</source>
         <translation>LibExit: la biblioteca P52816_TK40377 todavía está en uso: la ventana &quot;%1&quot; está abierta. No se liberó nada; llame a LibExit de nuevo después de cerrarla.</translation>
     </message>
+    <message>
+        <source>%1: chamada fora da thread da QApplication do host. A biblioteca P52816_TK40377 só atende na thread da interface; nada foi feito.</source>
+        <translation>%1: llamada fuera del hilo de la QApplication del host. La biblioteca P52816_TK40377 solo atiende en el hilo de la interfaz; no se hizo nada.</translation>
+    </message>
+    <message>
+        <source>%1: a biblioteca P52816_TK40377 já foi finalizada por LibExit.</source>
+        <translation>%1: la biblioteca P52816_TK40377 ya fue finalizada por LibExit.</translation>
+    </message>
+    <message>
+        <source>%1: a QApplication do host terminou, e com ela a biblioteca P52816_TK40377; ela não pode mais ser usada.</source>
+        <translation>%1: la QApplication del host terminó, y con ella la biblioteca P52816_TK40377; ya no se puede usar.</translation>
+    </message>
+    <message>
+        <source>A biblioteca P52816_TK40377 já foi finalizada por LibExit: esta janela não pode mais ser usada. Feche-a.</source>
+        <translation>La biblioteca P52816_TK40377 ya fue finalizada por LibExit: esta ventana ya no se puede usar. Ciérrela.</translation>
+    </message>
 </context>
 <context>
     <name>kevra::ctrc</name>

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaType>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
@@ -33,6 +34,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +60,29 @@ constexpr std::int32_t kOtherThread = 2;
 int hostArgc = 0;
 char** hostArgv = nullptr;
 std::unique_ptr<QApplication> application;
+
+// How many pixmaps Qt's pixmap cache holds. Qt tells no count; its keys are numbered from a free
+// list, so with the holes filled by a batch of probes the highest number a probe gets, less the
+// batch, is the number of entries. (A key's number is read from the key's data as Qt lays it
+// out: a validity flag, then the number.)
+int pixmapCacheEntries() {
+  struct KeyData {
+    bool isValid;
+    int key;
+    int ref;
+  };
+  constexpr int kProbes = 512;
+  QPixmap probe(1, 1);
+  probe.fill(Qt::black);
+  std::vector<QPixmapCache::Key> keys;
+  int highest = 0;
+  for (int i = 0; i < kProbes; ++i) {
+    keys.push_back(QPixmapCache::insert(probe));
+    highest = std::max(highest, (*reinterpret_cast<KeyData* const*>(&keys.back()))->key);
+  }
+  for (const QPixmapCache::Key& key : keys) QPixmapCache::remove(key);
+  return highest - kProbes;
+}
 
 // The library's warnings ("kevra: ..." in Qt's messages) while it lives, the last first.
 class LibraryWarnings {
@@ -472,6 +497,27 @@ TEST_F(ThirdPartyHost, AfterTheQApplicationEndedExportsSaySoAndLibExitAndTheUnlo
   QDialog own;
   own.show();
   spin(20);
+}
+
+TEST_F(ThirdPartyHost, ItsIconsLeaveNothingInQtsPixmapCacheCycleAfterCycle) {
+  const auto cycle = [] {
+    Plugin plugin;
+    ModalAnswers answers;
+    answers.on(QStringLiteral("F_RTabelaPrecoEmail"), [](QWidget* dialog) {
+      guest_test::openEachLookup(dialog, [dialog] { asDialog(dialog)->reject(); });
+    });
+    call("Ex_F_RTabelaPrecoEmail (modal)", [&] { plugin.Ex_F_RTabelaPrecoEmail(true); });
+    QWidget* dialog = openPriceTable(plugin);
+    ASSERT_NE(dialog, nullptr);
+    (void)dialog->grab();  // every tool button painted
+    dialog->close();
+    libExitAndUnload(plugin);
+  };
+  // The first cycle leaves what Qt keeps of its own for any program (its style's pieces).
+  cycle();
+  const int afterOne = pixmapCacheEntries();
+  for (int i = 0; i < 4; ++i) cycle();
+  EXPECT_EQ(pixmapCacheEntries(), afterOne);
 }
 
 TEST_F(ThirdPartyHost, TwentyLoadUseUnloadCycles) {
