@@ -513,11 +513,15 @@ TEST_F(ThirdPartyHost, ItsIconsLeaveNothingInQtsPixmapCacheCycleAfterCycle) {
     dialog->close();
     libExitAndUnload(plugin);
   };
-  // The first cycle leaves what Qt keeps of its own for any program (its style's pieces).
+  // The first cycles leave what Qt keeps of its own for any program: its style's pieces, one per
+  // size and state painted, a few more or less as the timing of hover and focus goes. Icons that
+  // left their renders behind would add some with every cycle (Qt's own engine: 8 a cycle).
+  constexpr int kCycles = 10;
   cycle();
-  const int afterOne = pixmapCacheEntries();
-  for (int i = 0; i < 4; ++i) cycle();
-  EXPECT_EQ(pixmapCacheEntries(), afterOne);
+  cycle();
+  const int before = pixmapCacheEntries();
+  for (int i = 0; i < kCycles && !HasFailure(); ++i) cycle();
+  EXPECT_LT(pixmapCacheEntries() - before, kCycles);
 }
 
 TEST_F(ThirdPartyHost, TwentyLoadUseUnloadCycles) {
