@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +29,8 @@ std::string modalClass;
 void captureWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
   const QByteArray text = message.toUtf8();
   if (text.startsWith("kevra:")) lastWarning = text.toStdString();
-  if (type == QtFatalMsg) abort();
+  std::fprintf(stderr, "%s\n", text.constData());
+  if (type == QtFatalMsg) std::abort();
 }
 
 QWidget* visibleWindow(const char* name) {
