@@ -51,26 +51,34 @@ QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(er
 QString fileProblem(sqlite3* h, int rc, const QString& file) {
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
-      return QStringLiteral("não é um banco de dados (o conteúdo é outro, ou o arquivo está danificado)");
+      return filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                    "não é um banco de dados (o conteúdo é outro, ou o arquivo está danificado)"));
     case SQLITE_CORRUPT:
-      return QStringLiteral("está danificado");
+      return filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "está danificado"));
     default:
       break;
   }
   const QFileInfo info(file);
-  if (!info.exists()) return QStringLiteral("não existe");
+  if (!info.exists()) return filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "não existe"));
   // The files of a database in write-ahead-log mode come with a -wal and a -shm file beside
   // them, which every session creates or opens for writing.
-  if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
-    return QStringLiteral("não pode ser usado porque a pasta %1 não permite gravação (%2): o banco cria nela "
-                          "os arquivos -wal e -shm de cada arquivo")
-        .arg(info.absolutePath(), systemReason(errno));
-  if (::access(QFile::encodeName(file).constData(), R_OK | W_OK) != 0)
-    return QStringLiteral("não permite leitura e gravação (%1)").arg(systemReason(errno));
-  if ((rc & 0xff) == SQLITE_READONLY) return QStringLiteral("só pode ser lido, não gravado");
+  if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0) {
+    const QString reason = systemReason(errno);
+    return filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                  "não pode ser usado porque a pasta %1 não permite gravação (%2): o banco cria nela "
+                                  "os arquivos -wal e -shm de cada arquivo"))
+        .arg(info.absolutePath(), reason);
+  }
+  if (::access(QFile::encodeName(file).constData(), R_OK | W_OK) != 0) {
+    const QString reason = systemReason(errno);
+    return filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "não permite leitura e gravação (%1)")).arg(reason);
+  }
+  if ((rc & 0xff) == SQLITE_READONLY)
+    return filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "só pode ser lido, não gravado"));
   const int system = sqlite3_system_errno(h);
-  return system != 0 ? QStringLiteral("não pode ser usado: %1 (%2)").arg(lastError(h), systemReason(system))
-                     : QStringLiteral("não pode ser usado: %1").arg(lastError(h));
+  return system != 0 ? filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "não pode ser usado: %1 (%2)"))
+                           .arg(lastError(h), systemReason(system))
+                     : filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "não pode ser usado: %1")).arg(lastError(h));
 }
 
 // SQLite's messages in the form the ERP's error package knows.
@@ -167,6 +175,11 @@ QString waitText(const QLocale& locale, std::chrono::steady_clock::duration wait
   return locale.toString(s, 'f', 0);
 }
 
+QLocale busyLocale() {
+  return QLocale(QCoreApplication::translate("kevra::erpdb::OracleDialect", "pt_BR",
+                                             "The locale whose number format the busy message uses."));
+}
+
 // The first line of the busy texts: Oracle's code for a lock that could not be had in time.
 QString busyHead() {
   return QLatin1String(db::kBusyCode) +
@@ -188,8 +201,7 @@ QString statementHead(const QString& sql) {
 // language (the translator that the plug-in's language installs) that the database is busy, how
 // long it waited and the statement that waited.
 QString busyMessage(const ConnectionState& state, const QString& sql) {
-  const QLocale locale(QCoreApplication::translate("kevra::erpdb::OracleDialect", "pt_BR",
-                                                   "The locale whose number format the busy message uses."));
+  const QLocale locale = busyLocale();
   return busyHead() +
          QCoreApplication::translate("kevra::erpdb::OracleDialect",
                                      "Banco de dados ocupado por outra sessão: a espera de %1 s terminou sem que "
@@ -883,13 +895,61 @@ void ErpSession::prepareThread() {
   (void)matched;
 }
 
+namespace {
+
+// "o arquivo principal …" or "o arquivo … do esquema …", as the refusals of a file name it.
+QString fileRole(const QString& file, const QString& schema) {
+  return schema.isEmpty()
+             ? filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "o arquivo principal %1")).arg(file)
+             : filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "o arquivo %1 do esquema %2")).arg(file, schema);
+}
+
+// The tables that a file of the database holds from its creation on: DUAL in the main file
+// (schema ""), the tables of its sql/SCHEMA.sql in a schema's file. Files made by earlier
+// versions hold them all too (and may hold more).
+const QStringList& ownTables(const QString& schema) {
+  static const QHash<QString, QStringList> tables = [] {
+    static const QRegularExpression create(QStringLiteral("\\bCREATE\\s+TABLE\\s+(\\w+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QHash<QString, QStringList> all{{QString(), {QStringLiteral("DUAL")}}};
+    for (const QString& s : schemaNames())
+      for (auto it = create.globalMatch(readResource(s + QStringLiteral(".sql"))); it.hasNext();)
+        all[s] << it.next().captured(1).toUpper();
+    return all;
+  }();
+  return *tables.find(schema);
+}
+
+// Appends the first column of a row that sqlite3_exec reads to the QStringList at `names`.
+int collectName(void* names, int, char** values, char**) {
+  static_cast<QStringList*>(names)->append(QString::fromUtf8(values[0] ? values[0] : "").toUpper());
+  return 0;
+}
+
+}  // namespace
+
 std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QString& user,
                                              const QString& connectionName) {
   if (!QFileInfo::exists(mainPath))
-    throw DatabaseError(QStringLiteral("Banco de dados não encontrado: %1").arg(mainPath));
+    throw DatabaseError(
+        filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "Banco de dados não encontrado: %1")).arg(mainPath));
   for (const QString& s : schemaNames())
     if (!QFileInfo::exists(schemaFile(mainPath, s)))
-      throw DatabaseError(QStringLiteral("Arquivo do esquema %1 não encontrado: %2").arg(s, schemaFile(mainPath, s)));
+      throw DatabaseError(filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                                      "Arquivo do esquema %1 não encontrado: %2"))
+                              .arg(s, schemaFile(mainPath, s)));
+  // An empty file is no database's: SQLite would take it for one with nothing in it (a
+  // session's first write fills it with a database of no tables) and delete a log it finds
+  // beside it, so it is refused before SQLite opens anything, and stays as it is.
+  for (const QString& s : QStringList{QString()} + schemaNames()) {
+    const QString file = s.isEmpty() ? mainPath : schemaFile(mainPath, s);
+    if (const QFileInfo info(file); info.isFile() && info.size() == 0)
+      throw DatabaseError(filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                                      "Não foi possível abrir o banco de dados %1: %2 está vazio "
+                                                      "(0 bytes), não é um arquivo de banco de dados; ele fica "
+                                                      "como está."))
+                              .arg(mainPath, fileRole(file, s)));
+  }
   const QString name = connectionName.isEmpty()
                            ? QStringLiteral("kevra_erpdb_") + QUuid::createUuid().toString(QUuid::Id128)
                            : connectionName;
@@ -935,26 +995,40 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
       if (sqlite3_db_readonly(h, schema.isEmpty() ? "main" : schema.toUtf8().constData()) != 1) return;
       rc = SQLITE_READONLY;
     }
-    const QString which = schema.isEmpty() ? QStringLiteral("o arquivo principal %1").arg(file)
-                                           : QStringLiteral("o arquivo %1 do esquema %2").arg(file, schema);
+    const QString which = fileRole(file, schema);
     if (isBusy(rc))
-      throw DatabaseError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2 está ocupado: %3")
+      throw DatabaseError(QCoreApplication::translate("kevra::erpdb::OracleDialect",
+                                                      "Não foi possível abrir o banco de dados %1: %2 está ocupado: %3")
                               .arg(mainPath, which, busyMessage(*raw, QString::fromUtf8(sql))));
-    throw DatabaseError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2 %3.")
-                            .arg(mainPath, which, fileProblem(h, rc, file)));
+    throw DatabaseError(
+        filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "Não foi possível abrir o banco de dados %1: %2 %3."))
+            .arg(mainPath, which, fileProblem(h, rc, file)));
   };
   // Write-ahead logging in every file: a commit flushes its log once, and a session reading
   // never holds up another session's commit. A transaction is atomic per file, so what must
   // commit together lives in one schema's file (an e-mail, its attachments and their
   // sequences all in KEVRA's).
+  // A file is its schema's before anything is written into it: it holds the tables its
+  // schema's files are made with (a database of something else, or another schema's file under
+  // this one's name, is refused by name and stays as it is).
   auto useFile = [&](const QString& file, const QString& schema) {
     const QString name = schema.isEmpty() ? QStringLiteral("main") : schema;
-    for (const QString& text : {QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master"),
-                                QStringLiteral("PRAGMA %1.journal_mode = WAL")}) {
-      const QByteArray sql = text.arg(name).toUtf8();
-      armWait(*raw);
-      check(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), file, schema, sql);
-    }
+    QStringList tables;
+    const QByteArray list = QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(name).toUtf8();
+    armWait(*raw);
+    check(sqlite3_exec(h, list.constData(), collectName, &tables, nullptr), file, schema, list);
+    QStringList missing;
+    for (const QString& table : ownTables(schema))
+      if (!tables.contains(table)) missing << table;
+    if (!missing.isEmpty())
+      throw DatabaseError(filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                                      "Não foi possível abrir o banco de dados %1: %2 não é um "
+                                                      "arquivo deste banco de dados (faltam nele as tabelas %3); "
+                                                      "ele fica como está."))
+                              .arg(mainPath, fileRole(file, schema), missing.join(QStringLiteral(", "))));
+    const QByteArray wal = QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(name).toUtf8();
+    armWait(*raw);
+    check(sqlite3_exec(h, wal.constData(), nullptr, nullptr, nullptr), file, schema, wal);
   };
   useFile(mainPath, {});
   for (const QString& s : schemaNames()) {

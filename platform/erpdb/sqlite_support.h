@@ -29,6 +29,11 @@ void exec(sqlite3* h, const QString& sql);
 void addConversionTriggers(sqlite3* h, const QString& schema, const QString& oracleSchema = {});
 // Seconds waited, as a person reads them: "0", "0,004", "0,3", "1,5", "12".
 QString waitText(const QLocale& locale, std::chrono::steady_clock::duration waited);
+// The locale whose numbers the busy texts show (the user's, from the translator installed).
+QLocale busyLocale();
+// A text of the database's files (refusals of files that cannot be used or made), in the
+// user's language: `source` is marked with QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", …).
+QString filesText(const char* source);
 // The first line of the busy texts: Oracle's code for a lock that could not be had in time.
 QString busyHead();
 
