@@ -40,9 +40,9 @@ using kevra::test::finishHost;
 using kevra::test::HostStart;
 using kevra::test::startHost;
 
-HostStart runHost(const QString& database) {
+HostStart runHost(const QString& database, const QStringList& more = {}) {
   QProcess p;
-  startHost(p, database);
+  startHost(p, database, QProcessEnvironment::systemEnvironment(), more);
   return finishHost(p);
 }
 
@@ -192,6 +192,15 @@ TEST_F(DatabaseFolder, TheMainFileDeletedIsNamedAndTheOtherFilesStayByteForByte)
     EXPECT_TRUE(s.output.contains(QStringLiteral("Restaure o arquivo principal"))) << s.output.toStdString();
     EXPECT_EQ(changes(before, filesIn(dir_.path())), "");
   }
+  // In the language the host speaks.
+  const HostStart english = runHost(main(), {QStringLiteral("--language"), QStringLiteral("3")});
+  EXPECT_EQ(english.exitCode, 1);
+  EXPECT_TRUE(english.output.contains(QStringLiteral("The main file %1 of the database does not exist").arg(main())))
+      << english.output.toStdString();
+  EXPECT_TRUE(english.output.contains(
+      QStringLiteral("The file of the schema KEVRA already exists: %1").arg(schemaFile(main(), QStringLiteral("KEVRA")))))
+      << english.output.toStdString();
+  EXPECT_EQ(changes(before, filesIn(dir_.path())), "");
 }
 
 // A creation killed on its way: the next start works on a whole database. Killed while it
@@ -305,6 +314,55 @@ TEST_F(DatabaseFolder, AnEmptyOrForeignFileIsRefusedByNameAndStaysAsItIs) {
     EXPECT_TRUE(s.output.contains(broken)) << s.output.toStdString();
     EXPECT_TRUE(s.output.contains(c.why)) << s.output.toStdString();
     EXPECT_EQ(changes(before, filesIn(dir.path())), "");
+  }
+}
+
+// A full disk and a folder that cannot be written, on a file system of the test's own (a mount
+// namespace of its own, where the system lets it make one): the creation is refused with a text
+// that names the database and the reason, not a file of the folder it made the database in and
+// removed; the folder is left as it was, but for the lock file a creation makes and leaves.
+TEST(DatabaseFolderOnItsOwnFileSystem, AFullDiskOrAReadOnlyFolderIsRefusedAndLeavesTheFolderAsItWas) {
+  struct Case {
+    const char* what;
+    QString mount;  // the shell commands that make the folder $D
+    QString told;
+    QStringList left;  // what is in $D afterwards, by name
+  };
+  const std::vector<Case> cases = {
+      {"a full disk", QStringLiteral("mount -t tmpfs -o size=900k tmpfs \"$D\""),
+       QStringLiteral("database or disk is full"), {QStringLiteral("demo.db-lock")}},
+      {"a read-only folder",
+       QStringLiteral("mount -t tmpfs tmpfs \"$D\" && echo nota > \"$D/nota.txt\" && mount -o remount,ro \"$D\""),
+       QStringLiteral("não permite gravação (Read-only file system)"), {QStringLiteral("nota.txt")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("banco"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("D"), folder);
+    env.insert(QStringLiteral("HOST"), QStringLiteral(KEVRA_HOST));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));  // the system's reasons in English
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("unshare"),
+            {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+             QStringLiteral("%1 || exit 77; \"$HOST\" --smoke --database \"$D/demo.db\"; echo \"exit $?\"; "
+                            "echo left; ls -A \"$D\"")
+                 .arg(c.mount)});
+    if (!p.waitForStarted(30000)) GTEST_SKIP() << "no unshare";
+    ASSERT_TRUE(p.waitForFinished(180000));
+    const QString output = QString::fromUtf8(p.readAll());
+    if (p.exitCode() == 77 || p.exitCode() == 1) GTEST_SKIP() << "no file system of the test's own: " << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Não foi possível criar o banco de dados %1/demo.db").arg(folder)))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(c.told)) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral(".creating-"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("exit 1\n"))) << output.toStdString();
+    const QString left = output.section(QStringLiteral("left\n"), -1);
+    EXPECT_EQ(left.split(QLatin1Char('\n'), Qt::SkipEmptyParts), c.left) << output.toStdString();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 namespace kevra::test {
 
@@ -14,11 +15,13 @@ struct HostStart {
   QString output;     // its standard output and error, as they came
 };
 
+// `more`: options after --smoke --database PATH.
 inline void startHost(QProcess& p, const QString& database,
-                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                      const QStringList& more = {}) {
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.setProcessEnvironment(env);
-  p.start(QStringLiteral(KEVRA_HOST), {QStringLiteral("--smoke"), QStringLiteral("--database"), database});
+  p.start(QStringLiteral(KEVRA_HOST), QStringList{QStringLiteral("--smoke"), QStringLiteral("--database"), database} + more);
 }
 
 inline HostStart finishHost(QProcess& p) {
