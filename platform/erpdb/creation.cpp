@@ -308,6 +308,17 @@ void removeFolder(const QString& folder, const QString& stagedMain) {
   ::rmdir(QFile::encodeName(folder).constData());  // only when nothing else is in it
 }
 
+// Tests stop a creation at a moment of its way (its files made, or between its moves) to show
+// what the next start makes of one killed there: in a build with the tests, the creation
+// sleeps there for the milliseconds `variable` gives. Other builds have no such pause.
+void testPause(const char* variable) {
+#ifdef KEVRA_TEST_HOOKS
+  if (const int ms = qEnvironmentVariableIntValue(variable); ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+#else
+  (void)variable;
+#endif
+}
+
 // Moves the files `from[first…]` into place at `to[first…]`, in their order, the main file
 // last: the folder is synced before the main file's move, so that after a power cut the main
 // file is never there without the schema files, and after it. Each file moved is appended to
@@ -331,11 +342,7 @@ void moveInOrder(const QString& mainPath, const QStringList& from, const QString
                                                         "arquivos da pasta %2 não pôde ser gravada no disco (%3)."))
                                 .arg(mainPath, folder, reason));
       }
-#ifdef KEVRA_TEST_HOOKS
-      // Tests stop a creation here, between its moves, to show what the next start makes of it.
-      if (const int ms = qEnvironmentVariableIntValue("KEVRA_TEST_PAUSE_BEFORE_MAIN_FILE_MS"); ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-#endif
+      testPause("KEVRA_TEST_PAUSE_BEFORE_MAIN_FILE_MS");
     }
     if (!moveIntoPlace(QFile::encodeName(from[i]), QFile::encodeName(to[i]))) fail(to[i], errno);
     moved << to[i];
@@ -512,6 +519,7 @@ bool create(const QString& mainPath, const std::optional<QString>& seedUser, boo
   Staging staging(mainPath);
   try {
     makeFiles(staging.main());
+    testPause("KEVRA_TEST_PAUSE_BEFORE_SEEDING_MS");
     if (seedUser) {
       auto session = ErpSession::open(staging.main(), *seedUser);
       seedDemoData(*session);

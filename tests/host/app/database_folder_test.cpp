@@ -204,25 +204,27 @@ TEST_F(DatabaseFolder, TheMainFileDeletedIsNamedAndTheOtherFilesStayByteForByte)
 }
 
 // A creation killed on its way: the next start works on a whole database. Killed while it
-// made its files, it had moved nothing: the next start makes the database anew and leaves the
-// dead creation's folder as it is. Killed between its moves (stopped before its last one, the
-// main file's), the next start finishes its moves: the main file is the one it had made.
+// made its files (stopped once they are made, before they are seeded), it had moved nothing:
+// the next start makes the database anew and leaves the dead creation's folder as it is. Killed
+// between its moves (stopped before its last one, the main file's), the next start finishes its
+// moves: the main file is the one it had made.
 TEST_F(DatabaseFolder, ACreationKilledOnItsWayIsFollowedByAStartOnAWholeDatabase) {
   struct Case {
     const char* when;
+    const char* pause;  // the test builds' pause that holds the creation there
     // Whether the creation has come as far as the moment it is killed at.
     std::function<bool(const QString& main)> reached;
     bool finished;  // the next start finishes this creation's moves
   };
   const std::vector<Case> cases = {
-      {"while it makes its files",
+      {"while it makes its files", "KEVRA_TEST_PAUSE_BEFORE_SEEDING_MS",
        [](const QString& main) {
          const QStringList folders = creationFolders(main);
          return !folders.isEmpty() &&
-                QFileInfo::exists(QFileInfo(main).dir().filePath(folders.front()) + QStringLiteral("/demo.KEVRA.db"));
+                QFileInfo::exists(QFileInfo(main).dir().filePath(folders.front()) + QStringLiteral("/demo.db"));
        },
        false},
-      {"between its moves",
+      {"between its moves", "KEVRA_TEST_PAUSE_BEFORE_MAIN_FILE_MS",
        [](const QString& main) {
          for (const QString& s : schemaNames())
            if (!QFileInfo::exists(schemaFile(main, s))) return false;
@@ -235,7 +237,7 @@ TEST_F(DatabaseFolder, ACreationKilledOnItsWayIsFollowedByAStartOnAWholeDatabase
     QTemporaryDir dir;
     const QString main = dir.filePath(QStringLiteral("demo.db"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KEVRA_TEST_PAUSE_BEFORE_MAIN_FILE_MS"), QStringLiteral("120000"));
+    env.insert(QString::fromLatin1(c.pause), QStringLiteral("120000"));
     QProcess creator;
     startHost(creator, main, env);
     ASSERT_TRUE(creator.waitForStarted(30000));
