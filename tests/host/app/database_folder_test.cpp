@@ -331,7 +331,8 @@ TEST(DatabaseFolderOnItsOwnFileSystem, AFullDiskOrAReadOnlyFolderIsRefusedAndLea
     QStringList left;  // what is in $D afterwards, by name
   };
   const std::vector<Case> cases = {
-      {"a full disk", QStringLiteral("mount -t tmpfs -o size=900k tmpfs \"$D\""),
+      // Less room than the demo database's files alone take.
+      {"a full disk", QStringLiteral("mount -t tmpfs -o size=400k tmpfs \"$D\""),
        QStringLiteral("database or disk is full"), {QStringLiteral("demo.db-lock")}},
       {"a read-only folder",
        QStringLiteral("mount -t tmpfs tmpfs \"$D\" && echo nota > \"$D/nota.txt\" && mount -o remount,ro \"$D\""),
