@@ -2,24 +2,17 @@
 
 #include <sqlite3.h>
 
-#include <QBuffer>
-#include <QColor>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QLocale>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -30,13 +23,14 @@
 #include <QUuid>
 
 #include "platform/db/errors.h"
+#include "platform/erpdb/sqlite_support.h"
 #include "platform/erpdb/write_lock.h"
 
 // The SQL files are a resource of this static library: register them before the first read.
 static void initErpdbResources() { Q_INIT_RESOURCE(erpdb); }
 
 namespace kevra::erpdb {
-namespace {
+namespace detail {
 
 using db::DatabaseError;
 
@@ -57,32 +51,35 @@ QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(er
 QString fileProblem(sqlite3* h, int rc, const QString& file) {
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
-      return QStringLiteral("não é um banco de dados (o conteúdo é outro, ou o arquivo está danificado)");
+      return filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                    "não é um banco de dados (o conteúdo é outro, ou o arquivo está danificado)"));
     case SQLITE_CORRUPT:
-      return QStringLiteral("está danificado");
+      return filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "está danificado"));
     default:
       break;
   }
   const QFileInfo info(file);
-  if (!info.exists()) return QStringLiteral("não existe");
+  if (!info.exists()) return filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "não existe"));
   // The files of a database in write-ahead-log mode come with a -wal and a -shm file beside
   // them, which every session creates or opens for writing.
-  if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
-    return QStringLiteral("não pode ser usado porque a pasta %1 não permite gravação (%2): o banco cria nela "
-                          "os arquivos -wal e -shm de cada arquivo")
-        .arg(info.absolutePath(), systemReason(errno));
-  if (::access(QFile::encodeName(file).constData(), R_OK | W_OK) != 0)
-    return QStringLiteral("não permite leitura e gravação (%1)").arg(systemReason(errno));
-  if ((rc & 0xff) == SQLITE_READONLY) return QStringLiteral("só pode ser lido, não gravado");
+  if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0) {
+    const QString reason = systemReason(errno);
+    return filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                  "não pode ser usado porque a pasta %1 não permite gravação (%2): o banco cria nela "
+                                  "os arquivos -wal e -shm de cada arquivo"))
+        .arg(info.absolutePath(), reason);
+  }
+  if (::access(QFile::encodeName(file).constData(), R_OK | W_OK) != 0) {
+    const QString reason = systemReason(errno);
+    return filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "não permite leitura e gravação (%1)")).arg(reason);
+  }
+  if ((rc & 0xff) == SQLITE_READONLY)
+    return filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "só pode ser lido, não gravado"));
   const int system = sqlite3_system_errno(h);
-  return system != 0 ? QStringLiteral("não pode ser usado: %1 (%2)").arg(lastError(h), systemReason(system))
-                     : QStringLiteral("não pode ser usado: %1").arg(lastError(h));
+  return system != 0 ? filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "não pode ser usado: %1 (%2)"))
+                           .arg(lastError(h), systemReason(system))
+                     : filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "não pode ser usado: %1")).arg(lastError(h));
 }
-
-// Triggers that convert text stored into the NUMBER and DATE columns of a schema's tables and
-// check the lengths of its VARCHAR2 columns. `oracleSchema` names the schema in messages; for
-// the session's TEMP tables (SCHEMA__TABLE) it comes from the table's name.
-void addConversionTriggers(sqlite3* h, const QString& schema, const QString& oracleSchema = {});
 
 // SQLite's messages in the form the ERP's error package knows.
 QString oracleMessage(sqlite3* h) {
@@ -128,6 +125,12 @@ void exec(sqlite3* h, const QString& sql) {
   }
 }
 
+}  // namespace detail
+
+using namespace detail;
+
+namespace {
+
 sqlite3* handleOf(const QSqlDatabase& db) {
   const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
   if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
@@ -159,6 +162,10 @@ void unregisterConnection(sqlite3* h) {
 
 bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
+}  // namespace
+
+namespace detail {
+
 // Seconds waited, as a person reads them: "0", "0,004", "0,3", "1,5", "12".
 QString waitText(const QLocale& locale, std::chrono::steady_clock::duration waited) {
   const double s = std::chrono::duration<double>(waited).count();
@@ -168,11 +175,20 @@ QString waitText(const QLocale& locale, std::chrono::steady_clock::duration wait
   return locale.toString(s, 'f', 0);
 }
 
+QLocale busyLocale() {
+  return QLocale(QCoreApplication::translate("kevra::erpdb::OracleDialect", "pt_BR",
+                                             "The locale whose number format the busy message uses."));
+}
+
 // The first line of the busy texts: Oracle's code for a lock that could not be had in time.
 QString busyHead() {
   return QLatin1String(db::kBusyCode) +
          QStringLiteral(": resource busy and acquire with NOWAIT specified or timeout expired\n");
 }
+
+}  // namespace detail
+
+namespace {
 
 // The start of a statement as the lock texts quote it.
 QString statementHead(const QString& sql) {
@@ -185,8 +201,7 @@ QString statementHead(const QString& sql) {
 // language (the translator that the plug-in's language installs) that the database is busy, how
 // long it waited and the statement that waited.
 QString busyMessage(const ConnectionState& state, const QString& sql) {
-  const QLocale locale(QCoreApplication::translate("kevra::erpdb::OracleDialect", "pt_BR",
-                                                   "The locale whose number format the busy message uses."));
+  const QLocale locale = busyLocale();
   return busyHead() +
          QCoreApplication::translate("kevra::erpdb::OracleDialect",
                                      "Banco de dados ocupado por outra sessão: a espera de %1 s terminou sem que "
@@ -880,13 +895,61 @@ void ErpSession::prepareThread() {
   (void)matched;
 }
 
+namespace {
+
+// "o arquivo principal …" or "o arquivo … do esquema …", as the refusals of a file name it.
+QString fileRole(const QString& file, const QString& schema) {
+  return schema.isEmpty()
+             ? filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "o arquivo principal %1")).arg(file)
+             : filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "o arquivo %1 do esquema %2")).arg(file, schema);
+}
+
+// The tables that a file of the database holds from its creation on: DUAL in the main file
+// (schema ""), the tables of its sql/SCHEMA.sql in a schema's file. Files made by earlier
+// versions hold them all too (and may hold more).
+const QStringList& ownTables(const QString& schema) {
+  static const QHash<QString, QStringList> tables = [] {
+    static const QRegularExpression create(QStringLiteral("\\bCREATE\\s+TABLE\\s+(\\w+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QHash<QString, QStringList> all{{QString(), {QStringLiteral("DUAL")}}};
+    for (const QString& s : schemaNames())
+      for (auto it = create.globalMatch(readResource(s + QStringLiteral(".sql"))); it.hasNext();)
+        all[s] << it.next().captured(1).toUpper();
+    return all;
+  }();
+  return *tables.find(schema);
+}
+
+// Appends the first column of a row that sqlite3_exec reads to the QStringList at `names`.
+int collectName(void* names, int, char** values, char**) {
+  static_cast<QStringList*>(names)->append(QString::fromUtf8(values[0] ? values[0] : "").toUpper());
+  return 0;
+}
+
+}  // namespace
+
 std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QString& user,
                                              const QString& connectionName) {
   if (!QFileInfo::exists(mainPath))
-    throw DatabaseError(QStringLiteral("Banco de dados não encontrado: %1").arg(mainPath));
+    throw DatabaseError(
+        filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "Banco de dados não encontrado: %1")).arg(mainPath));
   for (const QString& s : schemaNames())
     if (!QFileInfo::exists(schemaFile(mainPath, s)))
-      throw DatabaseError(QStringLiteral("Arquivo do esquema %1 não encontrado: %2").arg(s, schemaFile(mainPath, s)));
+      throw DatabaseError(filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                                      "Arquivo do esquema %1 não encontrado: %2"))
+                              .arg(s, schemaFile(mainPath, s)));
+  // An empty file is no database's: SQLite would take it for one with nothing in it (a
+  // session's first write fills it with a database of no tables) and delete a log it finds
+  // beside it, so it is refused before SQLite opens anything, and stays as it is.
+  for (const QString& s : QStringList{QString()} + schemaNames()) {
+    const QString file = s.isEmpty() ? mainPath : schemaFile(mainPath, s);
+    if (const QFileInfo info(file); info.isFile() && info.size() == 0)
+      throw DatabaseError(filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                                      "Não foi possível abrir o banco de dados %1: %2 está vazio "
+                                                      "(0 bytes), não é um arquivo de banco de dados; ele fica "
+                                                      "como está."))
+                              .arg(mainPath, fileRole(file, s)));
+  }
   const QString name = connectionName.isEmpty()
                            ? QStringLiteral("kevra_erpdb_") + QUuid::createUuid().toString(QUuid::Id128)
                            : connectionName;
@@ -932,26 +995,40 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
       if (sqlite3_db_readonly(h, schema.isEmpty() ? "main" : schema.toUtf8().constData()) != 1) return;
       rc = SQLITE_READONLY;
     }
-    const QString which = schema.isEmpty() ? QStringLiteral("o arquivo principal %1").arg(file)
-                                           : QStringLiteral("o arquivo %1 do esquema %2").arg(file, schema);
+    const QString which = fileRole(file, schema);
     if (isBusy(rc))
-      throw DatabaseError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2 está ocupado: %3")
+      throw DatabaseError(QCoreApplication::translate("kevra::erpdb::OracleDialect",
+                                                      "Não foi possível abrir o banco de dados %1: %2 está ocupado: %3")
                               .arg(mainPath, which, busyMessage(*raw, QString::fromUtf8(sql))));
-    throw DatabaseError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2 %3.")
-                            .arg(mainPath, which, fileProblem(h, rc, file)));
+    throw DatabaseError(
+        filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "Não foi possível abrir o banco de dados %1: %2 %3."))
+            .arg(mainPath, which, fileProblem(h, rc, file)));
   };
   // Write-ahead logging in every file: a commit flushes its log once, and a session reading
   // never holds up another session's commit. A transaction is atomic per file, so what must
   // commit together lives in one schema's file (an e-mail, its attachments and their
   // sequences all in KEVRA's).
+  // A file is its schema's before anything is written into it: it holds the tables its
+  // schema's files are made with (a database of something else, or another schema's file under
+  // this one's name, is refused by name and stays as it is).
   auto useFile = [&](const QString& file, const QString& schema) {
     const QString name = schema.isEmpty() ? QStringLiteral("main") : schema;
-    for (const QString& text : {QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master"),
-                                QStringLiteral("PRAGMA %1.journal_mode = WAL")}) {
-      const QByteArray sql = text.arg(name).toUtf8();
-      armWait(*raw);
-      check(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), file, schema, sql);
-    }
+    QStringList tables;
+    const QByteArray list = QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(name).toUtf8();
+    armWait(*raw);
+    check(sqlite3_exec(h, list.constData(), collectName, &tables, nullptr), file, schema, list);
+    QStringList missing;
+    for (const QString& table : ownTables(schema))
+      if (!tables.contains(table)) missing << table;
+    if (!missing.isEmpty())
+      throw DatabaseError(filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                                      "Não foi possível abrir o banco de dados %1: %2 não é um "
+                                                      "arquivo deste banco de dados (faltam nele as tabelas %3); "
+                                                      "ele fica como está."))
+                              .arg(mainPath, fileRole(file, schema), missing.join(QStringLiteral(", "))));
+    const QByteArray wal = QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(name).toUtf8();
+    armWait(*raw);
+    check(sqlite3_exec(h, wal.constData(), nullptr, nullptr, nullptr), file, schema, wal);
   };
   useFile(mainPath, {});
   for (const QString& s : schemaNames()) {
@@ -991,7 +1068,7 @@ int busyTimeoutSetting() {
   return ok && ms >= 0 ? ms : 5000;
 }
 
-namespace {
+namespace detail {
 
 // Every NUMBER and DATE column converts text stored into it under the session's NLS
 // settings, as Oracle converts a text bound to such a column, and refuses text that does not
@@ -1056,44 +1133,7 @@ void addConversionTriggers(sqlite3* h, const QString& schema, const QString& ora
   exec(h, ddl);
 }
 
-struct RawDb {
-  sqlite3* h = nullptr;
-  explicit RawDb(const QString& path) {
-    configureSqlite();
-    if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
-      const QString msg = h ? lastError(h) : QStringLiteral("out of memory");
-      sqlite3_close(h);
-      h = nullptr;
-      throw DatabaseError(QStringLiteral("Não foi possível criar %1: %2").arg(path, msg));
-    }
-    sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    // Made in write-ahead-log mode, which stays with the file: sessions that open a new
-    // database at the same moment find nothing to switch (switching takes the file for one
-    // session alone, and two that try it at once fail at once). Where it cannot be, the first
-    // session that opens says why.
-    sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-  }
-  ~RawDb() { sqlite3_close(h); }
-};
-
-QImage demoLogo(QColor primary, QColor secondary) {
-  // A small bitmap logo: a band and a stylised ox head in two colours.
-  QImage img(160, 64, QImage::Format_RGB32);
-  img.fill(Qt::white);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 160; ++x) {
-      if (y >= 52) img.setPixelColor(x, y, secondary);
-      const int dx = x - 32, dy = y - 28;
-      if (dx * dx + dy * dy < 400) img.setPixelColor(x, y, primary);
-      if (y > 8 && y < 16 && ((x > 6 && x < 14) || (x > 50 && x < 58))) img.setPixelColor(x, y, primary);
-      if (x > 64 && x < 150 && y > 18 && y < 40 && ((x / 8) % 2 == 0)) img.setPixelColor(x, y, primary);
-    }
-  return img;
-}
-
-}  // namespace
+}  // namespace detail
 
 db::Database::Connector ownLoginConnector() {
   return [](const db::Database& d) -> std::unique_ptr<db::Session> {
@@ -1108,222 +1148,6 @@ db::Database::Connector ownLoginConnector() {
     return ErpSession::open(server, user);
   };
 }
-
-namespace {
-
-// The tables, sequences and conversion triggers of a fresh database at mainPath, whose files
-// are not there.
-void makeFiles(const QString& mainPath) {
-  static const QRegularExpression seqLine(QStringLiteral("^--\\s*@sequence\\s+(\\w+)\\s+(\\d+)\\s*$"),
-                                          QRegularExpression::MultilineOption);
-  // A schema's sequences live in its own file: an e-mail numbered and queued in KEVRA's
-  // tables commits in that one file.
-  for (const QString& s : schemaNames()) {
-    RawDb raw(schemaFile(mainPath, s));
-    const QString ddl = readResource(s + QStringLiteral(".sql"));
-    QString sequences;
-    for (auto it = seqLine.globalMatch(ddl); it.hasNext();) {
-      const auto m = it.next();
-      sequences += QStringLiteral("INSERT INTO KV_SEQUENCE VALUES ('%1.%2', %3);\n")
-                       .arg(s, m.captured(1).toUpper(), m.captured(2));
-    }
-    if (!sequences.isEmpty())
-      sequences.prepend(QStringLiteral(
-          "CREATE TABLE KV_SEQUENCE (SEQUENCE_NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL);\n"));
-    exec(raw.h, QStringLiteral("BEGIN;\n") + ddl + QStringLiteral("\n") + sequences + QStringLiteral("COMMIT;"));
-    exec(raw.h, QStringLiteral("BEGIN;"));
-    addConversionTriggers(raw.h, QStringLiteral("main"), s);
-    exec(raw.h, QStringLiteral("COMMIT;"));
-  }
-  RawDb main(mainPath);
-  exec(main.h, QStringLiteral(
-      "BEGIN;\n"
-      "CREATE TABLE DUAL (DUMMY VARCHAR2(1));\n"
-      "INSERT INTO DUAL VALUES ('X');\n"
-      "COMMIT;"));
-}
-
-// The files of a database, main file last: the order they are moved into place in.
-QStringList databaseFiles(const QString& mainPath) {
-  QStringList files;
-  for (const QString& s : schemaNames()) files << schemaFile(mainPath, s);
-  files << mainPath;
-  return files;
-}
-
-// A file of the database at mainPath that is there (the main file first), if any.
-QString anyFileThere(const QString& mainPath) {
-  QStringList files = databaseFiles(mainPath);
-  files.move(files.size() - 1, 0);
-  for (const QString& f : std::as_const(files)) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(f).constData(), &st) == 0) return f;
-  }
-  return {};
-}
-
-// "O banco de dados já existe" for the file that is there.
-[[noreturn]] void refuseExisting(const QString& mainPath, const QString& there) {
-  if (there == mainPath) throw DatabaseError(QStringLiteral("O banco de dados já existe: %1").arg(mainPath));
-  for (const QString& s : schemaNames())
-    if (there == schemaFile(mainPath, s))
-      throw DatabaseError(QStringLiteral("O arquivo do esquema %1 já existe: %2").arg(s, there));
-  throw DatabaseError(QStringLiteral("O banco de dados já existe: %1").arg(mainPath));
-}
-
-// Moves `from` to `to` unless something is at `to` already (then errno is EEXIST). Where the
-// file system cannot rename without replacing, a hard link does the same; where it has no
-// links either, a plain rename (the writers' lock keeps other creations out meanwhile).
-bool moveIntoPlace(const QByteArray& from, const QByteArray& to) {
-  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  if (::link(from.constData(), to.constData()) == 0) {
-    ::unlink(from.constData());
-    return true;
-  }
-  if (errno != EPERM && errno != EOPNOTSUPP) return false;
-  struct stat st {};
-  if (::lstat(to.constData(), &st) == 0) {
-    errno = EEXIST;
-    return false;
-  }
-  return ::rename(from.constData(), to.constData()) == 0;
-}
-
-// A database made in a folder of its own beside its place (".NAME.creating-XXXXXX", its files
-// under their own names there) and moved into place once whole: the schema files first, the
-// main file last, so that a session that finds the main file finds every file whole. What is
-// left of it when it goes (a failure on the way) is removed: its folder and the files in it,
-// and the files it had moved into place before the failure, which no session can have opened
-// without the main file. Nothing else is ever removed.
-class Staging {
- public:
-  explicit Staging(const QString& mainPath) : target_(mainPath) {
-    const QFileInfo fi(mainPath);
-    QByteArray pattern = QFile::encodeName(fi.path() + QStringLiteral("/.") + fi.fileName()) + ".creating-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-      throw DatabaseError(QStringLiteral("Não foi possível criar %1: %2").arg(QFile::decodeName(pattern), systemReason(errno)));
-    folder_ = QFile::decodeName(pattern);
-    main_ = folder_ + QLatin1Char('/') + fi.fileName();
-  }
-  ~Staging() {
-    for (const QString& f : std::as_const(moved_)) QFile::remove(f);
-    for (const QString& f : databaseFiles(main_))
-      for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(f + QLatin1String(suffix));
-    QFile::remove(writeLockFile(main_));
-    ::rmdir(QFile::encodeName(folder_).constData());  // only when nothing else is in it
-  }
-  Staging(const Staging&) = delete;
-  Staging& operator=(const Staging&) = delete;
-
-  // Where the database is made.
-  const QString& main() const { return main_; }
-
-  // Moves the files into place, the main file last; every connection to them is closed. A
-  // file that is there already stops it ("já existe"), and what it had moved goes again.
-  void publish() {
-    const QStringList from = databaseFiles(main_), to = databaseFiles(target_);
-    for (qsizetype i = 0; i < from.size(); ++i) {
-      // A clean close folds the log into its file and deletes it; one that stayed holds
-      // committed pages that the file alone would lack.
-      if (QFileInfo::exists(from[i] + QStringLiteral("-wal")))
-        throw DatabaseError(QStringLiteral("Não foi possível criar %1: o registro %2 não foi incorporado ao arquivo")
-                                .arg(to[i], from[i] + QStringLiteral("-wal")));
-    }
-    for (qsizetype i = 0; i < from.size(); ++i) {
-      if (!moveIntoPlace(QFile::encodeName(from[i]), QFile::encodeName(to[i]))) {
-        const int error = errno;
-        if (error == EEXIST) refuseExisting(target_, to[i]);
-        throw DatabaseError(QStringLiteral("Não foi possível criar %1: %2").arg(to[i], systemReason(error)));
-      }
-      moved_ << to[i];
-    }
-    moved_.clear();  // in place: the database's now, no longer this creation's
-  }
-
- private:
-  QString target_;
-  QString folder_;
-  QString main_;
-  QStringList moved_;
-};
-
-// How long a creation waits for another session that is creating the same database: the busy
-// timeout, and never less than a minute (making and seeding the files takes a few seconds on a
-// slow disk).
-std::chrono::milliseconds creationWait() {
-  return std::chrono::milliseconds(std::max(busyTimeoutSetting(), 60000));
-}
-
-// Creates the database at mainPath (seeded as `seedUser` when there is one). Sessions that
-// create it at the same moment take turns at its writers' lock, which no session of a database
-// that is not there yet holds otherwise; the one that comes after the one that made it finds it
-// there: false when `mayExist`, else "já existe".
-bool create(const QString& mainPath, const std::optional<QString>& seedUser, bool mayExist) {
-  // Schema files without the main file may be another session's creation on its way into
-  // place: that one is waited for below.
-  if (const QString there = anyFileThere(mainPath); !there.isEmpty()) {
-    if (mayExist && QFileInfo::exists(mainPath)) return false;
-    if (!mayExist) refuseExisting(mainPath, there);
-  }
-  WriteLock lock(writeLockFile(mainPath));
-  if (!lock.acquire(WriteLock::Clock::now() + creationWait())) {
-    const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    throw DatabaseError(busyHead() +
-                        QStringLiteral("O banco de dados %1 está sendo criado por outra sessão: a espera de %2 s "
-                                       "terminou antes que ela o terminasse.")
-                            .arg(mainPath, waitText(locale, lock.lastWait())));
-  }
-  if (const QString there = anyFileThere(mainPath); !there.isEmpty()) {
-    if (mayExist && QFileInfo::exists(mainPath)) return false;
-    refuseExisting(mainPath, there);
-  }
-  Staging staging(mainPath);
-  makeFiles(staging.main());
-  if (seedUser) {
-    auto session = ErpSession::open(staging.main(), *seedUser);
-    seedDemoData(*session);
-  }
-  staging.publish();
-  return true;
-}
-
-}  // namespace
-
-void createDatabase(const QString& mainPath) { create(mainPath, std::nullopt, false); }
-
-void seedDemoData(ErpSession& session) {
-  session.runScript(QStringLiteral("BEGIN;\n") + readResource(QStringLiteral("demo.sql")) + QStringLiteral("\nCOMMIT;"));
-  // The employee of the session's user, with an entity that has an e-mail.
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(session.handle(),
-                     "INSERT INTO KEVRA_RH.FUNCIONARIO (ID_FUNCIONARIO, ID_ENTIDADE, USERNAME, CODIGO_EMPRESA) "
-                     "VALUES (1, 10, ?1, 1)",
-                     -1, &st, nullptr);
-  const QByteArray user = session.user().toUtf8();
-  sqlite3_bind_text(st, 1, user.constData(), -1, SQLITE_TRANSIENT);
-  const int rc = sqlite3_step(st);
-  sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) throw DatabaseError(oracleMessage(session.handle()));
-  const std::pair<int, QImage> logos[] = {{1, demoLogo(QColor(0x8B, 0x1A, 0x1A), QColor(0x2E, 0x6B, 0x30))},
-                                          {2, demoLogo(QColor(0x1F, 0x4E, 0x8C), QColor(0x8B, 0x1A, 0x1A))}};
-  for (const auto& [company, image] : logos) {
-    QByteArray bmp;
-    QBuffer buf(&bmp);
-    buf.open(QIODevice::WriteOnly);
-    image.save(&buf, "BMP");
-    sqlite3_prepare_v2(session.handle(), "UPDATE KEVRA_FIS.EMPRESA SET LOGOTIPO = ?1 WHERE CODIGO_EMPRESA = ?2",
-                       -1, &st, nullptr);
-    sqlite3_bind_blob(st, 1, bmp.constData(), static_cast<int>(bmp.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(st, 2, company);
-    sqlite3_step(st);
-    sqlite3_finalize(st);
-  }
-}
-
-void createDemoDatabase(const QString& mainPath, const QString& user) { create(mainPath, user, false); }
-
-bool createDemoDatabaseIfMissing(const QString& mainPath, const QString& user) { return create(mainPath, user, true); }
 
 QStringList statementsInProgress() {
   std::lock_guard lock(connectionsMutex());

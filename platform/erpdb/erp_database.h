@@ -105,12 +105,16 @@ QStringList statementsInProgress();
 // A missing value fails with a message that names the setting, never a value.
 db::Database::Connector ownLoginConnector();
 
-// Creates the files of a fresh, empty database (tables, sequences, conversion triggers).
-// Refuses, touching nothing, when the main file or any schema file exists. The files are made
-// in a folder of their own beside the main file and moved into place once whole, the main file
-// last, while the creation holds the database's writers' lock: a session that creates the same
-// database at the same moment waits for it and then finds it there. A creation that fails
-// removes only what it made itself (the lock file stays: other sessions may be waiting on it).
+// Creates the files of a fresh, empty database (tables, sequences, conversion triggers)
+// (creation.cpp). Refuses, touching nothing, when the main file or any schema file exists. The
+// files are made in a folder of their own beside the main file and moved into place once whole,
+// the main file last, while the creation holds the database's writers' lock: a session that
+// creates the same database at the same moment waits for it and then finds it there. Under that
+// lock it first finishes the moves of a creation that was killed between them (from the record
+// that creation left in its folder), and refuses, naming them and changing nothing, schema
+// files without their main file and what SQLite left beside database files that are gone (a
+// -wal, -shm or -journal). A creation that fails removes only what it made itself (the lock
+// file stays: other sessions may be waiting on it).
 void createDatabase(const QString& mainPath);
 // Fills a fresh database with the demo data; the employee of the session's user is created
 // with that user as USERNAME.

@@ -141,6 +141,163 @@
     </message>
 </context>
 <context>
+    <name>kevra::erpdb::DatabaseFiles</name>
+    <message>
+        <source>o registro das gravações (write-ahead log)</source>
+        <translation>the write-ahead log</translation>
+    </message>
+    <message>
+        <source>o índice do registro das gravações</source>
+        <translation>the index of the write-ahead log</translation>
+    </message>
+    <message>
+        <source>o diário de uma transação</source>
+        <translation>the journal of a transaction</translation>
+    </message>
+    <message>
+        <source>O arquivo do esquema %1 já existe: %2</source>
+        <translation>The file of the schema %1 already exists: %2</translation>
+    </message>
+    <message>
+        <source>O banco de dados já existe: %1</source>
+        <translation>The database already exists: %1</translation>
+    </message>
+    <message>
+        <source>%1 é %2 do arquivo %3, que não existe.</source>
+        <translation>%1 is %2 of the file %3, which does not exist.</translation>
+    </message>
+    <message>
+        <source>O arquivo principal %1 do banco de dados não existe, mas restam outros arquivos do banco, que ficam como estão:
+%2
+Restaure o arquivo principal de uma cópia de segurança; ou, para começar um banco novo sem os dados desses arquivos, mova-os ou apague-os, com os arquivos -wal e -shm ao lado deles.</source>
+        <translation>The main file %1 of the database does not exist, but other files of the database remain, and they are left as they are:
+%2
+Restore the main file from a backup; or, to start a new database without the data of these files, move them away or delete them, with the -wal and -shm files beside them.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o banco de dados %1: restam ao lado dele arquivos de um banco apagado, que ficam como estão:
+%2
+Um banco novo não é criado ao lado deles, porque o SQLite tomaria o que eles registram como do arquivo novo. Se os dados do banco apagado não são mais necessários, mova ou apague esses arquivos; senão, restaure de uma cópia de segurança os arquivos que faltam.</source>
+        <translation>The database %1 could not be created: files of a deleted database remain beside it, and they are left as they are:
+%2
+No new database is created beside them, because SQLite would take what they record as the new file&apos;s. If the data of the deleted database is no longer needed, move these files away or delete them; otherwise, restore the missing files from a backup.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o banco de dados %1: o arquivo %2 não pôde ser posto no lugar (%3).</source>
+        <translation>The database %1 could not be created: the file %2 could not be moved into place (%3).</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o banco de dados %1: a lista de arquivos da pasta %2 não pôde ser gravada no disco (%3).</source>
+        <translation>The database %1 could not be created: the list of files of the folder %2 could not be written to the disk (%3).</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o banco de dados %1: a pasta em que ele é feito antes de ser posto no lugar não pôde ser criada em %2 (%3).</source>
+        <translation>The database %1 could not be created: the folder it is made in before it is moved into place could not be created in %2 (%3).</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o banco de dados %1: %2
+O que foi feito dele até aí, numa pasta à parte, foi apagado; nenhum outro arquivo foi alterado.</source>
+        <translation>The database %1 could not be created: %2
+What had been made of it so far, in a folder of its own, was deleted; no other file was changed.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o banco de dados %1: o registro das gravações de %2 não foi incorporado ao arquivo.</source>
+        <translation>The database %1 could not be created: the write-ahead log of %2 was not folded into the file.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o banco de dados %1: o registro das mudanças dos arquivos para o lugar não pôde ser gravado (%2).</source>
+        <translation>The database %1 could not be created: the record of the files&apos; moves into place could not be written (%2).</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o banco de dados %1: a pasta %2 não permite gravação (%3).</source>
+        <translation>The database %1 could not be created: the folder %2 cannot be written (%3).</translation>
+    </message>
+    <message>
+        <source>não é um banco de dados (o conteúdo é outro, ou o arquivo está danificado)</source>
+        <translation>is not a database (its content is something else, or the file is damaged)</translation>
+    </message>
+    <message>
+        <source>está danificado</source>
+        <translation>is damaged</translation>
+    </message>
+    <message>
+        <source>não existe</source>
+        <translation>does not exist</translation>
+    </message>
+    <message>
+        <source>não pode ser usado porque a pasta %1 não permite gravação (%2): o banco cria nela os arquivos -wal e -shm de cada arquivo</source>
+        <translation>cannot be used because the folder %1 cannot be written (%2): the database creates the -wal and -shm files of each file there</translation>
+    </message>
+    <message>
+        <source>não permite leitura e gravação (%1)</source>
+        <translation>cannot be read and written (%1)</translation>
+    </message>
+    <message>
+        <source>só pode ser lido, não gravado</source>
+        <translation>can only be read, not written</translation>
+    </message>
+    <message>
+        <source>não pode ser usado: %1 (%2)</source>
+        <translation>cannot be used: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>não pode ser usado: %1</source>
+        <translation>cannot be used: %1</translation>
+    </message>
+    <message>
+        <source>o arquivo principal %1</source>
+        <translation>the main file %1</translation>
+    </message>
+    <message>
+        <source>o arquivo %1 do esquema %2</source>
+        <translation>the file %1 of the schema %2</translation>
+    </message>
+    <message>
+        <source>Banco de dados não encontrado: %1</source>
+        <translation>Database not found: %1</translation>
+    </message>
+    <message>
+        <source>Arquivo do esquema %1 não encontrado: %2</source>
+        <translation>File of the schema %1 not found: %2</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o banco de dados %1: %2 está vazio (0 bytes), não é um arquivo de banco de dados; ele fica como está.</source>
+        <translation>The database %1 could not be opened: %2 is empty (0 bytes), it is not a database file; it is left as it is.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o banco de dados %1: %2 %3.</source>
+        <translation>The database %1 could not be opened: %2 %3.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o banco de dados %1: %2 não é um arquivo deste banco de dados (faltam nele as tabelas %3); ele fica como está.</source>
+        <translation>The database %1 could not be opened: %2 is not a file of this database (it lacks the tables %3); it is left as it is.</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::erpdb::OracleDialect</name>
+    <message>
+        <source>O banco de dados %1 está sendo criado por outra sessão: a espera de %2 s terminou antes que ela o terminasse.</source>
+        <translation>The database %1 is being created by another session: the wait of %2 s ended before it finished.</translation>
+    </message>
+    <message>
+        <source>pt_BR</source>
+        <comment>The locale whose number format the busy message uses.</comment>
+        <translation>en_US</translation>
+    </message>
+    <message>
+        <source>Banco de dados ocupado por outra sessão: a espera de %1 s terminou sem que fosse possível executar &quot;%2&quot;.</source>
+        <translation>Database busy with another session: the wait of %1 s ended before &quot;%2&quot; could run.</translation>
+    </message>
+    <message>
+        <source>Os dados lidos pela transação foram alterados por outra sessão antes que &quot;%1&quot; pudesse gravar: desfaça a transação e execute-a de novo.</source>
+        <translation>The data the transaction read was changed by another session before &quot;%1&quot; could write: roll the transaction back and run it again.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o banco de dados %1: %2 está ocupado: %3</source>
+        <translation>The database %1 could not be opened: %2 is busy: %3</translation>
+    </message>
+</context>
+<context>
     <name>kevra::host::HostDatabase</name>
     <message>
         <source>A entrega da sessão não pôde ser gravada: %1</source>

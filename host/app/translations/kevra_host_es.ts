@@ -141,6 +141,163 @@
     </message>
 </context>
 <context>
+    <name>kevra::erpdb::DatabaseFiles</name>
+    <message>
+        <source>o registro das gravações (write-ahead log)</source>
+        <translation>el registro de escrituras (write-ahead log)</translation>
+    </message>
+    <message>
+        <source>o índice do registro das gravações</source>
+        <translation>el índice del registro de escrituras</translation>
+    </message>
+    <message>
+        <source>o diário de uma transação</source>
+        <translation>el diario de una transacción</translation>
+    </message>
+    <message>
+        <source>O arquivo do esquema %1 já existe: %2</source>
+        <translation>El archivo del esquema %1 ya existe: %2</translation>
+    </message>
+    <message>
+        <source>O banco de dados já existe: %1</source>
+        <translation>La base de datos ya existe: %1</translation>
+    </message>
+    <message>
+        <source>%1 é %2 do arquivo %3, que não existe.</source>
+        <translation>%1 es %2 del archivo %3, que no existe.</translation>
+    </message>
+    <message>
+        <source>O arquivo principal %1 do banco de dados não existe, mas restam outros arquivos do banco, que ficam como estão:
+%2
+Restaure o arquivo principal de uma cópia de segurança; ou, para começar um banco novo sem os dados desses arquivos, mova-os ou apague-os, com os arquivos -wal e -shm ao lado deles.</source>
+        <translation>El archivo principal %1 de la base de datos no existe, pero quedan otros archivos de la base, que se dejan como están:
+%2
+Restaure el archivo principal desde una copia de seguridad; o, para empezar una base nueva sin los datos de esos archivos, muévalos o bórrelos, con los archivos -wal y -shm que tienen al lado.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o banco de dados %1: restam ao lado dele arquivos de um banco apagado, que ficam como estão:
+%2
+Um banco novo não é criado ao lado deles, porque o SQLite tomaria o que eles registram como do arquivo novo. Se os dados do banco apagado não são mais necessários, mova ou apague esses arquivos; senão, restaure de uma cópia de segurança os arquivos que faltam.</source>
+        <translation>No se pudo crear la base de datos %1: quedan a su lado archivos de una base borrada, que se dejan como están:
+%2
+No se crea una base nueva a su lado, porque SQLite tomaría lo que registran como del archivo nuevo. Si los datos de la base borrada ya no son necesarios, mueva o borre esos archivos; si no, restaure desde una copia de seguridad los archivos que faltan.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o banco de dados %1: o arquivo %2 não pôde ser posto no lugar (%3).</source>
+        <translation>No se pudo crear la base de datos %1: el archivo %2 no pudo ponerse en su lugar (%3).</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o banco de dados %1: a lista de arquivos da pasta %2 não pôde ser gravada no disco (%3).</source>
+        <translation>No se pudo crear la base de datos %1: la lista de archivos de la carpeta %2 no pudo grabarse en el disco (%3).</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o banco de dados %1: a pasta em que ele é feito antes de ser posto no lugar não pôde ser criada em %2 (%3).</source>
+        <translation>No se pudo crear la base de datos %1: la carpeta en la que se hace antes de ponerla en su lugar no pudo crearse en %2 (%3).</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o banco de dados %1: %2
+O que foi feito dele até aí, numa pasta à parte, foi apagado; nenhum outro arquivo foi alterado.</source>
+        <translation>No se pudo crear la base de datos %1: %2
+Lo que se había hecho de ella hasta entonces, en una carpeta aparte, se borró; ningún otro archivo se modificó.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o banco de dados %1: o registro das gravações de %2 não foi incorporado ao arquivo.</source>
+        <translation>No se pudo crear la base de datos %1: el registro de escrituras de %2 no se incorporó al archivo.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o banco de dados %1: o registro das mudanças dos arquivos para o lugar não pôde ser gravado (%2).</source>
+        <translation>No se pudo crear la base de datos %1: el registro de los movimientos de los archivos a su lugar no pudo grabarse (%2).</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o banco de dados %1: a pasta %2 não permite gravação (%3).</source>
+        <translation>No se pudo crear la base de datos %1: la carpeta %2 no permite escritura (%3).</translation>
+    </message>
+    <message>
+        <source>não é um banco de dados (o conteúdo é outro, ou o arquivo está danificado)</source>
+        <translation>no es una base de datos (el contenido es otro, o el archivo está dañado)</translation>
+    </message>
+    <message>
+        <source>está danificado</source>
+        <translation>está dañado</translation>
+    </message>
+    <message>
+        <source>não existe</source>
+        <translation>no existe</translation>
+    </message>
+    <message>
+        <source>não pode ser usado porque a pasta %1 não permite gravação (%2): o banco cria nela os arquivos -wal e -shm de cada arquivo</source>
+        <translation>no puede usarse porque la carpeta %1 no permite escritura (%2): la base crea en ella los archivos -wal y -shm de cada archivo</translation>
+    </message>
+    <message>
+        <source>não permite leitura e gravação (%1)</source>
+        <translation>no permite lectura y escritura (%1)</translation>
+    </message>
+    <message>
+        <source>só pode ser lido, não gravado</source>
+        <translation>solo puede leerse, no grabarse</translation>
+    </message>
+    <message>
+        <source>não pode ser usado: %1 (%2)</source>
+        <translation>no puede usarse: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>não pode ser usado: %1</source>
+        <translation>no puede usarse: %1</translation>
+    </message>
+    <message>
+        <source>o arquivo principal %1</source>
+        <translation>el archivo principal %1</translation>
+    </message>
+    <message>
+        <source>o arquivo %1 do esquema %2</source>
+        <translation>el archivo %1 del esquema %2</translation>
+    </message>
+    <message>
+        <source>Banco de dados não encontrado: %1</source>
+        <translation>Base de datos no encontrada: %1</translation>
+    </message>
+    <message>
+        <source>Arquivo do esquema %1 não encontrado: %2</source>
+        <translation>Archivo del esquema %1 no encontrado: %2</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o banco de dados %1: %2 está vazio (0 bytes), não é um arquivo de banco de dados; ele fica como está.</source>
+        <translation>No se pudo abrir la base de datos %1: %2 está vacío (0 bytes), no es un archivo de base de datos; se deja como está.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o banco de dados %1: %2 %3.</source>
+        <translation>No se pudo abrir la base de datos %1: %2 %3.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o banco de dados %1: %2 não é um arquivo deste banco de dados (faltam nele as tabelas %3); ele fica como está.</source>
+        <translation>No se pudo abrir la base de datos %1: %2 no es un archivo de esta base de datos (le faltan las tablas %3); se deja como está.</translation>
+    </message>
+</context>
+<context>
+    <name>kevra::erpdb::OracleDialect</name>
+    <message>
+        <source>O banco de dados %1 está sendo criado por outra sessão: a espera de %2 s terminou antes que ela o terminasse.</source>
+        <translation>La base de datos %1 está siendo creada por otra sesión: la espera de %2 s terminó antes de que ella la terminara.</translation>
+    </message>
+    <message>
+        <source>pt_BR</source>
+        <comment>The locale whose number format the busy message uses.</comment>
+        <translation>es_ES</translation>
+    </message>
+    <message>
+        <source>Banco de dados ocupado por outra sessão: a espera de %1 s terminou sem que fosse possível executar &quot;%2&quot;.</source>
+        <translation>Base de datos ocupada por otra sesión: la espera de %1 s terminó sin que fuera posible ejecutar &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>Os dados lidos pela transação foram alterados por outra sessão antes que &quot;%1&quot; pudesse gravar: desfaça a transação e execute-a de novo.</source>
+        <translation>Los datos leídos por la transacción fueron modificados por otra sesión antes de que &quot;%1&quot; pudiera grabar: deshaga la transacción y ejecútela de nuevo.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o banco de dados %1: %2 está ocupado: %3</source>
+        <translation>No se pudo abrir la base de datos %1: %2 está ocupado: %3</translation>
+    </message>
+</context>
+<context>
     <name>kevra::host::HostDatabase</name>
     <message>
         <source>A entrega da sessão não pôde ser gravada: %1</source>

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "erp_fixture.h"
+#include "host_start.h"
 #include "platform/erpdb/erp_database.h"
 
 namespace {
@@ -50,25 +51,15 @@ class FolderWatch {
   QStringList gone_;
 };
 
-struct Start {
-  int exitCode = -1;
-  QString output;
-};
+using Start = kevra::test::HostStart;
 
 std::unique_ptr<QProcess> startHost(const QString& database) {
   auto p = std::make_unique<QProcess>();
-  p->setProcessChannelMode(QProcess::MergedChannels);
-  p->start(QStringLiteral(KEVRA_HOST), {QStringLiteral("--smoke"), QStringLiteral("--database"), database});
+  kevra::test::startHost(*p, database);
   return p;
 }
 
-Start finish(QProcess& p) {
-  Start s;
-  EXPECT_TRUE(p.waitForFinished(180000));
-  s.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  s.output = QString::fromUtf8(p.readAll());
-  return s;
-}
+Start finish(QProcess& p) { return kevra::test::finishHost(p); }
 
 TEST(HostsStartedAtOnce, OnAMissingDatabaseBothStartAndNoFileOfTheDatabaseIsEverDeleted) {
   for (int trial = 0; trial < 8; ++trial) {

@@ -1,0 +1,575 @@
+// The creation of a database: its files made and seeded in a folder of their own beside the
+// main file, then moved into place while the creation holds the database's writers' lock.
+#include <sqlite3.h>
+
+#include <QBuffer>
+#include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+#include <QRegularExpression>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/db/errors.h"
+#include "platform/erpdb/erp_database.h"
+#include "platform/erpdb/sqlite_support.h"
+#include "platform/erpdb/write_lock.h"
+
+namespace kevra::erpdb {
+namespace {
+
+using db::DatabaseError;
+using namespace detail;
+
+struct RawDb {
+  sqlite3* h = nullptr;
+  explicit RawDb(const QString& path) {
+    configureSqlite();
+    if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+      const QString msg = h ? lastError(h) : QStringLiteral("out of memory");
+      sqlite3_close(h);
+      h = nullptr;
+      throw DatabaseError(QStringLiteral("Não foi possível criar %1: %2").arg(path, msg));
+    }
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    // Made in write-ahead-log mode, which stays with the file: sessions that open a new
+    // database at the same moment find nothing to switch (switching takes the file for one
+    // session alone, and two that try it at once fail at once). Where it cannot be, the first
+    // session that opens says why.
+    sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+  }
+  ~RawDb() { sqlite3_close(h); }
+};
+
+QImage demoLogo(QColor primary, QColor secondary) {
+  // A small bitmap logo: a band and a stylised ox head in two colours.
+  QImage img(160, 64, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 160; ++x) {
+      if (y >= 52) img.setPixelColor(x, y, secondary);
+      const int dx = x - 32, dy = y - 28;
+      if (dx * dx + dy * dy < 400) img.setPixelColor(x, y, primary);
+      if (y > 8 && y < 16 && ((x > 6 && x < 14) || (x > 50 && x < 58))) img.setPixelColor(x, y, primary);
+      if (x > 64 && x < 150 && y > 18 && y < 40 && ((x / 8) % 2 == 0)) img.setPixelColor(x, y, primary);
+    }
+  return img;
+}
+
+
+// The tables, sequences and conversion triggers of a fresh database at mainPath, whose files
+// are not there.
+void makeFiles(const QString& mainPath) {
+  static const QRegularExpression seqLine(QStringLiteral("^--\\s*@sequence\\s+(\\w+)\\s+(\\d+)\\s*$"),
+                                          QRegularExpression::MultilineOption);
+  // A schema's sequences live in its own file: an e-mail numbered and queued in KEVRA's
+  // tables commits in that one file.
+  for (const QString& s : schemaNames()) {
+    RawDb raw(schemaFile(mainPath, s));
+    const QString ddl = readResource(s + QStringLiteral(".sql"));
+    QString sequences;
+    for (auto it = seqLine.globalMatch(ddl); it.hasNext();) {
+      const auto m = it.next();
+      sequences += QStringLiteral("INSERT INTO KV_SEQUENCE VALUES ('%1.%2', %3);\n")
+                       .arg(s, m.captured(1).toUpper(), m.captured(2));
+    }
+    if (!sequences.isEmpty())
+      sequences.prepend(QStringLiteral(
+          "CREATE TABLE KV_SEQUENCE (SEQUENCE_NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL);\n"));
+    exec(raw.h, QStringLiteral("BEGIN;\n") + ddl + QStringLiteral("\n") + sequences + QStringLiteral("COMMIT;"));
+    exec(raw.h, QStringLiteral("BEGIN;"));
+    addConversionTriggers(raw.h, QStringLiteral("main"), s);
+    exec(raw.h, QStringLiteral("COMMIT;"));
+  }
+  RawDb main(mainPath);
+  exec(main.h, QStringLiteral(
+      "BEGIN;\n"
+      "CREATE TABLE DUAL (DUMMY VARCHAR2(1));\n"
+      "INSERT INTO DUAL VALUES ('X');\n"
+      "COMMIT;"));
+}
+
+// The files of a database, main file last: the order they are moved into place in.
+QStringList databaseFiles(const QString& mainPath) {
+  QStringList files;
+  for (const QString& s : schemaNames()) files << schemaFile(mainPath, s);
+  files << mainPath;
+  return files;
+}
+
+bool isThere(const QByteArray& path) {
+  struct stat st {};
+  return ::lstat(path.constData(), &st) == 0;
+}
+bool isThere(const QString& path) { return isThere(QFile::encodeName(path)); }
+
+// What SQLite keeps beside a database file while programs have it open, and leaves there when
+// one that wrote it was killed: each belongs to that file alone, and SQLite would take it as
+// the record of any new file made under the same name.
+struct Companion {
+  const char* suffix;
+  const char* what;
+};
+constexpr Companion kCompanions[] = {
+    {"-wal", QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "o registro das gravações (write-ahead log)")},
+    {"-shm", QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "o índice do registro das gravações")},
+    {"-journal", QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "o diário de uma transação")},
+};
+
+// A file of the database at mainPath that is there (the main file first), if any.
+QString anyFileThere(const QString& mainPath) {
+  QStringList files = databaseFiles(mainPath);
+  files.move(files.size() - 1, 0);
+  for (const QString& f : std::as_const(files))
+    if (isThere(f)) return f;
+  return {};
+}
+
+// "O banco de dados já existe" or "O arquivo do esquema … já existe" for a file that is there.
+QString existingText(const QString& mainPath, const QString& there) {
+  for (const QString& s : schemaNames())
+    if (there == schemaFile(mainPath, s))
+      return filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "O arquivo do esquema %1 já existe: %2"))
+          .arg(s, there);
+  return filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "O banco de dados já existe: %1")).arg(mainPath);
+}
+
+[[noreturn]] void refuseExisting(const QString& mainPath, const QString& there) {
+  throw DatabaseError(existingText(mainPath, there));
+}
+
+// With the main file not there: the files of the database that are (schema files), and what
+// SQLite left beside the files that are not, one line each, saying what it is. Empty when
+// nothing of the database is there.
+QStringList remainsWithoutMain(const QString& mainPath) {
+  QStringList lines;
+  for (const QString& f : databaseFiles(mainPath)) {
+    if (isThere(f)) {
+      lines << existingText(mainPath, f);
+      continue;
+    }
+    for (const Companion& c : kCompanions)
+      if (const QString beside = f + QLatin1String(c.suffix); isThere(beside))
+        lines << filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "%1 é %2 do arquivo %3, que não existe."))
+                     .arg(beside, filesText(c.what), f);
+  }
+  return lines;
+}
+
+// No database is made over what remains of one: schema files without their main file (the
+// main file deleted) or what SQLite left beside files that were deleted. All of it stays as it
+// is, named in the refusal with what the user may do.
+[[noreturn]] void refuseRemains(const QString& mainPath, const QStringList& remains) {
+  const bool schemaFiles = std::any_of(schemaNames().begin(), schemaNames().end(),
+                                       [&](const QString& s) { return isThere(schemaFile(mainPath, s)); });
+  const QString list = remains.join(QLatin1Char('\n'));
+  if (schemaFiles)
+    throw DatabaseError(
+        filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                    "O arquivo principal %1 do banco de dados não existe, mas restam outros arquivos "
+                                    "do banco, que ficam como estão:\n%2\nRestaure o arquivo principal de uma cópia "
+                                    "de segurança; ou, para começar um banco novo sem os dados desses arquivos, "
+                                    "mova-os ou apague-os, com os arquivos -wal e -shm ao lado deles."))
+            .arg(mainPath, list));
+  throw DatabaseError(
+      filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                  "Não foi possível criar o banco de dados %1: restam ao lado dele arquivos de um "
+                                  "banco apagado, que ficam como estão:\n%2\nUm banco novo não é criado ao lado "
+                                  "deles, porque o SQLite tomaria o que eles registram como do arquivo novo. Se os "
+                                  "dados do banco apagado não são mais necessários, mova ou apague esses arquivos; "
+                                  "senão, restaure de uma cópia de segurança os arquivos que faltam."))
+          .arg(mainPath, list));
+}
+
+// Moves `from` to `to` unless something is at `to` already (then errno is EEXIST). Where the
+// file system cannot rename without replacing, a hard link does the same; where it has no
+// links either, a plain rename (the writers' lock keeps other creations out meanwhile).
+bool moveIntoPlace(const QByteArray& from, const QByteArray& to) {
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (::link(from.constData(), to.constData()) == 0) {
+    ::unlink(from.constData());
+    return true;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP) return false;
+  if (isThere(to)) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.constData(), to.constData()) == 0;
+}
+
+// Writes to the disk what is in the folder's list of names (files made, moved or removed in
+// it); errno says why not.
+bool syncFolder(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return synced;
+}
+
+// A file as the record of a creation's moves knows it: the same file (device and inode) stays
+// the same through a rename, and no session changes it (its size and modification time) before
+// the main file is in place, since none opens a database without its main file.
+struct FileIdentity {
+  qulonglong device = 0;
+  qulonglong inode = 0;
+  qlonglong size = 0;
+  qlonglong modifiedNs = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const QString& path) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileIdentity{static_cast<qulonglong>(st.st_dev), static_cast<qulonglong>(st.st_ino),
+                      static_cast<qlonglong>(st.st_size),
+                      static_cast<qlonglong>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+// The record a creation leaves in its folder before its first move: the files it moves, in
+// their order, so that the next creation can tell its moves from anything else and finish them.
+constexpr char kMovesRecord[] = "/moves";
+constexpr char kMovesHead[] = "kevra-database-moves 1";
+
+// Writes the record of the moves of `files` into `folder`, whole or not at all: a record is
+// only ever there complete, and on the disk before the first move.
+bool writeMovesRecord(const QString& folder, const QStringList& files) {
+  QByteArray text = QByteArray(kMovesHead) + '\n';
+  for (const QString& f : files) {
+    const std::optional<FileIdentity> id = identityOf(f);
+    if (!id) return false;
+    text += QByteArray::number(id->device) + ' ' + QByteArray::number(id->inode) + ' ' +
+            QByteArray::number(id->size) + ' ' + QByteArray::number(id->modifiedNs) + '\n';
+  }
+  const QByteArray part = QFile::encodeName(folder + QLatin1String(kMovesRecord)) + ".part";
+  const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool written = ::write(fd, text.constData(), static_cast<size_t>(text.size())) == text.size() && ::fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  written = written && ::rename(part.constData(), QFile::encodeName(folder + QLatin1String(kMovesRecord)).constData()) == 0 &&
+            syncFolder(folder);
+  if (!written) {
+    ::unlink(part.constData());
+    errno = error != 0 ? error : errno;
+  }
+  return written;
+}
+
+// The record of the moves in `folder`, for `count` files; none when there is no record or it
+// is not one (a folder of a creation killed before it moved anything, or not a creation's).
+std::optional<std::vector<FileIdentity>> readMovesRecord(const QString& folder, qsizetype count) {
+  const int fd = ::open(QFile::encodeName(folder + QLatin1String(kMovesRecord)).constData(),
+                        O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  QByteArray text(4096, '\0');
+  const ssize_t n = ::read(fd, text.data(), static_cast<size_t>(text.size()));
+  ::close(fd);
+  if (n <= 0 || n == text.size()) return std::nullopt;
+  const QList<QByteArray> lines = text.left(n).split('\n');
+  if (lines.size() != count + 2 || lines.front() != kMovesHead || !lines.back().isEmpty()) return std::nullopt;
+  std::vector<FileIdentity> ids;
+  for (qsizetype i = 1; i <= count; ++i) {
+    const QList<QByteArray> f = lines[i].split(' ');
+    bool ok[4] = {};
+    if (f.size() != 4) return std::nullopt;
+    ids.push_back({f[0].toULongLong(&ok[0]), f[1].toULongLong(&ok[1]), f[2].toLongLong(&ok[2]), f[3].toLongLong(&ok[3])});
+    if (!(ok[0] && ok[1] && ok[2] && ok[3])) return std::nullopt;
+  }
+  return ids;
+}
+
+// Removes what a creation made in its folder besides the database's files (the record, and
+// the lock file of the session that seeded them) and the folder, when it is empty then.
+void removeFolder(const QString& folder, const QString& stagedMain) {
+  QFile::remove(folder + QLatin1String(kMovesRecord));
+  QFile::remove(folder + QLatin1String(kMovesRecord) + QStringLiteral(".part"));
+  QFile::remove(writeLockFile(stagedMain));
+  ::rmdir(QFile::encodeName(folder).constData());  // only when nothing else is in it
+}
+
+// Tests stop a creation at a moment of its way (its files made, or between its moves) to show
+// what the next start makes of one killed there: in a build with the tests, the creation
+// sleeps there for the milliseconds `variable` gives. Other builds have no such pause.
+void testPause(const char* variable) {
+#ifdef KEVRA_TEST_HOOKS
+  if (const int ms = qEnvironmentVariableIntValue(variable); ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+#else
+  (void)variable;
+#endif
+}
+
+// Moves the files `from[first…]` into place at `to[first…]`, in their order, the main file
+// last: the folder is synced before the main file's move, so that after a power cut the main
+// file is never there without the schema files, and after it. Each file moved is appended to
+// `moved`. A file that is there already stops it ("já existe").
+void moveInOrder(const QString& mainPath, const QStringList& from, const QStringList& to, qsizetype first,
+                 QStringList& moved) {
+  const QString folder = QFileInfo(mainPath).absolutePath();
+  auto fail = [&](const QString& file, int error) {
+    if (error == EEXIST) refuseExisting(mainPath, file);
+    throw DatabaseError(filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                                    "Não foi possível criar o banco de dados %1: o arquivo %2 não "
+                                                    "pôde ser posto no lugar (%3)."))
+                            .arg(mainPath, file, systemReason(error)));
+  };
+  for (qsizetype i = first; i < from.size(); ++i) {
+    if (i + 1 == from.size()) {
+      if (!syncFolder(folder)) {
+        const QString reason = systemReason(errno);
+        throw DatabaseError(filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                                        "Não foi possível criar o banco de dados %1: a lista de "
+                                                        "arquivos da pasta %2 não pôde ser gravada no disco (%3)."))
+                                .arg(mainPath, folder, reason));
+      }
+      testPause("KEVRA_TEST_PAUSE_BEFORE_MAIN_FILE_MS");
+    }
+    if (!moveIntoPlace(QFile::encodeName(from[i]), QFile::encodeName(to[i]))) fail(to[i], errno);
+    moved << to[i];
+  }
+  // The main file is in place and sessions may have opened it: a sync that fails now cannot
+  // take the database back, and the next write to the disk reports its fault.
+  syncFolder(folder);
+}
+
+// The files of the database at mainPath as a creation's folder holds them, in the order of
+// databaseFiles.
+QStringList stagedFiles(const QString& folder, const QString& mainPath) {
+  QStringList files;
+  for (const QString& f : databaseFiles(mainPath)) files << folder + QLatin1Char('/') + QFileInfo(f).fileName();
+  return files;
+}
+
+// A creation of this database that was killed while it moved its files into place left its
+// folder with the record of its moves: the files it had moved are in place, unchanged, the
+// others still in its folder. Its moves are finished, in their order; true when they were. A
+// folder without a record (its creation was killed while it made or seeded the files, and
+// moved nothing), or whose record the files do not match, is left as it is. Runs under the
+// writers' lock with the main file not there: no creation is moving files meanwhile.
+bool finishInterrupted(const QString& mainPath) {
+  const QFileInfo main(mainPath);
+  const QString prefix = QLatin1Char('.') + main.fileName() + QStringLiteral(".creating-");
+  const QDir dir(main.absolutePath());
+  const QStringList to = databaseFiles(mainPath);
+  for (const QString& name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
+    if (!name.startsWith(prefix)) continue;
+    const QString folder = dir.filePath(name);
+    const std::optional<std::vector<FileIdentity>> record = readMovesRecord(folder, to.size());
+    if (!record) continue;
+    const QStringList from = stagedFiles(folder, mainPath);
+    // The files in place come first (they were moved in order), then the ones still to move.
+    qsizetype inPlace = 0;
+    bool matches = true;
+    for (qsizetype i = 0; i < to.size() && matches; ++i) {
+      const auto recorded = (*record)[static_cast<size_t>(i)];
+      if (i == inPlace && identityOf(to[i]) == recorded && !isThere(from[i]))
+        ++inPlace;
+      else
+        matches = identityOf(from[i]) == recorded && !isThere(to[i]);
+    }
+    if (!matches) continue;
+    QStringList moved;
+    moveInOrder(mainPath, from, to, inPlace, moved);
+    removeFolder(folder, from.back());
+    return true;
+  }
+  return false;
+}
+
+// A database made in a folder of its own beside its place (".NAME.creating-XXXXXX", its files
+// under their own names there) and moved into place once whole: the schema files first, the
+// main file last, so that a session that finds the main file finds every file whole. Before
+// the first move, the folder gets the record of the moves (finishInterrupted). What is left of
+// it when it goes (a failure on the way) is removed: its folder and the files in it, and the
+// files it had moved into place before the failure, which no session can have opened without
+// the main file. Nothing else is ever removed.
+class Staging {
+ public:
+  explicit Staging(const QString& mainPath) : target_(mainPath) {
+    const QFileInfo fi(mainPath);
+    QByteArray pattern = QFile::encodeName(fi.path() + QStringLiteral("/.") + fi.fileName()) + ".creating-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+      const QString reason = systemReason(errno);
+      throw DatabaseError(filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                                      "Não foi possível criar o banco de dados %1: a pasta em que "
+                                                      "ele é feito antes de ser posto no lugar não pôde ser criada "
+                                                      "em %2 (%3)."))
+                              .arg(mainPath, fi.absolutePath(), reason));
+    }
+    folder_ = QFile::decodeName(pattern);
+    main_ = folder_ + QLatin1Char('/') + fi.fileName();
+  }
+  ~Staging() {
+    QFile::remove(folder_ + QLatin1String(kMovesRecord));  // first: what is left is no longer to be finished
+    for (const QString& f : std::as_const(moved_)) QFile::remove(f);
+    for (const QString& f : databaseFiles(main_))
+      for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(f + QLatin1String(suffix));
+    removeFolder(folder_, main_);
+  }
+  Staging(const Staging&) = delete;
+  Staging& operator=(const Staging&) = delete;
+
+  // Where the database is made.
+  const QString& main() const { return main_; }
+
+  // A failure while the files were made or seeded, told of the database, not of the files in
+  // this folder, which are removed with it.
+  DatabaseError failure(const DatabaseError& e) const {
+    QString reason = e.message();
+    reason.replace(folder_ + QLatin1Char('/'), QString());
+    return DatabaseError(filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                                     "Não foi possível criar o banco de dados %1: %2\nO que foi feito "
+                                                     "dele até aí, numa pasta à parte, foi apagado; nenhum outro "
+                                                     "arquivo foi alterado."))
+                             .arg(target_, reason));
+  }
+
+  // Moves the files into place, the main file last; every connection to them is closed. A
+  // file that is there already stops it ("já existe"), and what it had moved goes again.
+  void publish() {
+    const QStringList from = databaseFiles(main_), to = databaseFiles(target_);
+    for (qsizetype i = 0; i < from.size(); ++i) {
+      // A clean close folds the log into its file and deletes it; one that stayed holds
+      // committed pages that the file alone would lack.
+      if (isThere(from[i] + QStringLiteral("-wal")))
+        throw DatabaseError(filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                                        "Não foi possível criar o banco de dados %1: o registro das "
+                                                        "gravações de %2 não foi incorporado ao arquivo."))
+                                .arg(target_, QFileInfo(to[i]).fileName()));
+    }
+    if (!writeMovesRecord(folder_, from)) {
+      const QString reason = systemReason(errno);
+      throw DatabaseError(filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                                      "Não foi possível criar o banco de dados %1: o registro das "
+                                                      "mudanças dos arquivos para o lugar não pôde ser gravado (%2)."))
+                              .arg(target_, reason));
+    }
+    moveInOrder(target_, from, to, 0, moved_);
+    moved_.clear();  // in place: the database's now, no longer this creation's
+  }
+
+ private:
+  QString target_;
+  QString folder_;
+  QString main_;
+  QStringList moved_;
+};
+
+// How long a creation waits for another session that is creating the same database: the busy
+// timeout, and never less than a minute (making and seeding the files takes a few seconds on a
+// slow disk).
+std::chrono::milliseconds creationWait() {
+  return std::chrono::milliseconds(std::max(busyTimeoutSetting(), 60000));
+}
+
+// Creates the database at mainPath (seeded as `seedUser` when there is one). Sessions that
+// create it at the same moment take turns at its writers' lock, which no session of a database
+// that is not there yet holds otherwise; the one that comes after the one that made it finds it
+// there: false when `mayExist`, else "já existe". Under the lock, a creation killed while it
+// moved its files is finished first; what remains of a database whose main file is gone is
+// refused, named, and left as it is.
+bool create(const QString& mainPath, const std::optional<QString>& seedUser, bool mayExist) {
+  auto existing = [&] {
+    if (!mayExist) refuseExisting(mainPath, mainPath);
+    return false;
+  };
+  if (isThere(mainPath)) return existing();
+  // Schema files without the main file may be another session's creation on its way into
+  // place: that one is waited for below, where what is there stands still.
+  if (!mayExist)
+    if (const QString there = anyFileThere(mainPath); !there.isEmpty()) refuseExisting(mainPath, there);
+  const QString folder = QFileInfo(mainPath).absolutePath();
+  if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
+    const QString reason = systemReason(errno);
+    throw DatabaseError(filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                                    "Não foi possível criar o banco de dados %1: a pasta %2 não "
+                                                    "permite gravação (%3)."))
+                            .arg(mainPath, folder, reason));
+  }
+  WriteLock lock(writeLockFile(mainPath));
+  if (!lock.acquire(WriteLock::Clock::now() + creationWait()))
+    throw DatabaseError(busyHead() +
+                        QCoreApplication::translate("kevra::erpdb::OracleDialect",
+                                                    "O banco de dados %1 está sendo criado por outra sessão: a espera "
+                                                    "de %2 s terminou antes que ela o terminasse.")
+                            .arg(mainPath, waitText(busyLocale(), lock.lastWait())));
+  finishInterrupted(mainPath);
+  if (isThere(mainPath)) return existing();
+  if (const QStringList remains = remainsWithoutMain(mainPath); !remains.isEmpty()) refuseRemains(mainPath, remains);
+  Staging staging(mainPath);
+  try {
+    makeFiles(staging.main());
+    testPause("KEVRA_TEST_PAUSE_BEFORE_SEEDING_MS");
+    if (seedUser) {
+      auto session = ErpSession::open(staging.main(), *seedUser);
+      seedDemoData(*session);
+    }
+  } catch (const DatabaseError& e) {
+    throw staging.failure(e);
+  }
+  staging.publish();
+  return true;
+}
+
+}  // namespace
+
+QString detail::filesText(const char* source) {
+  return QCoreApplication::translate("kevra::erpdb::DatabaseFiles", source);
+}
+
+void createDatabase(const QString& mainPath) { create(mainPath, std::nullopt, false); }
+
+void seedDemoData(ErpSession& session) {
+  session.runScript(QStringLiteral("BEGIN;\n") + readResource(QStringLiteral("demo.sql")) + QStringLiteral("\nCOMMIT;"));
+  // The employee of the session's user, with an entity that has an e-mail.
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(session.handle(),
+                     "INSERT INTO KEVRA_RH.FUNCIONARIO (ID_FUNCIONARIO, ID_ENTIDADE, USERNAME, CODIGO_EMPRESA) "
+                     "VALUES (1, 10, ?1, 1)",
+                     -1, &st, nullptr);
+  const QByteArray user = session.user().toUtf8();
+  sqlite3_bind_text(st, 1, user.constData(), -1, SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) throw DatabaseError(oracleMessage(session.handle()));
+  const std::pair<int, QImage> logos[] = {{1, demoLogo(QColor(0x8B, 0x1A, 0x1A), QColor(0x2E, 0x6B, 0x30))},
+                                          {2, demoLogo(QColor(0x1F, 0x4E, 0x8C), QColor(0x8B, 0x1A, 0x1A))}};
+  for (const auto& [company, image] : logos) {
+    QByteArray bmp;
+    QBuffer buf(&bmp);
+    buf.open(QIODevice::WriteOnly);
+    image.save(&buf, "BMP");
+    sqlite3_prepare_v2(session.handle(), "UPDATE KEVRA_FIS.EMPRESA SET LOGOTIPO = ?1 WHERE CODIGO_EMPRESA = ?2",
+                       -1, &st, nullptr);
+    sqlite3_bind_blob(st, 1, bmp.constData(), static_cast<int>(bmp.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 2, company);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+  }
+}
+
+void createDemoDatabase(const QString& mainPath, const QString& user) { create(mainPath, user, false); }
+
+bool createDemoDatabaseIfMissing(const QString& mainPath, const QString& user) { return create(mainPath, user, true); }
+
+}  // namespace kevra::erpdb
