@@ -8,23 +8,25 @@
 
 namespace kevra::soap::detail {
 
-std::uint64_t IdIndex::seed() {
-  static const std::uint64_t s = [] {
-    std::uint64_t v = 0x9E3779B97F4A7C15ull ^ reinterpret_cast<std::uintptr_t>(&v);
+const HashKey& hashKey() {
+  static const HashKey k = [] {
+    HashKey v{0x9E3779B97F4A7C15ull ^ reinterpret_cast<std::uintptr_t>(&v), 0xC2B2AE3D27D4EB4Full};
     try {
       std::random_device rd;
-      v ^= (std::uint64_t(rd()) << 32) ^ rd();
+      v.k0 ^= (std::uint64_t(rd()) << 32) ^ rd();
+      v.k1 ^= (std::uint64_t(rd()) << 32) ^ rd();
     } catch (...) {
     }
     return v;
   }();
-  return s;
+  return k;
 }
 
 namespace {
 
-// Records a message: names, attributes, declarations and text copied, their memory taken from the
-// read's budget as they come.
+// Records a message: names, attributes, declarations and texts kept where they stand in it or
+// copied, their memory weighed against the read's budget before it is taken (a vector that grows
+// holds its old and its new room at once).
 class Recorder final : public XmlHandler {
  public:
   // `size`: the message's, which its texts and attribute values do not outgrow.
@@ -33,13 +35,13 @@ class Recorder final : public XmlHandler {
     inputOk_ = size == r_.input.size() && size < Recording::kInInput;
   }
 
-  // What the recording holds, with the names and declarations copied into it.
-  std::size_t bytes() const { return r_.bytes() + owned_; }
+  // What the recording holds, with the declarations copied into it and the table of its names.
+  std::size_t bytes() const { return r_.bytes() + owned_ + table_.capacity() * sizeof(std::uint64_t); }
 
   void startElement(const XmlName& name, std::span<const XmlAttribute> atts) override {
     const auto at = static_cast<std::uint32_t>(r_.nodes.size());
     if (at >= Recording::kNone - 2) throw Error("the message holds too many elements");
-    if (before_ + bytes() + known_.size() * kKnownBytes > budget_.limit()) budget_.refuse();
+    need(r_.nodes.nextBlock() + (atts.empty() ? 0 : r_.attrs.nextBlock(atts.size())));
     Recording::Node& n = r_.nodes.emplace_back();
     n.name = intern(name.uri, name.local, name.prefix);
     n.line = static_cast<std::uint32_t>(std::min<std::size_t>(p_.line(), Recording::kNone));
@@ -59,19 +61,21 @@ class Recorder final : public XmlHandler {
         // SOAP encoding's id and href are unqualified attributes
         if (a.uri.empty() && a.local == "id") {
           n.id = i;
-          r_.withId.push_back(at);
+          push(r_.withId, at);
         }
         if (a.uri.empty() && a.local == "href") {
           n.href = i;
-          r_.withHref.push_back(at);
+          push(r_.withHref, at);
         }
         out[i] = {intern(a.uri, a.local, a.prefix), value(a.value)};
       }
     }
     if (const auto here = p_.declaredHere(); !here.empty()) {
       n.decls = static_cast<std::uint32_t>(r_.declarations.size());
+      need(growth(r_.declarations) + here.size() * (sizeof(std::pair<std::string, std::string>) + sizeof(std::uint32_t)));
       Recording::Declarations& d = r_.declarations.emplace_back();
       for (auto& b : here) {
+        need(Budget::text(b.prefix.size()) + Budget::text(b.uri.size()));
         d.list.emplace_back(std::string(b.prefix), std::string(b.uri));
         owned_ += sizeof(d.list.front()) + Budget::text(b.prefix.size()) + Budget::text(b.uri.size());
       }
@@ -127,8 +131,22 @@ class Recorder final : public XmlHandler {
     keep(s);  // right after what `seg` holds, the last text copied
     seg.size += static_cast<std::uint32_t>(s.size());
   }
+  // Refused when `extra` bytes more than the recording holds would pass the read's budget.
+  void need(std::size_t extra) const {
+    if (extra > budget_.limit() || before_ + bytes() > budget_.limit() - extra) budget_.refuse();
+  }
+  // The room a vector takes as one more element makes it grow: the new room (the old one is held too).
+  template <class V>
+  static std::size_t growth(const V& v, std::size_t more = 1) {
+    return v.size() + more <= v.capacity() ? 0 : std::max(2 * v.capacity(), v.size() + more) * sizeof(v[0]);
+  }
+  void push(std::vector<std::uint32_t>& v, std::uint32_t x) {
+    need(growth(v));
+    v.push_back(x);
+  }
   Recording::Range keep(std::string_view s) {
     if (r_.text.size() + s.size() >= Recording::kNone) throw Error("the texts of the message are too long");
+    need(growth(r_.text, s.size()));
     Recording::Range r{static_cast<std::uint32_t>(r_.text.size()), static_cast<std::uint32_t>(s.size())};
     r_.text.append(s);
     return r;
@@ -140,28 +158,53 @@ class Recorder final : public XmlHandler {
         (local.size() * 31 + (local.empty() ? 0 : static_cast<unsigned char>(local.back())) +
          (reinterpret_cast<std::uintptr_t>(uri.data()) >> 3)) & (kRecent - 1);
     if (const std::uint32_t k = recent_[slot]; k != Recording::kNone) {
-      const Recording::Name& n = r_.names[k];
+      const Recording::NameView n = r_.name(k);
       if (n.local == local && n.uri == uri && n.prefix == prefix) return k;
     }
     const std::uint32_t k = internSlow(uri, local, prefix);
     recent_[slot] = k;
     return k;
   }
+  // The table of all names: open-addressed slots of a name's place in `names` (from 1, 0 empty)
+  // under the low half of the keyed hash of its texts, which also places it.
   std::uint32_t internSlow(std::string_view uri, std::string_view local, std::string_view prefix) {
     key_.assign(uri);
     key_ += '\0';
     key_ += local;
     key_ += '\0';
     key_ += prefix;
-    auto [it, added] = known_.try_emplace(key_, static_cast<std::uint32_t>(r_.names.size()));
-    if (added) {
-      r_.names.push_back({std::string(uri), std::string(local), std::string(prefix)});
-      owned_ += Budget::text(uri.size()) + Budget::text(local.size()) + Budget::text(prefix.size());
+    const std::uint64_t h = keyedHash(key_);
+    const auto tag = static_cast<std::uint32_t>(h);  // (and the slot: the table has fewer than 2^32)
+    if (3 * (r_.names.size() + 1) > 2 * table_.size()) grow();
+    const std::size_t mask = table_.size() - 1;
+    std::size_t i = h & mask;
+    for (;; i = (i + 1) & mask) {
+      const std::uint64_t e = table_[i];
+      if (e == 0) break;
+      if (static_cast<std::uint32_t>(e >> 32) != tag) continue;
+      const auto k = static_cast<std::uint32_t>(e) - 1;
+      const Recording::NameView n = r_.name(k);
+      if (n.local == local && n.uri == uri && n.prefix == prefix) return k;
     }
-    return it->second;
+    need(growth(r_.names));
+    const auto k = static_cast<std::uint32_t>(r_.names.size());
+    r_.names.push_back({value(uri), value(local), value(prefix)});
+    table_[i] = (std::uint64_t(tag) << 32) | (k + 1);
+    return k;
   }
-  // A name's entry in `known_`, while the message is recorded
-  static constexpr std::size_t kKnownBytes = 96;
+  // Twice the table, its names placed again.
+  void grow() {
+    const std::size_t size = table_.empty() ? 64 : 2 * table_.size();
+    need(size * sizeof(std::uint64_t));
+    std::vector<std::uint64_t> bigger(size);
+    for (const std::uint64_t e : table_) {
+      if (e == 0) continue;
+      std::size_t i = (e >> 32) & (size - 1);
+      while (bigger[i] != 0) i = (i + 1) & (size - 1);
+      bigger[i] = e;
+    }
+    table_.swap(bigger);
+  }
   static constexpr std::size_t kRecent = 64;
   std::uint32_t recent_[kRecent] = {};
 
@@ -172,7 +215,7 @@ class Recorder final : public XmlHandler {
   std::size_t owned_ = 0;  // the names' and declarations' texts
   bool inputOk_ = false;  // the message is short enough for ranges of it
   std::vector<Open> open_;
-  std::unordered_map<std::string, std::uint32_t> known_;  // names by uri, local and prefix
+  std::vector<std::uint64_t> table_;  // the names by uri, local and prefix (see internSlow)
   std::string key_;
 };
 
@@ -225,7 +268,13 @@ bool mayReference(std::string_view xml) {
 std::string Replay::prepare() {
   const auto& nodes = rec_.nodes;
   if (nodes.empty()) return {};
-  const std::size_t idBytes = ids_.reserve(rec_.withId.size());
+  line_ = nodes[0].line;
+  try {  // (what the ids' table and the references' places take, before they are made)
+    budget_.charge(IdIndex::bytesFor(rec_.withId.size()) + nodes.size() * sizeof(std::uint32_t));
+  } catch (const Error& e) {
+    return e.what();
+  }
+  ids_.reserve(rec_.withId.size());
   for (const std::uint32_t i : rec_.withId) {
     const Recording::Node& n = nodes[i];
     const Recording::Range where = rec_.atts(n)[n.id].value;
@@ -237,7 +286,6 @@ std::string Replay::prepare() {
   resolved_.assign(nodes.size(), kUnresolved);
   line_ = nodes[0].line;
   try {
-    budget_.charge(idBytes + resolved_.capacity() * sizeof(std::uint32_t));
     // references that multiply a small message into a huge one are refused before anything
     // of it is read
     if (!eachReadOnce() && expansion() > budget_.left()) budget_.refuse();
@@ -251,8 +299,8 @@ std::string Replay::prepare() {
 // of the Body (as servers that share no object write them) that no other reference names.
 bool Replay::eachReadOnce() {
   const auto& nodes = rec_.nodes;
+  budget_.charge(nodes.size() / 8 + sizeof(std::size_t));
   std::vector<bool> named(nodes.size());
-  budget_.charge(named.capacity() / 8);
   for (const std::uint32_t h : rec_.withHref) {
     const std::uint32_t c = content(h);
     if (c == Recording::kNone || c == 0 || !isBody(nodes[nodes[c].parent]) || named[c]) return false;
@@ -321,9 +369,9 @@ std::size_t Replay::expansion() {
   const Recording& r = rec_;
   const auto& nodes = r.nodes;
   enum : std::uint8_t { kNew, kOpen, kDone };
+  budget_.charge(nodes.size() * (sizeof(std::uint8_t) + sizeof(std::size_t)));
   std::vector<std::uint8_t> state(nodes.size(), kNew);
   std::vector<std::size_t> extent(nodes.size());
-  budget_.charge(nodes.size() * (sizeof(std::uint8_t) + sizeof(std::size_t)));
   auto own = [&](std::uint32_t i) {
     return Budget::kElementWork + Budget::kAttributeWork * std::size_t(nodes[i].attCount);
   };

@@ -27,11 +27,14 @@ namespace kevra::soap::detail {
 // once, texts and attribute values in one buffer, children linked.
 struct Recording {
   static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-  struct Name {
-    std::string uri, local, prefix;
-  };
-  struct Range {  // a part of `text`
+  struct Range {  // a part of `text`, or of the message (kInInput)
     std::uint32_t at = 0, size = 0;
+  };
+  struct Name {  // where it stands: mostly in the message
+    Range uri, local, prefix;
+  };
+  struct NameView {
+    std::string_view uri, local, prefix;
   };
   struct Attr {
     std::uint32_t name;
@@ -78,6 +81,12 @@ struct Recording {
       return *new (&(*this)[size_++]) Node;
     }
     std::size_t bytes() const { return bytes_ + blocks_.capacity() * sizeof(Block); }
+    // The memory the next emplace_back takes (a new block), or 0.
+    std::size_t nextBlock() const {
+      const std::size_t j = size_ + kFirst;
+      return j >= kLarge ? ((j & (kLarge - 1)) == 0 ? Block::footprint(kLarge * sizeof(Node)) : 0)
+                         : std::has_single_bit(j) ? Block::footprint(j * sizeof(Node)) : 0;
+    }
 
    private:
     static constexpr int kFirstBit = 8, kLargeBit = 17;
@@ -110,6 +119,11 @@ struct Recording {
       return blocks_[where >> kOffsetBits].as<Attr>() + (where & ((std::uint32_t(1) << kOffsetBits) - 1));
     }
     std::size_t bytes() const { return bytes_ + blocks_.capacity() * sizeof(Block); }
+    // The memory that add(n) takes (a new block), or 0.
+    std::size_t nextBlock(std::size_t n) const {
+      if (!blocks_.empty() && used_ + n <= size_) return 0;
+      return Block::footprint(std::max(n, blocks_.empty() ? kFirst : std::min(2 * size_, kLargest)) * sizeof(Attr));
+    }
 
    private:
     static constexpr int kOffsetBits = 20;
@@ -139,7 +153,11 @@ struct Recording {
            declarations.capacity() * sizeof(Declarations) + names.capacity() * sizeof(Name) +
            (withId.capacity() + withHref.capacity()) * sizeof(std::uint32_t);
   }
-  const Name& name(const Node& n) const { return names[n.name]; }
+  NameView name(std::uint32_t k) const {
+    const Name& n = names[k];
+    return {at(n.uri), at(n.local), at(n.prefix)};
+  }
+  NameView name(const Node& n) const { return name(n.name); }
   // The first child of the element at `at`: the element after it, when that one is inside it.
   std::uint32_t firstChild(std::uint32_t at) const {
     return at + 1 < nodes.size() && nodes[at + 1].parent == at ? at + 1 : kNone;
@@ -155,20 +173,64 @@ struct Recording {
   }
 };
 
+// SipHash-1-3 under a key drawn once per process: a keyed hash, whose collisions a message
+// cannot be written to find (the ids and the names of a recording are looked up by it).
+struct HashKey {
+  std::uint64_t k0, k1;
+};
+const HashKey& hashKey();
+inline std::uint64_t keyedHash(std::string_view k) {
+  const HashKey& key = hashKey();
+  std::uint64_t v0 = 0x736f6d6570736575ull ^ key.k0, v1 = 0x646f72616e646f6dull ^ key.k1;
+  std::uint64_t v2 = 0x6c7967656e657261ull ^ key.k0, v3 = 0x7465646279746573ull ^ key.k1;
+  auto round = [&] {
+    v0 += v1;
+    v1 = std::rotl(v1, 13);
+    v1 ^= v0;
+    v0 = std::rotl(v0, 32);
+    v2 += v3;
+    v3 = std::rotl(v3, 16);
+    v3 ^= v2;
+    v0 += v3;
+    v3 = std::rotl(v3, 21);
+    v3 ^= v0;
+    v2 += v1;
+    v1 = std::rotl(v1, 17);
+    v1 ^= v2;
+    v2 = std::rotl(v2, 32);
+  };
+  const char* p = k.data();
+  std::size_t n = k.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    const std::uint64_t m = load<std::uint64_t>(p);
+    v3 ^= m;
+    round();
+    v0 ^= m;
+  }
+  std::uint64_t last = std::uint64_t(k.size()) << 56;
+  for (std::size_t i = 0; i < n; ++i) last |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+  v3 ^= last;
+  round();
+  v0 ^= last;
+  v2 ^= 0xff;
+  round();
+  round();
+  round();
+  return v0 ^ v1 ^ v2 ^ v3;
+}
+
 // The elements of a recording by their id: one open-addressed table of the ids' places in the
 // recording, probed by a hash tag so that a look-up reads the id itself only on a likely match.
-// The hash is seeded once per process, so that no message can be written to make its ids collide.
+// The hash is keyed once per process, so that no message can be written to make its ids collide.
 class IdIndex {
  public:
   static constexpr std::uint32_t kNone = Recording::kNone;
-  // Room for `n` ids; the memory it takes.
-  std::size_t reserve(std::size_t n) {
-    std::size_t cap = 16;
-    while (cap < n + n / 2) cap <<= 1;  // at most two thirds full
-    slots_.assign(cap, Slot{});
-    mask_ = cap - 1;
-    return cap * sizeof(Slot);
+  // Room for `n` ids, and the memory it takes.
+  void reserve(std::size_t n) {
+    slots_.assign(capacity(n), Slot{});
+    mask_ = slots_.size() - 1;
   }
+  static std::size_t bytesFor(std::size_t n) { return capacity(n) * sizeof(Slot); }
   // The element of id `key` (at `where` in `r`), or the one already there of the same id.
   std::uint32_t insert(const Recording& r, Recording::Range where, std::string_view key, std::uint32_t node) {
     std::uint32_t tag = 0;
@@ -189,32 +251,20 @@ class IdIndex {
     std::uint32_t node = kNone;
     Recording::Range key;
   };
-  static std::uint64_t seed();
-  static std::uint64_t mix(std::uint64_t h, std::uint64_t w) {
-    h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
-    return h ^ (h >> 31);
-  }
-  static std::uint64_t hash(std::string_view k) {
-    std::uint64_t h = seed() ^ (k.size() * 0x94D049BB133111EBull);
-    const char* p = k.data();
-    std::size_t n = k.size();
-    for (; n >= 8; p += 8, n -= 8) h = mix(h, load<std::uint64_t>(p));
-    if (n) {
-      std::uint64_t w = 0;
-      std::memcpy(&w, p, n);
-      h = mix(h, w);
-    }
-    h = (h ^ (h >> 29)) * 0x94D049BB133111EBull;
-    return h ^ (h >> 32);
-  }
   // The slot of `key`, or the empty one where it would go; `tag` its hash tag.
   std::size_t slotOf(const Recording& r, std::string_view key, std::uint32_t& tag) const {
-    const std::uint64_t h = hash(key);
+    const std::uint64_t h = keyedHash(key);
     tag = static_cast<std::uint32_t>(h >> 32) | 1;
     for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
       if (s.tag == 0 || (s.tag == tag && sameText(r.at(s.key), key))) return i;
     }
+  }
+
+  static std::size_t capacity(std::size_t n) {
+    std::size_t cap = 16;
+    while (cap < n + n / 2) cap <<= 1;  // at most two thirds full
+    return cap;
   }
 
   std::vector<Slot> slots_;
@@ -270,11 +320,11 @@ class Replay {
   [[gnu::cold]] std::string unreadReference(std::uint32_t at) const;
   std::size_t expansion();
   bool isBody(const Recording::Node& n) const {
-    const Recording::Name& name = rec_.name(n);
+    const Recording::NameView name = rec_.name(n);
     return name.local == "Body" && name.uri == ns::kSoapEnvelope;
   }
   XmlAttribute attribute(const Recording::Attr& a) const {
-    const Recording::Name& name = rec_.names[a.name];
+    const Recording::NameView name = rec_.name(a.name);
     return {name.uri, name.local, name.prefix, rec_.at(a.value)};
   }
   static const XmlAttribute* attr(std::span<const XmlAttribute> atts, std::string_view uri, std::string_view local) {
@@ -340,7 +390,7 @@ void Replay::walk(H& h, std::uint32_t at, std::size_t depth) {
   scopeByRef_ = content != &n;
   const bool shared = !r.id(*content).empty();
   if (shared) active_.push_back(contentAt);
-  const Recording::Name& own = r.name(n);
+  const Recording::NameView own = r.name(n);
   const XmlName name{own.uri, own.local, own.prefix};
   h.startElement(name, atts);
   if (h.failed()) return;

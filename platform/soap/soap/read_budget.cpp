@@ -34,9 +34,13 @@ Block::Block(std::size_t bytes) : bytes_(bytes) {
     p_ = ::operator new(bytes);
     return;
   }
-  bytes_ = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-  void* m = mmap(nullptr, bytes_ + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (m == MAP_FAILED) throw std::bad_alloc();
+  const std::size_t whole = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+  void* m = mmap(nullptr, whole + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) {  // (no mapping to be had, or none that large: the heap may still have it)
+    p_ = ::operator new(bytes);
+    return;
+  }
+  bytes_ = whole;
   auto* raw = static_cast<char*>(m);
   auto* aligned = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kHugePage - 1) & ~(kHugePage - 1));
   if (aligned != raw) munmap(raw, std::size_t(aligned - raw));

@@ -66,6 +66,10 @@ class Block {
  public:
   static constexpr std::size_t kHugePage = std::size_t(2) << 20;
   explicit Block(std::size_t bytes);
+  // The most memory a block of `bytes` holds at once, as it is made.
+  static std::size_t footprint(std::size_t bytes) {
+    return bytes < 2 * kHugePage ? bytes + Budget::kHeapBlock : bytes + 2 * kHugePage;
+  }
   Block(Block&& o) noexcept
       : p_(std::exchange(o.p_, nullptr)), bytes_(o.bytes_), mapped_(o.mapped_) {}
   Block& operator=(Block&&) = delete;

@@ -8,6 +8,8 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -158,6 +160,48 @@ void store(ValueKind k, const TypeInfo* type, void* target, std::string_view tex
   }
 }
 
+// The kind of member whose values a variant's xsi:type of XML Schema (or SOAP encoding) names, for
+// the types whose texts are checked: String for the others.
+ValueKind schemaKind(std::string_view uri, std::string_view local) {
+  if (uri != ns::kXsd && uri != ns::kSoapEncoding) return ValueKind::String;
+  static constexpr std::pair<std::string_view, ValueKind> kKinds[] = {
+      {"int", ValueKind::Integer},      {"long", ValueKind::Int64},        {"short", ValueKind::SmallInt},
+      {"unsignedByte", ValueKind::Byte}, {"boolean", ValueKind::Boolean},  {"double", ValueKind::Double},
+      {"float", ValueKind::Double},     {"decimal", ValueKind::Decimal},   {"dateTime", ValueKind::DateTime},
+      {"base64Binary", ValueKind::Bytes},
+  };
+  for (auto& [name, kind] : kKinds)
+    if (local == name) return kind;
+  return ValueKind::String;
+}
+
+// Throws the refusal of `text` as a value of kind `k`, as a member of that kind refuses it.
+void checkValue(ValueKind k, std::string_view text) {
+  union {
+    std::int64_t i;
+    double d;
+    bool b;
+  } number;
+  switch (k) {
+    case ValueKind::Decimal: {
+      std::optional<Decimal> v;
+      store(k, nullptr, &v, text, {});
+      break;
+    }
+    case ValueKind::DateTime: {
+      std::optional<DateTime> v;
+      store(k, nullptr, &v, text, {});
+      break;
+    }
+    case ValueKind::Bytes: {
+      Bytes v;
+      store(k, nullptr, &v, text, {});
+      break;
+    }
+    default: store(k, nullptr, &number, text, {}); break;
+  }
+}
+
 enum class FrameKind : std::uint8_t {
   Document,  // before the document element
   Object,
@@ -195,12 +239,14 @@ struct Frame {
   std::uint32_t carried = 0;  // the items the message holds
   bool sized = false;          // SOAP-ENC:arrayType gives a size
   bool placed = false;
+  std::uint32_t places = 0;  // placed: the places its items took, in the reader's places_
   bool anyItem = false;   // SOAP-encoded: items of any name
   bool anyArray = false;  // Value of a variant that holds an array
   bool detail = false;    // Capture of a fault's detail
   const char* what = nullptr;  // element name, for errors
   // Value
   ValueKind vkind = ValueKind::String;
+  ValueKind checkedAs = ValueKind::String;  // a variant of a simple XML Schema type: what its text must be
   const TypeInfo* vtype = nullptr;
   void* target = nullptr;  // (an AnyType value's xsi:type is on the reader's anyTypes_ stack)
   // Capture
@@ -239,16 +285,44 @@ struct Part {
   bool got = false;
 };
 
-
-// "[3]" of SOAP-ENC:offset and SOAP-ENC:position, or the size at the end of SOAP-ENC:arrayType
-// ("ns:CepStruct[3]"); false when the text ends in no index of one dimension.
-bool encodedIndex(std::string_view v, std::size_t& out) {
+// The numbers in the last brackets of `v`: "[3]" of SOAP-ENC:offset and SOAP-ENC:position, or the
+// size at the end of SOAP-ENC:arrayType ("ns:CepStruct[3]", "xsd:int[2,3]" of two dimensions,
+// "xsd:string[][2]" of two arrays). White space around a number and a '+' before it are read as
+// SOAP peers read them. `count` is the product of the numbers (a number past any size as the
+// largest size), `dims` how many there are. None when the text ends in no brackets or in
+// brackets that hold no number ("[]", "[,]": no size given), Bad when they hold something else.
+enum class Brackets { None, Read, Bad };
+Brackets encodedSize(std::string_view v, std::size_t& count, std::size_t& dims) {
   v = trim(v);
   const auto open = v.rfind('[');
-  if (open == std::string_view::npos || v.back() != ']') return false;
-  std::string_view digits = v.substr(open + 1, v.size() - open - 2);
-  auto r = std::from_chars(digits.data(), digits.data() + digits.size(), out);
-  return !digits.empty() && r.ec == std::errc() && r.ptr == digits.data() + digits.size();
+  if (open == std::string_view::npos) return Brackets::None;
+  if (v.back() != ']') return Brackets::Bad;
+  std::string_view in = v.substr(open + 1, v.size() - open - 2);
+  count = 1;
+  dims = 0;
+  bool numbers = false, empties = false;
+  for (;;) {
+    const std::size_t comma = in.find(',');
+    std::string_view d = trim(in.substr(0, comma));
+    ++dims;
+    if (d.empty()) {
+      empties = true;
+    } else {
+      if (d.front() == '+') d.remove_prefix(1);
+      std::size_t n = 0;
+      const auto r = std::from_chars(d.data(), d.data() + d.size(), n);
+      if (d.empty() || r.ptr != d.data() + d.size() || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range))
+        return Brackets::Bad;
+      if (r.ec == std::errc::result_out_of_range) n = std::numeric_limits<std::size_t>::max();
+      count = n != 0 && count > std::numeric_limits<std::size_t>::max() / n ? std::numeric_limits<std::size_t>::max()
+                                                                            : count * n;
+      numbers = true;
+    }
+    if (comma == std::string_view::npos) break;
+    in.remove_prefix(comma + 1);
+  }
+  if (!numbers) return Brackets::None;
+  return empties ? Brackets::Bad : Brackets::Read;
 }
 
 class Reader final : XmlHandler {
@@ -258,7 +332,27 @@ class Reader final : XmlHandler {
   // Fault: only a fault is looked for (readFault).
   enum class Mode { Object, Response, Request, Document, Bare, Fault };
 
+  // Reads `xml`. Memory the system cannot give is the read's refusal too, with what was read so
+  // far freed with the caller's storage as after any other.
   void run(std::string_view xml) {
+    try {
+      read(xml);
+    } catch (const Error&) {
+      throw;
+    } catch (const std::bad_alloc&) {
+      throw Error(outOfMemory());
+    } catch (const std::length_error&) {
+      throw Error(outOfMemory());
+    }
+  }
+
+  // What the text read is called in errors.
+  const char* noun() const {
+    return mode_ == Mode::Request ? "the request" : mode_ == Mode::Object || mode_ == Mode::Document ? "the message" : "the answer";
+  }
+
+ private:
+  void read(std::string_view xml) {
     if (xml.size() > limits_.maxBytes)
       throw Error(std::string(noun()) + " is " + std::to_string(xml.size()) + " bytes long, more than the " +
                   std::to_string(limits_.maxBytes) + " bytes a message may take; it was not read");
@@ -307,11 +401,11 @@ class Reader final : XmlHandler {
     if (!sawRoot_) throw Error("the XML holds no element");
     if (sawFault_) throw Fault(faultCode_, fault_, detail_);
   }
-  // What the text read is called in errors.
-  const char* noun() const {
-    return mode_ == Mode::Request ? "the request" : mode_ == Mode::Object || mode_ == Mode::Document ? "the message" : "the answer";
+  [[gnu::cold]] std::string outOfMemory() const {
+    return "reading " + std::string(noun()) + " takes more memory than the system gives; it was not read";
   }
 
+ public:
   Mode mode_ = Mode::Object;
   // Object mode
   Remotable* root_ = nullptr;
@@ -479,6 +573,7 @@ class Reader final : XmlHandler {
           std::string uri;
           std::string& type = anyTypes_.emplace_back();
           xsiType(atts, uri, type);
+          f.checkedAs = schemaKind(uri, type);
           if ((uri == ns::kSoapEncoding && type == "Array") || attr(atts, ns::kSoapEncoding, "arrayType")) {
             *static_cast<AnyValue*>(t.storage) = AnyValue::ofArray({});
             f.anyArray = true;
@@ -492,25 +587,31 @@ class Reader final : XmlHandler {
   }
 
   // SOAP-ENC:offset of an encoded array, and the size its SOAP-ENC:arrayType declares.
+  // A size that cannot be read is refused: taken as none, the array would take any number of items.
   void encodedLayout(Frame& f, Atts atts) {
     if (atts.empty()) return;
-    std::size_t n = 0;
-    if (const XmlAttribute* t = attr(atts, ns::kSoapEncoding, "arrayType"); t && encodedIndex(t->value, n)) {
-      f.declared = static_cast<std::uint32_t>(std::min<std::size_t>(n, std::numeric_limits<std::uint32_t>::max()));
-      f.sized = true;
+    std::size_t n = 0, dims = 0;
+    if (const XmlAttribute* t = attr(atts, ns::kSoapEncoding, "arrayType")) {
+      const Brackets size = encodedSize(t->value, n, dims);
+      if (size == Brackets::Bad)
+        throw Error("SOAP-ENC:arrayType '" + std::string(t->value.substr(0, 60)) + "' declares no size that can be read");
+      if (size == Brackets::Read) {
+        f.declared = static_cast<std::uint32_t>(std::min<std::size_t>(n, std::numeric_limits<std::uint32_t>::max()));
+        f.sized = true;
+      }
     }
     if (const XmlAttribute* o = attr(atts, ns::kSoapEncoding, "offset")) {
       // (an offset at the declared size leaves nothing to transmit: no item may follow it)
       f.next = static_cast<std::uint32_t>(encodedAt(f, *o, "offset", f.declared + std::size_t(1)));
-      f.placed = true;
+      place(f, 0);
     }
   }
 
   // An index of an encoded array, refused past what the message could hold and, where
   // SOAP-ENC:arrayType gives the array's size, at `end` or past it.
   std::size_t encodedAt(const Frame& f, const XmlAttribute& a, const char* what, std::size_t end) const {
-    std::size_t i = 0;
-    if (!encodedIndex(a.value, i))
+    std::size_t i = 0, dims = 0;
+    if (encodedSize(a.value, i, dims) != Brackets::Read || dims != 1)
       throw Error(std::string("SOAP-ENC:") + what + " '" + std::string(a.value.substr(0, 40)) +
                   "' is no index of an array of one dimension");
     if (i >= maxItems_)
@@ -523,21 +624,18 @@ class Reader final : XmlHandler {
   }
 
   // Where the next item of an encoded array goes: after the last one, or at its
-  // SOAP-ENC:position (increasing from item to item). `have` is the array's size. The items of
-  // an array placed by offset or positions lie inside its declared size; the items past the
-  // declared size of an array carried whole are counted, not read (kPastDeclared), and the array
-  // refused at its end (see endArray).
+  // SOAP-ENC:position, in any order (SOAP asks for none). `have` is the array's size. The items of
+  // an array placed by offset or positions lie inside its declared size, each place taken once;
+  // the items past the declared size of an array carried whole are counted, not read
+  // (kPastDeclared), and the array refused at its end (see endArray).
   static constexpr std::size_t kPastDeclared = std::numeric_limits<std::size_t>::max();
   std::size_t itemIndex(Frame& f, Atts atts, std::size_t have) {
     std::size_t at = f.placed ? f.next : have;
-    if (!atts.empty())
-      if (const XmlAttribute* p = attr(atts, ns::kSoapEncoding, "position")) {
-        at = encodedAt(f, *p, "position", f.declared);
-        f.placed = true;
-        if (at < have)
-          throw Error("SOAP-ENC:position '" + std::string(p->value.substr(0, 40)) +
-                      "' comes after an item at or past it");
-      }
+    const XmlAttribute* p = atts.empty() ? nullptr : attr(atts, ns::kSoapEncoding, "position");
+    if (p) {
+      at = encodedAt(f, *p, "position", f.declared);
+      if (!f.placed) place(f, have);
+    }
     if (f.sized && at >= f.declared) {
       if (f.placed)
         throw Error("the encoded array holds more items from its SOAP-ENC:offset on than the " +
@@ -546,9 +644,29 @@ class Reader final : XmlHandler {
       return kPastDeclared;
     }
     if (at >= maxItems_) throw Error("an encoded array runs past any array the message can hold");
+    if (f.placed) {
+      std::vector<bool>& taken = places_[f.places];
+      if (at < taken.size() && taken[at])
+        throw Error(p ? "SOAP-ENC:position '" + std::string(p->value.substr(0, 40)) + "' names a place an item before it took"
+                      : "an item of the encoded array goes to a place an item before it took");
+      if (at >= taken.size()) {
+        budget_.charge(kPlaceGrowth * ((at + 1 - taken.size() + 7) / 8));
+        taken.resize(at + 1);
+      }
+      taken[at] = true;
+    }
     f.next = static_cast<std::uint32_t>(at + 1);
     ++f.carried;
     return at;
+  }
+
+  // The items of `f` go to places of their own from now on (its offset, or an item's position): the
+  // places taken so far are the first `have`.
+  void place(Frame& f, std::size_t have) {
+    f.placed = true;
+    f.places = static_cast<std::uint32_t>(places_.size());
+    budget_.charge(sizeof(std::vector<bool>) + (have + 7) / 8);
+    places_.emplace_back(have, true);
   }
 
   // An encoded array is complete: refused when it carried more items than it declares, else
@@ -630,21 +748,26 @@ class Reader final : XmlHandler {
     items.resize(n);
   }
 
-  void appendItem(const ArrayInfo* a, void* vec, Atts atts, const char* what) {
+  // An item at the array's end, or at `at`, a place left empty before.
+  void appendItem(const ArrayInfo* a, void* vec, Atts atts, const char* what, std::size_t at = kPastDeclared) {
     const bool object = a->itemKind == ValueKind::Class;
     const bool nil = object && isNil(atts);
     budget_.charge(kPlaceGrowth * placeBytes(a->itemKind) +
                    (object && !nil ? objectBytes(static_cast<const ClassInfo*>(a->itemType)) : 0));
     void* item = a->ops->append(vec);
+    const bool last = at >= a->ops->size(vec) - 1;
     if (object) {
       if (nil) {  // a nil item keeps its place as a null slot
         if (a->ops->clearLast) a->ops->clearLast(vec);
+        if (!last) a->ops->placeLast(vec, at);
         frames_.emplace_back(FrameKind::Skip);
         return;
       }
+      if (!last) item = a->ops->placeLast(vec, at);
       open({ValueKind::Class, a->itemType, item, nullptr, 0, what}, atts, true);
       return;
     }
+    if (!last) item = a->ops->placeLast(vec, at);
     open({a->itemKind, a->itemType, item, nullptr, 0, what}, atts);
   }
 
@@ -771,10 +894,13 @@ class Reader final : XmlHandler {
             frames_.emplace_back(FrameKind::Skip);
             break;
           }
-          pad(f, v.items, at);
-          budget_.charge(kPlaceGrowth * sizeof(AnyValue));
-          v.items.emplace_back();
-          open({ValueKind::AnyType, nullptr, &v.items.back(), nullptr, kNillable, "item"}, atts);
+          AnyValue* item = at < v.items.size() ? &v.items[at] : nullptr;  // a place left empty before
+          if (!item) {
+            pad(f, v.items, at);
+            budget_.charge(kPlaceGrowth * sizeof(AnyValue));
+            item = &v.items.emplace_back();
+          }
+          open({ValueKind::AnyType, nullptr, item, nullptr, kNillable, "item"}, atts);
           break;
         }
         // a fault's texts are read whatever they hold; a value's text holds no element
@@ -801,7 +927,7 @@ class Reader final : XmlHandler {
             break;
           }
           pad(f, at);
-          appendItem(f.arr, f.vec, atts, f.itemName);
+          appendItem(f.arr, f.vec, atts, f.itemName, at);
         } else if (local == f.itemName && uri == f.itemNs) {
           appendItem(f.arr, f.vec, atts, f.itemName);
         } else {
@@ -947,8 +1073,10 @@ class Reader final : XmlHandler {
       if (!f.anyArray) {
         budget_.charge(Budget::text(text_.size() + textView_.size()) + (any ? Budget::text(anyTypes_.back().size()) : 0));
         try {
-          store(f.vkind, f.vtype, f.target, textView_.empty() ? std::string_view(text_) : textView_,
-                any ? std::string_view(anyTypes_.back()) : std::string_view());
+          const std::string_view text = textView_.empty() ? std::string_view(text_) : textView_;
+          if (f.checkedAs == ValueKind::Bytes) budget_.charge(Budget::text(text.size()));  // (decoded to be checked)
+          if (f.checkedAs != ValueKind::String) checkValue(f.checkedAs, text);
+          store(f.vkind, f.vtype, f.target, text, any ? std::string_view(anyTypes_.back()) : std::string_view());
         } catch (const Error& e) {
           fail(f.what ? std::string(f.what) + ": " + e.what() : std::string(e.what()));
           return;
@@ -957,12 +1085,17 @@ class Reader final : XmlHandler {
       }
       if (any) anyTypes_.pop_back();
     }
+    if (f.placed) places_.pop_back();
     frames_.pop_back();
   }
 
   void startElement(const XmlName& name, Atts atts) override {
     try {
       start(name, atts);
+    } catch (const std::bad_alloc&) {
+      fail(outOfMemory());
+    } catch (const std::length_error&) {
+      fail(outOfMemory());
     } catch (const std::exception& e) {
       fail(e.what());
     }
@@ -970,6 +1103,10 @@ class Reader final : XmlHandler {
   void endElement(const XmlName& name) override {
     try {
       end(name);
+    } catch (const std::bad_alloc&) {
+      fail(outOfMemory());
+    } catch (const std::length_error&) {
+      fail(outOfMemory());
     } catch (const std::exception& e) {
       fail(e.what());
     }
@@ -1003,6 +1140,7 @@ class Reader final : XmlHandler {
   ReadLimits limits_;
   XmlParser* parser_ = nullptr;
   std::vector<Frame> frames_;
+  std::vector<std::vector<bool>> places_;  // of the placed encoded arrays open, innermost last
   std::vector<std::string> anyTypes_;  // xsi:type of the AnyType values open, innermost last
   std::string text_, error_;
   std::string_view textView_;  // the text of a value, while it is one piece of the input
