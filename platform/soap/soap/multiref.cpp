@@ -2,6 +2,7 @@
 #include "soap/multiref.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <random>
 #include <unordered_set>
@@ -36,7 +37,9 @@ class Recorder final : public XmlHandler {
   }
 
   // What the recording holds, with the declarations copied into it and the table of its names.
-  std::size_t bytes() const { return r_.bytes() + owned_ + table_.capacity() * sizeof(std::uint64_t); }
+  std::size_t bytes() const {
+    return r_.bytes() + owned_ + (table_ ? table_->bytes() : 0) + hashes_.capacity() * sizeof(std::uint64_t);
+  }
 
   void startElement(const XmlName& name, std::span<const XmlAttribute> atts) override {
     const auto at = static_cast<std::uint32_t>(r_.nodes.size());
@@ -56,6 +59,17 @@ class Recorder final : public XmlHandler {
     if (!atts.empty()) {
       Recording::Attr* out = nullptr;
       n.atts = r_.attrs.add(atts.size(), out);
+      // Many attributes at once (names that mostly stand nowhere else): their slots in the table
+      // are looked up together, the memory's answers awaited side by side rather than in turn.
+      const bool many = atts.size() > kMany;
+      if (many) {
+        while (3 * (r_.names.size() + atts.size()) > 2 * tableSize_) grow();
+        hashes_.resize(atts.size());
+        for (std::size_t i = 0; i < atts.size(); ++i) {
+          hashes_[i] = hashOf(atts[i].uri, atts[i].local, atts[i].prefix);
+          __builtin_prefetch(table() + (hashes_[i] & (tableSize_ - 1)));
+        }
+      }
       for (std::uint16_t i = 0; i < atts.size(); ++i) {
         const XmlAttribute& a = atts[i];
         // SOAP encoding's id and href are unqualified attributes
@@ -67,7 +81,8 @@ class Recorder final : public XmlHandler {
           n.href = i;
           push(r_.withHref, at);
         }
-        out[i] = {intern(a.uri, a.local, a.prefix), value(a.value)};
+        out[i] = {many ? internSlow(a.uri, a.local, a.prefix, hashes_[i]) : intern(a.uri, a.local, a.prefix),
+                  value(a.value)};
       }
     }
     if (const auto here = p_.declaredHere(); !here.empty()) {
@@ -111,7 +126,10 @@ class Recorder final : public XmlHandler {
   }
   // An attribute value: where it stands in the message when the parser hands it as it stands
   // there (no reference, no white space to normalise), else a copy.
-  Recording::Range value(std::string_view v) { return inInput(v) ? inputRange(v) : keep(v); }
+  Recording::Range value(std::string_view v) {
+    if (v.empty()) return {};
+    return inInput(v) ? inputRange(v) : keep(v);
+  }
   // Adds the piece `s` to the text `seg`: left where it stands in the message while the pieces
   // follow one another there (as the text between elements and most values come), else copied.
   void append(Recording::Range& seg, std::string_view s) {
@@ -161,25 +179,30 @@ class Recorder final : public XmlHandler {
       const Recording::NameView n = r_.name(k);
       if (n.local == local && n.uri == uri && n.prefix == prefix) return k;
     }
-    const std::uint32_t k = internSlow(uri, local, prefix);
+    const std::uint32_t k = internSlow(uri, local, prefix, hashOf(uri, local, prefix));
     recent_[slot] = k;
     return k;
   }
-  // The table of all names: open-addressed slots of a name's place in `names` (from 1, 0 empty)
-  // under the low half of the keyed hash of its texts, which also places it.
-  std::uint32_t internSlow(std::string_view uri, std::string_view local, std::string_view prefix) {
+  std::uint64_t hashOf(std::string_view uri, std::string_view local, std::string_view prefix) {
     key_.assign(uri);
     key_ += '\0';
     key_ += local;
     key_ += '\0';
     key_ += prefix;
-    const std::uint64_t h = keyedHash(key_);
+    return keyedHash(key_);
+  }
+  std::uint64_t* table() const { return table_->as<std::uint64_t>(); }
+  // The table of all names: open-addressed slots of a name's place in `names` (from 1, 0 empty)
+  // under the low half of the keyed hash of its texts, which also places it.
+  // `h`: the name's hashOf.
+  std::uint32_t internSlow(std::string_view uri, std::string_view local, std::string_view prefix, std::uint64_t h) {
     const auto tag = static_cast<std::uint32_t>(h);  // (and the slot: the table has fewer than 2^32)
-    if (3 * (r_.names.size() + 1) > 2 * table_.size()) grow();
-    const std::size_t mask = table_.size() - 1;
+    if (3 * (r_.names.size() + 1) > 2 * tableSize_) grow();
+    std::uint64_t* const table = this->table();
+    const std::size_t mask = tableSize_ - 1;
     std::size_t i = h & mask;
     for (;; i = (i + 1) & mask) {
-      const std::uint64_t e = table_[i];
+      const std::uint64_t e = table[i];
       if (e == 0) break;
       if (static_cast<std::uint32_t>(e >> 32) != tag) continue;
       const auto k = static_cast<std::uint32_t>(e) - 1;
@@ -189,23 +212,28 @@ class Recorder final : public XmlHandler {
     need(growth(r_.names));
     const auto k = static_cast<std::uint32_t>(r_.names.size());
     r_.names.push_back({value(uri), value(local), value(prefix)});
-    table_[i] = (std::uint64_t(tag) << 32) | (k + 1);
+    table[i] = (std::uint64_t(tag) << 32) | (k + 1);
     return k;
   }
   // Twice the table, its names placed again.
   void grow() {
-    const std::size_t size = table_.empty() ? 64 : 2 * table_.size();
-    need(size * sizeof(std::uint64_t));
-    std::vector<std::uint64_t> bigger(size);
-    for (const std::uint64_t e : table_) {
+    const std::size_t size = tableSize_ == 0 ? 64 : 2 * tableSize_;
+    need(Block::footprint(size * sizeof(std::uint64_t)));
+    auto bigger = std::make_unique<Block>(size * sizeof(std::uint64_t));
+    auto* const to = bigger->as<std::uint64_t>();
+    if (!bigger->mapped()) std::memset(to, 0, size * sizeof(std::uint64_t));  // (a mapping comes cleared)
+    for (std::size_t k = 0; k < tableSize_; ++k) {
+      const std::uint64_t e = table()[k];
       if (e == 0) continue;
       std::size_t i = (e >> 32) & (size - 1);
-      while (bigger[i] != 0) i = (i + 1) & (size - 1);
-      bigger[i] = e;
+      while (to[i] != 0) i = (i + 1) & (size - 1);
+      to[i] = e;
     }
-    table_.swap(bigger);
+    table_ = std::move(bigger);
+    tableSize_ = size;
   }
   static constexpr std::size_t kRecent = 64;
+  static constexpr std::size_t kMany = 16;
   std::uint32_t recent_[kRecent] = {};
 
   XmlParser& p_;
@@ -215,7 +243,9 @@ class Recorder final : public XmlHandler {
   std::size_t owned_ = 0;  // the names' and declarations' texts
   bool inputOk_ = false;  // the message is short enough for ranges of it
   std::vector<Open> open_;
-  std::vector<std::uint64_t> table_;  // the names by uri, local and prefix (see internSlow)
+  std::unique_ptr<Block> table_;  // the names by uri, local and prefix (see internSlow)
+  std::size_t tableSize_ = 0;     // its slots
+  std::vector<std::uint64_t> hashes_;  // of the names of an element of many attributes
   std::string key_;
 };
 

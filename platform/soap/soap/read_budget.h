@@ -79,6 +79,7 @@ class Block {
     return static_cast<T*>(p_);
   }
   std::size_t bytes() const { return bytes_; }
+  bool mapped() const { return mapped_; }  // (its memory then comes cleared)
 
  private:
   void* p_ = nullptr;
