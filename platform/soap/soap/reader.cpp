@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 
 #include "soap/capture.h"
@@ -383,6 +385,7 @@ class Reader final : XmlHandler {
     if (!lent.parser) lent.parser = std::make_unique<XmlParser>();
     parser_ = lent.parser.get();
     budget_.start(xml.size(), noun());
+    input_ = xml;
     // no array has more places than the budget has bytes
     maxItems_ = std::min<std::size_t>(budget_.limit(), std::numeric_limits<std::uint32_t>::max() - 1);
     if (rpc_ && detail::mayReference(xml)) {
@@ -844,8 +847,27 @@ class Reader final : XmlHandler {
     else capture_.start(n, atts, declaredHere());
   }
 
+  // The ids of an encoded message read as it is parsed (a recorded one has its own): each once, as
+  // SOAP encoding asks and as peers that read references refuse a second.
+  struct KeyedHash {
+    std::size_t operator()(std::string_view v) const { return detail::keyedHash(v); }
+  };
+  void noteIds(Atts atts) {
+    for (auto& a : atts) {
+      if (a.local != "id" || !a.uri.empty() || a.value.empty()) continue;
+      budget_.charge(kIdBytes + Budget::text(a.value.size()));
+      std::string_view id = a.value;
+      if (id.data() < input_.data() || id.data() + id.size() > input_.data() + input_.size())
+        id = idCopies_.emplace_back(id);  // (a value the parser decoded stays in its buffer only for now)
+      if (!ids_.insert(id).second)
+        throw Error("two elements of the message have the id '" + std::string(id.substr(0, 60)) + "'");
+    }
+  }
+  static constexpr std::size_t kIdBytes = 48;  // an entry of `ids_`
+
   [[gnu::always_inline]] inline void start(const XmlName& name, Atts atts) {
     currentName_ = &name;
+    if (rpc_ && !replay_ && !atts.empty()) noteIds(atts);
     const std::string_view uri = name.uri, local = name.local;
     if (inLeaf_)
       return fail(std::string(leaf_.what ? leaf_.what : "a value") + ": a text value holds no element (<" +
@@ -1159,6 +1181,9 @@ class Reader final : XmlHandler {
   std::string_view seenUri_, seenNs_;  // see sameNs
   // replay of a recorded message
   Replay* replay_ = nullptr;  // while a recorded message is read again
+  std::string_view input_;    // the message
+  std::unordered_set<std::string_view, KeyedHash> ids_;  // see noteIds
+  std::deque<std::string> idCopies_;
   bool sawRoot_ = false;
   bool done_ = false;
 };

@@ -373,6 +373,11 @@ TEST_F(EncodedAnswers, BadReferencesAndIndexesAreRefused) {
       {"two elements with one id", "ConsultaCep",
        consultaCep("<return href=\"#a\"/>", "<multiRef id=\"a\" " + arr + "/><multiRef id=\"a\" " + arr + "/>"),
        "two elements of the message have the id 'a'"},
+      // as gSOAP refuses them, with a reference in the message or none
+      {"two elements with one id and no reference", "ConsultaCep",
+       consultaCep("<return " + arr + "><item id=\"a\" xsi:type=\"ns2:CepStruct\"/><item id=\"a\" "
+                   "xsi:type=\"ns2:CepStruct\"/></return>"),
+       "two elements of the message have the id 'a'"},
       {"a position given twice", "ConsultaCep",
        consultaCep("<return " + arr + "><item soapenc:position=\"[1]\" xsi:type=\"ns2:CepStruct\"/>"
                    "<item soapenc:position=\"[0]\" xsi:type=\"ns2:CepStruct\"/>"
