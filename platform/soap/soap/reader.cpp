@@ -843,8 +843,14 @@ class Reader final : XmlHandler {
   // Copies an element of a captured document (see CaptureWriter).
   void captureStart(const XmlName& n, Atts atts) {
     Frame& f = frames_.back();
-    if (f.captureDepth++ == 0) capture_.startRoot(n, atts, bindings());
-    else capture_.start(n, atts, declaredHere());
+    const bool root = f.captureDepth++ == 0;
+    const std::span<const XmlBinding> decls = root ? bindings() : declaredHere();
+    std::size_t bytes = n.prefix.size() + n.local.size() + 4;  // (the end tag's are the start tag's)
+    for (auto& a : atts) bytes += a.prefix.size() + a.local.size() + kEscaped * a.value.size() + 5;
+    for (auto& d : decls) bytes += d.prefix.size() + kEscaped * d.uri.size() + 10;
+    room(capture_.text, 2 * bytes);
+    if (root) capture_.startRoot(n, atts, decls);
+    else capture_.start(n, atts, decls);
   }
 
   // The ids of an encoded message read as it is parsed (a recorded one has its own): each once, as
@@ -1063,7 +1069,7 @@ class Reader final : XmlHandler {
         capture_.end(name, --f.captureDepth == 0);
         if (f.captureDepth > 0 || !f.ref) return;
       }
-      budget_.charge(Budget::text(capture_.text.size()) + sizeof(XmlDocument) + Budget::kHeapBlock);
+      budget_.charge(sizeof(XmlDocument) + Budget::kHeapBlock);  // (its text taken as it grew)
       if (f.detail) {
         detail_ = std::move(capture_.text);
         capture_.text.clear();
@@ -1145,15 +1151,26 @@ class Reader final : XmlHandler {
         textView_ = s;
         return;
       }
+      room(text_, textView_.size() + s.size());
       if (!textView_.empty()) {
         text_.assign(textView_);
         textView_ = {};
       }
       text_.append(s);
     } else if (const Frame& f = frames_.back(); f.kind == FrameKind::Capture && (f.captureDepth > 0 || f.detail)) {
+      room(capture_.text, kEscaped * s.size());
       capture_.characters(s);
     }
   }
+  // Room in `s` for `more` bytes, taken from the budget before it is made when they do not fit (the
+  // old room is held as well while it grows).
+  void room(std::string& s, std::size_t more) {
+    if (more <= s.capacity() - s.size()) return;
+    const std::size_t grown = std::max(2 * s.capacity(), s.size() + more);
+    budget_.charge(grown + Budget::kHeapBlock);
+    s.reserve(grown);
+  }
+  static constexpr std::size_t kEscaped = 6;  // the most bytes a captured byte is written as ("&quot;")
   void clearText() {
     if (!text_.empty()) text_.clear();
     textView_ = {};
