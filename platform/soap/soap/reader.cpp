@@ -758,7 +758,7 @@ class Reader final : XmlHandler {
     budget_.charge(kPlaceGrowth * placeBytes(a->itemKind) +
                    (object && !nil ? objectBytes(static_cast<const ClassInfo*>(a->itemType)) : 0));
     void* item = a->ops->append(vec);
-    const bool last = at >= a->ops->size(vec) - 1;
+    const bool last = at == kPastDeclared || at + 1 >= a->ops->size(vec);
     if (object) {
       if (nil) {  // a nil item keeps its place as a null slot
         if (a->ops->clearLast) a->ops->clearLast(vec);

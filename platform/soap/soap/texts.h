@@ -1,5 +1,6 @@
 #pragma once
-// Small text helpers of the reader and of its recording of multi-references.
+// Small text helpers of the reader and of its recording of multi-references, inlined wherever they
+// are called: on every name and value read (left to the compiler, a read took 10 % longer).
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -8,12 +9,12 @@ namespace kevra::soap::detail {
 
 // Equal texts, compared eight bytes at a time in place (names are mostly 5 to 30 bytes long).
 template <class Word>
-inline Word load(const char* p) {
+[[gnu::always_inline]] inline Word load(const char* p) {
   Word w;
   std::memcpy(&w, p, sizeof w);
   return w;
 }
-inline bool sameText(std::string_view a, std::string_view b) {
+[[gnu::always_inline]] inline bool sameText(std::string_view a, std::string_view b) {
   const std::size_t n = a.size();
   if (n != b.size()) return false;
   const char* p = a.data();
@@ -29,9 +30,9 @@ inline bool sameText(std::string_view a, std::string_view b) {
   return true;
 }
 
-inline bool space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+[[gnu::always_inline]] inline bool space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
-inline std::string_view trim(std::string_view s) {
+[[gnu::always_inline]] inline std::string_view trim(std::string_view s) {
   if (!s.empty() && !space(s.front()) && !space(s.back())) return s;  // as values mostly come
   while (!s.empty() && (s.front() == ' ' || s.front() == '\n' || s.front() == '\r' || s.front() == '\t'))
     s.remove_prefix(1);
