@@ -299,11 +299,14 @@ std::string Replay::prepare() {
   const auto& nodes = rec_.nodes;
   if (nodes.empty()) return {};
   line_ = nodes[0].line;
-  try {  // (what the ids' table and the references' places take, before they are made)
-    budget_.charge(IdIndex::bytesFor(rec_.withId.size()) + nodes.size() * sizeof(std::uint32_t));
+  try {  // (what the ids' table, the references' places and the names take, before they are made)
+    budget_.charge(IdIndex::bytesFor(rec_.withId.size()) + nodes.size() * sizeof(std::uint32_t) +
+                   rec_.names.size() * sizeof(Recording::NameView));
   } catch (const Error& e) {
     return e.what();
   }
+  names_.reserve(rec_.names.size());
+  for (std::uint32_t k = 0; k < rec_.names.size(); ++k) names_.push_back(rec_.name(k));
   ids_.reserve(rec_.withId.size());
   for (const std::uint32_t i : rec_.withId) {
     const Recording::Node& n = nodes[i];

@@ -320,11 +320,11 @@ class Replay {
   [[gnu::cold]] std::string unreadReference(std::uint32_t at) const;
   std::size_t expansion();
   bool isBody(const Recording::Node& n) const {
-    const Recording::NameView name = rec_.name(n);
+    const Recording::NameView& name = names_[n.name];
     return name.local == "Body" && name.uri == ns::kSoapEnvelope;
   }
   XmlAttribute attribute(const Recording::Attr& a) const {
-    const Recording::NameView name = rec_.name(a.name);
+    const Recording::NameView& name = names_[a.name];
     return {name.uri, name.local, name.prefix, rec_.at(a.value)};
   }
   static const XmlAttribute* attr(std::span<const XmlAttribute> atts, std::string_view uri, std::string_view local) {
@@ -356,6 +356,7 @@ class Replay {
   std::vector<std::uint32_t> chain_;
   std::unordered_map<std::uint32_t, TargetAtts> targetAtts_;
   std::vector<XmlAttribute> scratch_;  // the attributes of the element being replayed
+  std::vector<Recording::NameView> names_;  // the recording's names, found where they stand once
   std::size_t line_ = 0;
 };
 
@@ -390,7 +391,7 @@ void Replay::walk(H& h, std::uint32_t at, std::size_t depth) {
   scopeByRef_ = content != &n;
   const bool shared = !r.id(*content).empty();
   if (shared) active_.push_back(contentAt);
-  const Recording::NameView own = r.name(n);
+  const Recording::NameView& own = names_[n.name];
   const XmlName name{own.uri, own.local, own.prefix};
   h.startElement(name, atts);
   if (h.failed()) return;
