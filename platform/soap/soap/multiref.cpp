@@ -59,18 +59,20 @@ class Recorder final : public XmlHandler {
     if (!atts.empty()) {
       Recording::Attr* out = nullptr;
       n.atts = r_.attrs.add(atts.size(), out);
-      // Many attributes at once (names that mostly stand nowhere else): their slots in the table
-      // are looked up together, the memory's answers awaited side by side rather than in turn.
+      // Many attributes at once (names that mostly stand nowhere else): the slot of each name in
+      // the table is asked of the memory some names ahead of its look-up, the answers awaited
+      // side by side rather than in turn.
       const bool many = atts.size() > kMany;
       if (many) {
         while (3 * (r_.names.size() + atts.size()) > 2 * tableSize_) grow();
         hashes_.resize(atts.size());
         for (std::size_t i = 0; i < atts.size(); ++i) {
           hashes_[i] = hashOf(atts[i].uri, atts[i].local, atts[i].prefix);
-          __builtin_prefetch(table() + (hashes_[i] & (tableSize_ - 1)));
+          if (i < kAhead) __builtin_prefetch(table() + (hashes_[i] & (tableSize_ - 1)));
         }
       }
       for (std::uint16_t i = 0; i < atts.size(); ++i) {
+        if (many && i + kAhead < atts.size()) __builtin_prefetch(table() + (hashes_[i + kAhead] & (tableSize_ - 1)));
         const XmlAttribute& a = atts[i];
         // SOAP encoding's id and href are unqualified attributes
         if (a.uri.empty() && a.local == "id") {
@@ -233,7 +235,7 @@ class Recorder final : public XmlHandler {
     tableSize_ = size;
   }
   static constexpr std::size_t kRecent = 64;
-  static constexpr std::size_t kMany = 16;
+  static constexpr std::size_t kMany = 16, kAhead = 12;
   std::uint32_t recent_[kRecent] = {};
 
   XmlParser& p_;
