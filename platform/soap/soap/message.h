@@ -84,16 +84,21 @@ void readObject(std::string_view xml, Remotable& root, const ReadLimits& limits 
 // name, SOAP-ENC:offset and SOAP-ENC:position honoured); rpc/encoded messages may hold their
 // values as multi-references (href="#id" to an element with that id; a referenced element may
 // itself reference another), read as if in place; a reference to itself, empty or coming back
-// to where it started is refused. An encoded array whose arrayType declares more items than it
-// carries is read at its declared size, the items missing at its end null (as servers that write
-// no nil leave them out), as are those before its offset and between its positions; one that
-// carries more items than it declares is refused. A text value holding elements is refused.
+// to where it started is refused; so are two elements of one id. An encoded array's size is the
+// product of the dimensions its arrayType gives ("[2,3]" is 6 items); one that cannot be read
+// ("[-1]") is refused. An array whose arrayType declares more items than it carries is read at its
+// declared size, the items missing at its end null (as servers that write no nil leave them out),
+// as are those before its offset and between its positions, which may come in any order, each
+// place taken once; one that carries more items than it declares is refused. A variant whose
+// xsi:type is a simple XML Schema type is checked as a member of that type ("abc" is no xsd:int).
+// A text value holding elements is refused.
 // A read takes at most 16 times the message's size and 64 MiB, in memory and work: the objects,
 // array places and texts it makes, the message kept whole where it holds references, and each
-// element and attribute read again through a reference, counted as they come. Past it the
-// answer is refused with Error. A SOAP fault as the Body's one
-// child throws Fault with its code, text and detail, whatever its faultstring holds; a fault
-// beside another element of the Body, two faults, or a fault inside the wrapper throw Error.
+// element and attribute read again through a reference, counted before they are taken. Past it
+// the answer is refused with Error, as it is when the system has not the memory. A SOAP fault as
+// the Body's one child throws Fault with its code, text and detail, whatever its faultstring
+// holds; a fault beside another element of the Body, two faults, or a fault inside the wrapper
+// throw Error.
 void readResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
                   void* result, const ReadLimits& limits = {});
 // The same, also reading the var and out parameters into `args` (one storage pointer per

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kevra::soap {
@@ -286,6 +287,9 @@ struct ArrayOps {
   const void* (*at)(const void* vec, std::size_t i);  // item value, or Remotable* for objects
   void* (*append)(void* vec);                         // new default item; for objects the new object
   void (*clearLast)(void* vec) = nullptr;  // object arrays: frees the last item, leaving a null slot
+  // Puts the last item at place `to` in place of the item there (which goes); its value, or
+  // Remotable* for objects.
+  void* (*placeLast)(void* vec, std::size_t to) = nullptr;
 };
 
 struct ArrayInfo : TypeInfo {
@@ -378,16 +382,31 @@ template <class T>
 void objVecClearLast(void* v) {
   static_cast<std::vector<std::unique_ptr<T>>*>(v)->back().reset();
 }
+template <class V>
+void* vecPlaceLast(void* v, std::size_t to) {
+  auto& vec = *static_cast<V*>(v);
+  std::swap(vec[to], vec.back());
+  vec.pop_back();
+  return &vec[to];
+}
+template <class T>
+void* objVecPlaceLast(void* v, std::size_t to) {
+  auto& vec = *static_cast<std::vector<std::unique_ptr<T>>*>(v);
+  std::swap(vec[to], vec.back());
+  vec.pop_back();
+  return static_cast<Remotable*>(vec[to].get());
+}
 }  // namespace detail
 
 template <class T>
 inline constexpr OwnedOps kOwnedOps = {&detail::ownedGet<T>, &detail::ownedReset<T>};
 template <class V>
-inline constexpr ArrayOps kVectorOps = {&detail::vecSize<V>, &detail::vecAt<V>, &detail::vecAppend<V>};
+inline constexpr ArrayOps kVectorOps = {&detail::vecSize<V>, &detail::vecAt<V>, &detail::vecAppend<V>, nullptr,
+                                        &detail::vecPlaceLast<V>};
 template <class T>
 inline constexpr ArrayOps kObjectVectorOps = {&detail::vecSize<std::vector<std::unique_ptr<T>>>,
                                               &detail::objVecAt<T>, &detail::objVecAppend<T>,
-                                              &detail::objVecClearLast<T>};
+                                              &detail::objVecClearLast<T>, &detail::objVecPlaceLast<T>};
 
 // Frees the items of an object array one by one (each slot cleared before its item is freed),
 // then empties the array: the destructor order of the contracts.

@@ -1,5 +1,6 @@
-// Document/literal writer: escaped UTF-8 appended straight into a byte buffer, driven by the
-// generated descriptor tables.
+// The message writer: document/literal and rpc/encoded envelopes, requests and responses, and the
+// form bodies of the HTTP bindings, escaped UTF-8 appended straight into a byte buffer, driven by
+// the generated descriptor tables.
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <set>
 
+#include "soap/call_args.h"
 #include "soap/message.h"
 
 namespace kevra::soap {
@@ -715,11 +717,7 @@ std::string returnName(const InterfaceInfo& intf, const OperationInfo& op) {
 
 namespace {
 
-void checkArgs(const OperationInfo& op, std::size_t given) {
-  if (given != op.paramCount)
-    throw Error(std::string("operation ") + op.name + " takes " + std::to_string(op.paramCount) +
-                " arguments, " + std::to_string(given) + " given");
-}
+using detail::checkArgs;
 
 // Parameter and return elements are qualified in the interface's namespace in document style,
 // unless registered unqualified; in rpc style they never are.

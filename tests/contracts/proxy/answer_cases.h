@@ -93,6 +93,21 @@ inline std::string tinyElements(std::size_t bytes, bool reference, const std::st
   return xml.insert(xml.find("<SOAP-ENV:Body"), header + "</lote></SOAP-ENV:Header>");
 }
 
+// `elements` empty elements in the Header, each with `attributes` attribute names of its own (none
+// of one element on another), before a one-item postal-code answer with one reference in it or none.
+inline std::string distinctAttributes(int elements, int attributes, bool reference) {
+  std::string header = "<SOAP-ENV:Header><lote>";
+  header.reserve(std::size_t(elements) * std::size_t(attributes) * 14);
+  for (int e = 0; e < elements; ++e) {
+    header += "<e";
+    for (int a = 0; a < attributes; ++a) header += " a" + std::to_string(e * attributes + a) + "=\"\"";
+    header += "/>";
+  }
+  std::string xml = tinyElements(0, reference);
+  const std::size_t at = xml.find("<lote>");
+  return xml.replace(at, xml.find("</lote>") - at, header.substr(header.find("<lote>")));
+}
+
 // A variant answer: a sparse array of `declared` places holding two items, padded with white
 // space to `bytes`.
 inline std::string sparseVariants(int declared, std::size_t bytes) {
@@ -138,6 +153,8 @@ inline std::vector<BudgetCase> budgetCases() {
   // the text "href" is no reference: the answer is read as it is parsed, kept nowhere
   v.push_back({"8 MiB of empty elements and the text href", "ConsultaCep",
                tinyElements(8 * kMiB, false, "Rua <![CDATA[ href=]]> href=\"#1\""), "read", 1, 4 * kMiB});
+  v.push_back({"300 elements of 10,000 attribute names, one reference", "ConsultaCep",
+               distinctAttributes(300, 10000, true), "read", 1});
   v.push_back({"a sparse array of 50,000 places holding 2", "AS_GetProviderNames", sparseVariants(50000, 60000),
                "read", 50000});
   return v;

@@ -62,6 +62,16 @@ std::string consultaCep(const std::string& inResponse, const std::string& after 
          inResponse + "</ns1:ConsultaCepResponse>" + after + kEnd;
 }
 
+// The variant that an AS_GetProviderNames answer holding `inResponse` (then `after`) reads into.
+soap::AnyValue readNames(const std::string& inResponse, const std::string& after) {
+  const soap::InterfaceInfo& itf = cep::interfaces::ISDMCep;
+  soap::AnyValue v;
+  soap::readResponse(kEnvelope + "<ns1:AS_GetProviderNamesResponse xmlns:ns1=\"urn:U_SDM-ISDMCep\">" + inResponse +
+                         "</ns1:AS_GetProviderNamesResponse>" + after + kEnd,
+                     cep::interfaces::ISDMCep, *itf.find("AS_GetProviderNames"), &v);
+  return v;
+}
+
 // The inline form: every item in place, a nil item as nil.
 std::string inlineCeps(const std::vector<const std::string*>& items) {
   std::string s = "<return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[" +
@@ -200,16 +210,12 @@ TEST_F(EncodedAnswers, PartlyTransmittedAndSparseArraysReadAsTheInlineForm) {
             readCeps(inlineCeps({nullptr, nullptr, &kAugusta, &kPaulista, nullptr})));
 
   // a variant holding a sparse array: the places between hold no value
-  const soap::InterfaceInfo& itf = cep::interfaces::ISDMCep;
-  soap::AnyValue names;
-  soap::readResponse(kEnvelope + "<ns1:AS_GetProviderNamesResponse xmlns:ns1=\"urn:U_SDM-ISDMCep\"><return "
-                                 "xsi:type=\"soapenc:Array\" soapenc:arrayType=\"xsd:anyType[4]\" " + kEnc +
-                         "><item soapenc:position=\"[1]\" xsi:type=\"xsd:string\">Clientes</item><item "
-                         "soapenc:position=\"[2]\" href=\"#n\"/></return></ns1:AS_GetProviderNamesResponse><multiRef "
-                         "id=\"n\" xsi:type=\"xsd:int\">7</multiRef>" + kEnd,
-                     itf, *itf.find("AS_GetProviderNames"), &names);
-  EXPECT_EQ(names, soap::AnyValue::ofArray({soap::AnyValue(), soap::AnyValue::ofString("Clientes"),
-                                            soap::AnyValue::ofInt(7), soap::AnyValue()}));
+  EXPECT_EQ(readNames("<return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"xsd:anyType[4]\" " + kEnc +
+                          "><item soapenc:position=\"[1]\" xsi:type=\"xsd:string\">Clientes</item><item "
+                          "soapenc:position=\"[2]\" href=\"#n\"/></return>",
+                      "<multiRef id=\"n\" xsi:type=\"xsd:int\">7</multiRef>"),
+            soap::AnyValue::ofArray({soap::AnyValue(), soap::AnyValue::ofString("Clientes"),
+                                    soap::AnyValue::ofInt(7), soap::AnyValue()}));
 }
 
 // Answers of a gSOAP server in its default style, which writes no nil: an array's null items at
@@ -367,10 +373,26 @@ TEST_F(EncodedAnswers, BadReferencesAndIndexesAreRefused) {
       {"two elements with one id", "ConsultaCep",
        consultaCep("<return href=\"#a\"/>", "<multiRef id=\"a\" " + arr + "/><multiRef id=\"a\" " + arr + "/>"),
        "two elements of the message have the id 'a'"},
-      {"positions out of order", "ConsultaCep",
+      // as gSOAP refuses them, with a reference in the message or none
+      {"two elements with one id and no reference", "ConsultaCep",
+       consultaCep("<return " + arr + "><item id=\"a\" xsi:type=\"ns2:CepStruct\"/><item id=\"a\" "
+                   "xsi:type=\"ns2:CepStruct\"/></return>"),
+       "two elements of the message have the id 'a'"},
+      {"a position given twice", "ConsultaCep",
        consultaCep("<return " + arr + "><item soapenc:position=\"[1]\" xsi:type=\"ns2:CepStruct\"/>"
-                   "<item soapenc:position=\"[0]\" xsi:type=\"ns2:CepStruct\"/></return>"),
-       "SOAP-ENC:position '[0]' comes after an item at or past it"},
+                   "<item soapenc:position=\"[0]\" xsi:type=\"ns2:CepStruct\"/>"
+                   "<item soapenc:position=\"[1]\" xsi:type=\"ns2:CepStruct\"/></return>"),
+       "SOAP-ENC:position '[1]' names a place an item before it took"},
+      {"an item after a position, to a place taken", "ConsultaCep",
+       consultaCep("<return " + arr + "><item soapenc:position=\"[1]\" xsi:type=\"ns2:CepStruct\"/><item "
+                   "soapenc:position=\"[0]\" xsi:type=\"ns2:CepStruct\"/><item xsi:type=\"ns2:CepStruct\"/></return>"),
+       "an item of the encoded array goes to a place an item before it took"},
+      {"a variant's position given twice", "AS_GetProviderNames",
+       kEnvelope + "<ns1:AS_GetProviderNamesResponse xmlns:ns1=\"urn:U_SDM-ISDMCep\"><return xsi:type=\"soapenc:Array\" "
+                   "soapenc:arrayType=\"xsd:anyType[3]\" " + kEnc + "><item soapenc:position=\"[2]\" "
+                   "xsi:type=\"xsd:string\">x</item><item soapenc:position=\"[2]\" xsi:type=\"xsd:string\">y</item>"
+                   "</return></ns1:AS_GetProviderNamesResponse>" + kEnd,
+       "SOAP-ENC:position '[2]' names a place an item before it took"},
       {"a position past the message", "ConsultaCep",
        consultaCep("<return " + arr + "><item soapenc:position=\"[4000000000]\" xsi:type=\"ns2:CepStruct\"/></return>"),
        "SOAP-ENC:position '[4000000000]' lies past any array the message can hold"},
@@ -412,6 +434,124 @@ TEST_F(EncodedAnswers, BadReferencesAndIndexesAreRefused) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
     }
   }
+}
+
+// Sizes of SOAP-ENC:arrayType as SOAP 1.1 writes them: several dimensions (the items counted as
+// their product), white space, a '+' taken as gSOAP takes it; a size that cannot be read, or a
+// negative one, is refused rather than taken as no size (which would take any number of items).
+TEST_F(EncodedAnswers, ArraySizesAreReadOrRefusedAsDeclared) {
+  const std::string item = "<item xsi:type=\"ns2:CepStruct\">" + kPaulista + "</item>";
+  auto answer = [&](const std::string& size, int items) {
+    std::string s = "<return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct" + size + "\" " + kEnc +
+                    " xmlns:ns2=\"urn:ActionWebService\">";
+    for (int i = 0; i < items; ++i) s += item;
+    return consultaCep(s + "</return>");
+  };
+  struct Case {
+    const char* size;
+    int items;
+    int reads;            // the items read, the missing ones null (-1: refused)
+    const char* refusal;  // words of the refusal
+  } cases[] = {
+      {"[2,2]", 7, -1, "the encoded array carries 7 items, more than the 4 that SOAP-ENC:arrayType declares"},
+      {"[2,2]", 3, 4, ""},
+      {"[ 2 ]", 3, -1, "the encoded array carries 3 items, more than the 2 that SOAP-ENC:arrayType declares"},
+      {"[ 2 ]", 1, 2, ""},
+      {"[+2]", 1, 2, ""},
+      {"[2, 3]", 6, 6, ""},
+      {"[][2]", 1, 2, ""},
+      {"[]", 3, 3, ""},
+      {"[-1]", 0, -1, "SOAP-ENC:arrayType 'ns2:CepStruct[-1]' declares no size that can be read"},
+      {"[dois]", 1, -1, "SOAP-ENC:arrayType 'ns2:CepStruct[dois]' declares no size that can be read"},
+      {"[2,]", 1, -1, "SOAP-ENC:arrayType 'ns2:CepStruct[2,]' declares no size that can be read"},
+      {"[2", 1, -1, "SOAP-ENC:arrayType 'ns2:CepStruct[2' declares no size that can be read"},
+  };
+  const soap::InterfaceInfo& itf = cep::interfaces::ISDMCep;
+  for (const Case& c : cases) {
+    cep::CepStructArray found;
+    try {
+      soap::readResponse(answer(c.size, c.items), itf, *itf.find("ConsultaCep"), &found);
+      ASSERT_GE(c.reads, 0) << c.size << " carrying " << c.items << ": accepted";
+      ASSERT_EQ(found.size(), std::size_t(c.reads)) << c.size;
+      for (std::size_t i = 0; i < found.size(); ++i)
+        EXPECT_EQ(found[i] != nullptr, i < std::size_t(c.items)) << c.size << " item " << i;
+    } catch (const soap::Error& e) {
+      EXPECT_LT(c.reads, 0) << c.size << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << c.size << ": " << e.what();
+    }
+  }
+}
+
+// SOAP 1.1 asks for no order of positions: items at decreasing or mixed positions read into their
+// places, as gSOAP reads them; an item without a position after one goes to the place after it.
+TEST_F(EncodedAnswers, PositionsInAnyOrderReadAtTheirPlaces) {
+  const std::string arr = kEnc + " xmlns:ns2=\"urn:ActionWebService\"";
+  auto at = [](const char* position, const std::string& members) {
+    return std::string("<item") + (*position ? std::string(" soapenc:position=\"") + position + "\"" : "") +
+           " xsi:type=\"ns2:CepStruct\">" + members + "</item>";
+  };
+  struct Case {
+    const char* name;
+    std::string items;
+    std::vector<const std::string*> reads;
+  } cases[] = {
+      {"decreasing", at("[3]", kAugusta) + at("[1]", kPaulista) + at("[0]", kAugusta),
+       {&kAugusta, &kPaulista, nullptr, &kAugusta}},
+      {"mixed, an item after a position", at("[2]", kPaulista) + at("", kAugusta) + at("[0]", kPaulista),
+       {&kPaulista, nullptr, &kPaulista, &kAugusta}},
+      {"a nil item placed back", at("[3]", kAugusta) + "<item soapenc:position=\"[1]\" xsi:nil=\"true\"/>" +
+                                     at("[0]", kPaulista),
+       {&kPaulista, nullptr, nullptr, &kAugusta}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(readCeps(consultaCep("<return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns2:CepStruct[4]\" " +
+                                   arr + ">" + c.items + "</return>")),
+              readCeps(inlineCeps(c.reads)))
+        << c.name;
+
+  // variants, and items by reference
+  EXPECT_EQ(readNames("<return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"xsd:anyType[4]\" " + kEnc +
+                          "><item soapenc:position=\"[2]\" href=\"#n\"/><item soapenc:position=\"[0]\" "
+                          "xsi:type=\"xsd:string\">Clientes</item></return>",
+                      "<multiRef id=\"n\" xsi:type=\"xsd:int\">7</multiRef>"),
+            soap::AnyValue::ofArray({soap::AnyValue::ofString("Clientes"), soap::AnyValue(),
+                                            soap::AnyValue::ofInt(7), soap::AnyValue()}));
+}
+
+// A variant's value is checked against its xsi:type as a member of that type is checked: in place
+// or by reference, an int that is no int is refused, not read as an int of that text.
+TEST_F(EncodedAnswers, VariantsAreCheckedAgainstTheirType) {
+  struct Case {
+    const char* type;
+    const char* text;
+    const char* refusal;  // empty: read
+  } cases[] = {
+      {"xsd:int", "abc", "'abc' is not a valid int"},
+      {"xsd:int", " 12 ", ""},
+      {"xsd:int", "99999999999", "is not a valid int"},
+      {"xsd:long", "1234567890123", ""},
+      {"xsd:boolean", "talvez", "'talvez' is not a valid boolean"},
+      {"xsd:double", "3,25", "'3,25' is not a valid double"},
+      {"xsd:decimal", "1234.56", ""},
+      {"xsd:decimal", "1.234,56", "is not a valid decimal"},
+      {"xsd:dateTime", "15/12/2026", "is not a valid date-time"},
+      {"xsd:base64Binary", "****", "base64"},
+      {"xsd:string", "abc", ""},
+      {"soapenc:int", "abc", "'abc' is not a valid int"},
+      {"ns9:int", "abc", ""},  // an int of another namespace is none of XML Schema's
+  };
+  for (const Case& c : cases)
+    for (const bool reference : {false, true}) {
+      const std::string value = std::string("xsi:type=\"") + c.type + "\" xmlns:ns9=\"urn:outro\" " + kEnc + ">" + c.text;
+      try {
+        if (reference) readNames("<return href=\"#v\"/>", "<multiRef id=\"v\" " + value + "</multiRef>");
+        else readNames("<return " + value + "</return>", "");
+        EXPECT_STREQ(c.refusal, "") << c.type << " " << c.text << ": accepted";
+      } catch (const soap::Error& e) {
+        EXPECT_STRNE(c.refusal, "") << c.type << " " << c.text << ": " << e.what();
+        EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << c.type << ": " << e.what();
+      }
+    }
 }
 
 // One recipient-manifest document with every member written, as the peers' serializers write
