@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <pthread.h>
 #include <signal.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -24,14 +26,17 @@ using db::DatabaseError;
 
 QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-struct flock firstByte(short type) {
+struct flock byteRange(short type, off_t start, off_t length) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
-  fl.l_start = 0;
-  fl.l_len = 1;
+  fl.l_start = start;
+  fl.l_len = length;
   return fl;
 }
+
+// The writers' lock itself: the first byte.
+struct flock firstByte(short type) { return byteRange(type, 0, 1); }
 
 bool lockNow(int fd) {
   struct flock fl = firstByte(F_WRLCK);
@@ -41,6 +46,74 @@ bool lockNow(int fd) {
 void unlock(int fd) {
   struct flock fl = firstByte(F_UNLCK);
   ::fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+// Whether another session holds the writers' lock now.
+bool heldElsewhere(int fd) {
+  struct flock fl = firstByte(F_WRLCK);
+  return ::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type != F_UNLCK;
+}
+
+// ---- the waiters' marks -------------------------------------------------------------------
+//
+// The kernel queues the sessions that wait for a lock that is held, in the order they came, and
+// the one it wakes when the lock is let go takes it itself once it runs. Until then the lock is
+// free, and a session that asks for it in that moment gets it at once, ahead of every session
+// queued: the session that has just let it go and asks again for its next transaction, or a
+// waiter whose thread enters the kernel's queue only then. On a busy machine the woken session
+// runs a few milliseconds later, and the others, each one's next transaction a fraction of a
+// millisecond away, took it from the queue again and again: a waiter was passed by twenty and
+// more turns where the queue allows seven.
+//
+// So every session that waits marks itself while it waits: a lock of its own on one byte past
+// the first, at an offset given by the moment it began to wait (the machine's monotonic clock,
+// which every process shares), so the marks are in the order the waiters came. A session that
+// finds the writers' lock free while an earlier waiter's mark is there leaves it to that waiter:
+// it waits, in the kernel, for that mark to go (the waiter drops it the moment it holds the
+// writers' lock), and then joins the queue behind it. Nothing waits for a mark for long: a mark
+// whose waiter was stopped, or never comes to take the lock, is passed after kLetEarlierGo.
+// The marks only order the sessions; the writers' lock alone keeps them out of each other's
+// way, so a mark that is lost, late or left behind costs a turn, never two sessions inside.
+
+// How long a session that finds the lock free leaves it to an earlier waiter at most.
+constexpr auto kLetEarlierGo = std::chrono::milliseconds(50);
+
+// An offset past the first byte for a waiter that begins now; later waiters' are higher.
+off_t markOffset() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return 1 + off_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Marks the session as waiting; the mark's offset, or 0 when the file takes no mark there.
+off_t markWaiting(int fd) {
+  off_t at = markOffset();
+  for (int tries = 0; tries < 16; ++tries, ++at) {  // two waiters in one nanosecond
+    struct flock fl = byteRange(F_WRLCK, at, 1);
+    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return at;
+    if (errno != EAGAIN && errno != EACCES) return 0;
+  }
+  return 0;
+}
+
+void unmark(int fd, off_t at) {
+  if (at <= 0) return;
+  struct flock fl = byteRange(F_UNLCK, at, 1);
+  ::fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+// The earliest mark of another session below `below` (0: anywhere), or 0 when there is none.
+// F_OFD_GETLK names one conflicting lock of the range; the range shrinks below it until none.
+off_t earliestMark(int fd, off_t below) {
+  off_t found = 0;
+  off_t end = below;  // 0: to the end of the file and beyond
+  for (;;) {
+    if (end != 0 && end <= 1) return found;
+    struct flock fl = byteRange(F_WRLCK, 1, end == 0 ? 0 : end - 1);
+    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) return found;
+    found = fl.l_start;
+    end = fl.l_start;
+  }
 }
 
 bool sameFile(int a, int b) {
@@ -83,14 +156,14 @@ int openLockFile(const QByteArray& file, QString& why) {
 // F_OFD_SETLKW has no time limit of its own. A timer signal that interrupts it (as flock -w does
 // in a program of its own) would need a handler of ours for a signal of the process: the plug-in
 // shares its host's process, whose signals, handlers and masks are the host's. So the blocking
-// call runs on a short-lived thread of its own, with every signal blocked (no signal of the
+// calls run on a short-lived thread of their own, with every signal blocked (no signal of the
 // host's is ever delivered there), while the session waits for it on a condition variable up to
-// the deadline. A wait that runs out cancels that thread: the blocking call is a cancellation
-// point, and cancellation works through the C library's own signal, not one of the host's. The
-// thread does nothing else, and only the blocking call can be cancelled. A lock granted at the
+// the deadline. A wait that runs out cancels that thread: the blocking calls are cancellation
+// points, and cancellation works through the C library's own signal, not one of the host's. The
+// thread does nothing else, and only the blocking calls can be cancelled. A lock granted at the
 // moment of the cancellation is let go again.
 struct Wait {
-  explicit Wait(int file) : fd(file), request(firstByte(F_WRLCK)) {}
+  Wait(int file, off_t own) : fd(file), mark(own) {}
   void finish(int why) {
     {
       std::lock_guard lock(m);
@@ -99,8 +172,31 @@ struct Wait {
     }
     done.notify_one();
   }
+  // The thread, about to wait for the mark of an earlier waiter: false once the session has
+  // stopped leaving the lock to earlier waiters.
+  bool beginLettingGo(off_t earlier) {
+    std::lock_guard lock(m);
+    if (passEarlier) return false;
+    request = byteRange(F_WRLCK, earlier, 1);
+    waitedMark = earlier;
+    return true;
+  }
+  void endLettingGo() {
+    std::lock_guard lock(m);
+    waitedMark = 0;
+  }
+  // The session: no more waiting for earlier waiters; true when the thread is waiting for one
+  // now (and has to be stopped).
+  bool stopLettingGo() {
+    std::lock_guard lock(m);
+    passEarlier = true;
+    return !finished && waitedMark != 0;
+  }
   int fd;
-  struct flock request;
+  off_t mark;  // this session's mark (0: none)
+  struct flock request = firstByte(F_WRLCK);
+  bool passEarlier = false;
+  off_t waitedMark = 0;  // the earlier waiter's mark the thread waits for (0: none)
   std::mutex m;
   std::condition_variable done;
   bool finished = false;
@@ -112,27 +208,72 @@ struct Wait {
 // stack and reports the thread's own exit there. What it needs lives in `Wait`.
 void* blockForLock(void* data) {
   auto* wait = static_cast<Wait*>(data);
+  // A free lock with an earlier waiter's mark: that waiter's turn. Its mark goes once it holds
+  // the lock (or gives up); then the lock is held again and this session queues behind it.
+  while (!heldElsewhere(wait->fd)) {
+    const off_t earlier = earliestMark(wait->fd, wait->mark);
+    if (earlier == 0 || !wait->beginLettingGo(earlier)) break;
+    int rc;
+    do {
+      rc = ::fcntl(wait->fd, F_OFD_SETLKW, &wait->request);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0) unmark(wait->fd, earlier);  // it was only waited for, never to be held
+    wait->endLettingGo();
+    if (rc != 0) break;
+  }
+  wait->request = firstByte(F_WRLCK);  // the thread alone uses it from here
   int rc;
   do {
     rc = ::fcntl(wait->fd, F_OFD_SETLKW, &wait->request);
   } while (rc != 0 && errno == EINTR);
   ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+  if (rc == 0) unmark(wait->fd, wait->mark);  // at once: later sessions wait for it to go
   wait->finish(rc == 0 ? 0 : errno);
   return nullptr;
 }
 
-bool waitUntil(int fd, WriteLock::Clock::time_point deadline) {
-  Wait wait(fd);
+// Runs the waiting thread until it holds the lock, fails, or `until` passes; false when no
+// thread could be started.
+bool runWait(Wait& wait, WriteLock::Clock::time_point until, pthread_t& thread) {
   pthread_attr_t attr;
   ::pthread_attr_init(&attr);
   ::pthread_attr_setstacksize(&attr, PTHREAD_STACK_MIN + 64 * 1024);
   sigset_t all;
   ::sigfillset(&all);
   ::pthread_attr_setsigmask_np(&attr, &all);
-  pthread_t thread;
   const int created = ::pthread_create(&thread, &attr, blockForLock, &wait);
   ::pthread_attr_destroy(&attr);
-  if (created != 0) {
+  if (created != 0) return false;
+  std::unique_lock lock(wait.m);
+  wait.done.wait_until(lock, until, [&] { return wait.finished; });
+  return true;
+}
+
+// Ends the waiting thread that has not finished; what it held at that moment is let go.
+void stopWait(Wait& wait, pthread_t thread) {
+  bool finished;
+  {
+    std::lock_guard lock(wait.m);
+    finished = wait.finished;
+  }
+  if (!finished) ::pthread_cancel(thread);
+  ::pthread_join(thread, nullptr);
+  // The thread has ended: what it left in `wait` is final.
+  if (wait.finished) return;
+  unmark(wait.fd, wait.waitedMark);
+  unlock(wait.fd);
+}
+
+bool waitUntil(int fd, WriteLock::Clock::time_point deadline) {
+  const off_t mark = markWaiting(fd);
+  struct Unmark {
+    int fd;
+    off_t mark;
+    ~Unmark() { unmark(fd, mark); }
+  } unmarkAtEnd{fd, mark};
+  pthread_t thread;
+  auto wait = std::make_unique<Wait>(fd, mark);
+  if (!runWait(*wait, std::min(deadline, WriteLock::Clock::now() + kLetEarlierGo), thread)) {
     // No thread to spare: look again every millisecond.
     while (!lockNow(fd)) {
       if (errno != EAGAIN && errno != EACCES) return false;
@@ -141,22 +282,29 @@ bool waitUntil(int fd, WriteLock::Clock::time_point deadline) {
     }
     return true;
   }
-  bool finished = false;
-  {
-    std::unique_lock lock(wait.m);
-    finished = wait.done.wait_until(lock, deadline, [&] { return wait.finished; });
+  if (wait->stopLettingGo()) {
+    // Still leaving the free lock to an earlier waiter that has not come for it: that one is
+    // passed, and this session asks for the lock itself for the rest of its wait.
+    stopWait(*wait, thread);
+    if (wait->finished) return wait->error == 0;
+    if (WriteLock::Clock::now() >= deadline) return false;
+    wait = std::make_unique<Wait>(fd, mark);
+    wait->passEarlier = true;
+    if (!runWait(*wait, deadline, thread)) return false;
+  } else {
+    std::unique_lock lock(wait->m);
+    wait->done.wait_until(lock, deadline, [&] { return wait->finished; });
   }
-  if (!finished) ::pthread_cancel(thread);
-  ::pthread_join(thread, nullptr);
-  // The thread has ended: what it left in `wait` is final.
-  if (wait.finished) return wait.error == 0;
-  unlock(fd);
-  return false;
+  stopWait(*wait, thread);
+  return wait->finished && wait->error == 0;
 }
 
 bool take(int fd, WriteLock::Clock::time_point deadline) {
-  if (lockNow(fd)) return true;
-  if (errno != EAGAIN && errno != EACCES) return false;
+  // A free lock is taken at once unless a session is waiting for it (and that one's turn it is).
+  if (earliestMark(fd, 0) == 0) {
+    if (lockNow(fd)) return true;
+    if (errno != EAGAIN && errno != EACCES) return false;
+  }
   return WriteLock::Clock::now() < deadline && waitUntil(fd, deadline);
 }
 
