@@ -10,11 +10,12 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/db/errors.h"
@@ -79,6 +80,7 @@ bool heldElsewhere(int fd) {
 constexpr auto kLetEarlierGo = std::chrono::milliseconds(50);
 
 // An offset past the first byte for a waiter that begins now; later waiters' are higher.
+static_assert(sizeof(off_t) == 8, "marks are offsets in nanoseconds");
 off_t markOffset() {
   struct timespec now {};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
@@ -102,14 +104,16 @@ void unmark(int fd, off_t at) {
   ::fcntl(fd, F_OFD_SETLK, &fl);
 }
 
-// The earliest mark of another session below `below` (0: anywhere), or 0 when there is none.
-// F_OFD_GETLK names one conflicting lock of the range; the range shrinks below it until none.
-off_t earliestMark(int fd, off_t below) {
+// The earliest mark of another session after `after` and below `below` (0: no end), or 0 when
+// there is none. F_OFD_GETLK names one conflicting lock of the range; the range shrinks below it
+// until none is left.
+off_t earliestMark(int fd, off_t after, off_t below) {
+  const off_t first = std::max<off_t>(after + 1, 1);
   off_t found = 0;
   off_t end = below;  // 0: to the end of the file and beyond
   for (;;) {
-    if (end != 0 && end <= 1) return found;
-    struct flock fl = byteRange(F_WRLCK, 1, end == 0 ? 0 : end - 1);
+    if (end != 0 && end <= first) return found;
+    struct flock fl = byteRange(F_WRLCK, first, end == 0 ? 0 : end - first);
     if (::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) return found;
     found = fl.l_start;
     end = fl.l_start;
@@ -163,7 +167,7 @@ int openLockFile(const QByteArray& file, QString& why) {
 // thread does nothing else, and only the blocking calls can be cancelled. A lock granted at the
 // moment of the cancellation is let go again.
 struct Wait {
-  Wait(int file, off_t own) : fd(file), mark(own) {}
+  Wait(int file, off_t own, off_t passed) : fd(file), mark(own), passedMark(passed) {}
   void finish(int why) {
     {
       std::lock_guard lock(m);
@@ -185,15 +189,16 @@ struct Wait {
     std::lock_guard lock(m);
     waitedMark = 0;
   }
-  // The session: no more waiting for earlier waiters; true when the thread is waiting for one
-  // now (and has to be stopped).
-  bool stopLettingGo() {
+  // The session: no more waiting for earlier waiters; the mark the thread is waiting for now
+  // (and has to be stopped), or 0.
+  off_t stopLettingGo() {
     std::lock_guard lock(m);
     passEarlier = true;
-    return !finished && waitedMark != 0;
+    return finished ? 0 : waitedMark;
   }
   int fd;
   off_t mark;  // this session's mark (0: none)
+  off_t passedMark;  // marks up to this one are passed, not waited for
   struct flock request = firstByte(F_WRLCK);
   bool passEarlier = false;
   off_t waitedMark = 0;  // the earlier waiter's mark the thread waits for (0: none)
@@ -211,7 +216,7 @@ void* blockForLock(void* data) {
   // A free lock with an earlier waiter's mark: that waiter's turn. Its mark goes once it holds
   // the lock (or gives up); then the lock is held again and this session queues behind it.
   while (!heldElsewhere(wait->fd)) {
-    const off_t earlier = earliestMark(wait->fd, wait->mark);
+    const off_t earlier = earliestMark(wait->fd, wait->passedMark, wait->mark);
     if (earlier == 0 || !wait->beginLettingGo(earlier)) break;
     int rc;
     do {
@@ -264,7 +269,9 @@ void stopWait(Wait& wait, pthread_t thread) {
   unlock(wait.fd);
 }
 
-bool waitUntil(int fd, WriteLock::Clock::time_point deadline) {
+// `passed`: the latest mark this session has passed; a waiter that left it has not come for its
+// turn for a while (stopped, most likely), and is not waited for again.
+bool waitUntil(int fd, WriteLock::Clock::time_point deadline, off_t& passed) {
   const off_t mark = markWaiting(fd);
   struct Unmark {
     int fd;
@@ -272,7 +279,8 @@ bool waitUntil(int fd, WriteLock::Clock::time_point deadline) {
     ~Unmark() { unmark(fd, mark); }
   } unmarkAtEnd{fd, mark};
   pthread_t thread;
-  auto wait = std::make_unique<Wait>(fd, mark);
+  std::optional<Wait> first, second;  // the session's stack, as the thread's frame holds nothing
+  Wait* wait = &first.emplace(fd, mark, passed);
   if (!runWait(*wait, std::min(deadline, WriteLock::Clock::now() + kLetEarlierGo), thread)) {
     // No thread to spare: look again every millisecond.
     while (!lockNow(fd)) {
@@ -282,13 +290,14 @@ bool waitUntil(int fd, WriteLock::Clock::time_point deadline) {
     }
     return true;
   }
-  if (wait->stopLettingGo()) {
+  if (const off_t earlier = wait->stopLettingGo(); earlier != 0) {
     // Still leaving the free lock to an earlier waiter that has not come for it: that one is
     // passed, and this session asks for the lock itself for the rest of its wait.
+    passed = std::max(passed, earlier);
     stopWait(*wait, thread);
     if (wait->finished) return wait->error == 0;
     if (WriteLock::Clock::now() >= deadline) return false;
-    wait = std::make_unique<Wait>(fd, mark);
+    wait = &second.emplace(fd, mark, passed);
     wait->passEarlier = true;
     if (!runWait(*wait, deadline, thread)) return false;
   } else {
@@ -299,13 +308,13 @@ bool waitUntil(int fd, WriteLock::Clock::time_point deadline) {
   return wait->finished && wait->error == 0;
 }
 
-bool take(int fd, WriteLock::Clock::time_point deadline) {
+bool take(int fd, WriteLock::Clock::time_point deadline, off_t& passed) {
   // A free lock is taken at once unless a session is waiting for it (and that one's turn it is).
-  if (earliestMark(fd, 0) == 0) {
+  if (earliestMark(fd, passed, 0) == 0) {
     if (lockNow(fd)) return true;
     if (errno != EAGAIN && errno != EACCES) return false;
   }
-  return WriteLock::Clock::now() < deadline && waitUntil(fd, deadline);
+  return WriteLock::Clock::now() < deadline && waitUntil(fd, deadline, passed);
 }
 
 }  // namespace
@@ -332,7 +341,7 @@ bool WriteLock::stillNamed() const {
 bool WriteLock::acquire(Clock::time_point deadline) {
   if (held_) return true;
   const auto start = Clock::now();
-  held_ = take(fd_, deadline);
+  held_ = take(fd_, deadline, passedMark_);
   // The name gives another file now (the one held was deleted or replaced): its lock is taken
   // while the old one's is still held, so no session of the old file is inside meanwhile.
   while (held_ && !stillNamed()) {
@@ -343,7 +352,8 @@ bool WriteLock::acquire(Clock::time_point deadline) {
       ::close(next);
       break;
     }
-    held_ = take(next, deadline);
+    passedMark_ = 0;  // the marks of another file
+    held_ = take(next, deadline, passedMark_);
     ::close(fd_);  // lets the old file's lock go
     fd_ = next;
   }

@@ -17,6 +17,7 @@
 // now and only then lets the old one go, so the sessions of the old file come over one by one.
 #include <QByteArray>
 #include <QString>
+#include <sys/types.h>
 
 #include <chrono>
 
@@ -48,6 +49,7 @@ class WriteLock {
   QByteArray file_;  // path_ as the system names it
   int fd_ = -1;
   bool held_ = false;
+  off_t passedMark_ = 0;  // the latest waiter's mark passed (write_lock.cpp)
   Clock::duration lastWait_{};
 };
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -54,32 +55,38 @@ TEST(WriteLockOrder, ALockLetGoAndAskedForAgainAtOnceGoesToTheSessionThatWaited)
   WriteLock again(file);
   WriteLock waiter(file);
   int waiterFirst = 0;
-  for (int round = 0; round < 20; ++round) {
-    ASSERT_TRUE(again.acquire(WriteLock::Clock::now() + 5s));
-    std::mutex m;
-    std::vector<char> order;
-    std::thread waiting([&] {
-      const bool taken = waiter.acquire(WriteLock::Clock::now() + 10s);
+  // Both sessions on threads of their own, as the host's sessions run.
+  std::thread session([&] {
+    for (int round = 0; round < 20; ++round) {
+      if (!again.acquire(WriteLock::Clock::now() + 5s)) {
+        ADD_FAILURE() << "round " << round << ": the lock not had";
+        return;
+      }
+      std::mutex m;
+      std::vector<char> order;
+      std::thread waiting([&] {
+        const bool taken = waiter.acquire(WriteLock::Clock::now() + 10s);
+        {
+          std::lock_guard lock(m);
+          order.push_back(taken ? 'w' : '-');
+        }
+        waiter.release();
+      });
+      EXPECT_TRUE(someoneWaits(file, 10s));
+      std::this_thread::sleep_for(20ms);  // its thread blocked in the kernel's queue by now
+      again.release();
+      const bool taken = again.acquire(WriteLock::Clock::now() + 10s);
       {
         std::lock_guard lock(m);
-        order.push_back(taken ? 'w' : '-');
+        order.push_back(taken ? 'a' : '-');
       }
-      waiter.release();
-    });
-    EXPECT_TRUE(someoneWaits(file, 10s));
-    std::this_thread::sleep_for(20ms);  // its thread blocked in the kernel's queue by now
-    again.release();
-    const bool taken = again.acquire(WriteLock::Clock::now() + 10s);
-    {
-      std::lock_guard lock(m);
-      order.push_back('a');
+      again.release();
+      waiting.join();
+      EXPECT_EQ(std::count(order.begin(), order.end(), '-'), 0) << "round " << round;
+      if (order.size() == 2 && order[0] == 'w') ++waiterFirst;
     }
-    again.release();
-    waiting.join();
-    ASSERT_TRUE(taken);
-    ASSERT_EQ(order.size(), 2u);
-    if (order[0] == 'w') ++waiterFirst;
-  }
+  });
+  session.join();
   EXPECT_GE(waiterFirst, 15) << "the waiter had the first turn in " << waiterFirst << " of 20 rounds";
 }
 
