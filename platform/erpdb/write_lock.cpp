@@ -63,8 +63,8 @@ bool heldElsewhere(int fd) {
 // queued: the session that has just let it go and asks again for its next transaction, or a
 // waiter whose thread enters the kernel's queue only then. On a busy machine the woken session
 // runs a few milliseconds later, and the others, each one's next transaction a fraction of a
-// millisecond away, took it from the queue again and again: a waiter was passed by twenty and
-// more turns where the queue allows seven.
+// millisecond away, took it from the queue again and again: among eight sessions writing at
+// once, a waiter saw twenty turns and more go by where the queue lets seven go first.
 //
 // So every session that waits marks itself while it waits: a lock of its own on one byte past
 // the first, at an offset given by the moment it began to wait (the machine's monotonic clock,
@@ -72,7 +72,8 @@ bool heldElsewhere(int fd) {
 // finds the writers' lock free while an earlier waiter's mark is there leaves it to that waiter:
 // it waits, in the kernel, for that mark to go (the waiter drops it the moment it holds the
 // writers' lock), and then joins the queue behind it. Nothing waits for a mark for long: a mark
-// whose waiter was stopped, or never comes to take the lock, is passed after kLetEarlierGo.
+// whose waiter was stopped, or never comes to take the lock, is passed after kLetEarlierGo,
+// and that session does not wait for it again.
 // The marks only order the sessions; the writers' lock alone keeps them out of each other's
 // way, so a mark that is lost, late or left behind costs a turn, never two sessions inside.
 
@@ -115,6 +116,7 @@ off_t earliestMark(int fd, off_t after, off_t below) {
     if (end != 0 && end <= first) return found;
     struct flock fl = byteRange(F_WRLCK, first, end == 0 ? 0 : end - first);
     if (::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) return found;
+    if (fl.l_start < first) return found;  // a lock over a range, another program's: no mark
     found = fl.l_start;
     end = fl.l_start;
   }
