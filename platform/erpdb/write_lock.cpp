@@ -68,14 +68,21 @@ bool heldElsewhere(int fd) {
 //
 // So every session that waits marks itself while it waits: a lock of its own on one byte past
 // the first, at an offset given by the moment it began to wait (the machine's monotonic clock,
-// which every process shares), so the marks are in the order the waiters came. A session that
-// finds the writers' lock free while an earlier waiter's mark is there leaves it to that waiter:
+// which every process shares), so the marks are in the order the waiters came and say how long
+// each has waited. A session that finds the writers' lock free while the mark of a waiter that
+// has waited kTurnAfter is there leaves it to the earliest waiter:
 // it waits, in the kernel, for that mark to go (the waiter drops it the moment it holds the
 // writers' lock), and then joins the queue behind it. Nothing waits for a mark for long: a mark
 // whose waiter was stopped, or never comes to take the lock, is passed after kLetEarlierGo,
 // and that session does not wait for it again.
 // The marks only order the sessions; the writers' lock alone keeps them out of each other's
 // way, so a mark that is lost, late or left behind costs a turn, never two sessions inside.
+
+// How long a waiter waits before a session that finds the lock free leaves it the turn. A
+// shorter wait is passed, as the kernel's queue alone would pass it: the lock goes on at once
+// to a session that is running, instead of standing free while the woken one comes to take it,
+// and no waiter is passed for longer than this.
+constexpr auto kTurnAfter = std::chrono::milliseconds(25);
 
 // How long a session that finds the lock free leaves it to an earlier waiter at most.
 constexpr auto kLetEarlierGo = std::chrono::milliseconds(50);
@@ -86,6 +93,11 @@ off_t markOffset() {
   struct timespec now {};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
   return 1 + off_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Whether the waiter of `mark` has waited kTurnAfter or longer (a mark says when its wait began).
+bool waitedLong(off_t mark) {
+  return mark != 0 && markOffset() - mark >= std::chrono::nanoseconds(kTurnAfter).count();
 }
 
 // Marks the session as waiting; the mark's offset, or 0 when the file takes no mark there.
@@ -215,11 +227,12 @@ struct Wait {
 // stack and reports the thread's own exit there. What it needs lives in `Wait`.
 void* blockForLock(void* data) {
   auto* wait = static_cast<Wait*>(data);
-  // A free lock with an earlier waiter's mark: that waiter's turn. Its mark goes once it holds
-  // the lock (or gives up); then the lock is held again and this session queues behind it.
+  // A free lock with the mark of an earlier waiter that has waited long enough: that waiter's
+  // turn. Its mark goes once it holds the lock (or gives up); then the lock is held again and
+  // this session queues behind it.
   while (!heldElsewhere(wait->fd)) {
     const off_t earlier = earliestMark(wait->fd, wait->passedMark, wait->mark);
-    if (earlier == 0 || !wait->beginLettingGo(earlier)) break;
+    if (!waitedLong(earlier) || !wait->beginLettingGo(earlier)) break;
     int rc;
     do {
       rc = ::fcntl(wait->fd, F_OFD_SETLKW, &wait->request);
@@ -311,8 +324,8 @@ bool waitUntil(int fd, WriteLock::Clock::time_point deadline, off_t& passed) {
 }
 
 bool take(int fd, WriteLock::Clock::time_point deadline, off_t& passed) {
-  // A free lock is taken at once unless a session is waiting for it (and that one's turn it is).
-  if (earliestMark(fd, passed, 0) == 0) {
+  // A free lock is taken at once unless a session has waited for it long enough to have its turn.
+  if (!waitedLong(earliestMark(fd, passed, 0))) {
     if (lockNow(fd)) return true;
     if (errno != EAGAIN && errno != EACCES) return false;
   }

@@ -12,9 +12,10 @@
 // waiters the moment it is free, and lets a stopped waiter hold up nobody for long (a waiter
 // takes the lock itself, on its own thread, once it runs again).
 //
-// Waiters have their turns in the order they came: each marks itself while it waits (a lock of
-// its own on one byte further on, at an offset that says when it began), and a session that
-// finds the lock free beside an earlier waiter's mark lets that waiter go first (write_lock.cpp).
+// No waiter is passed for long: each marks itself while it waits (a lock of its own on one byte
+// further on, at an offset that says when it began), and a session that finds the lock free
+// beside the mark of a waiter that has waited a while lets the earliest waiter go first
+// (write_lock.cpp).
 //
 // A lock file deleted or replaced while sessions have it open: the session that next holds the
 // old file's lock sees that the name has moved on, takes the lock of the file the name gives

@@ -1,7 +1,7 @@
 // The order of the writers' lock between a session that waits and one that lets the lock go and
 // asks again at once, as a session does between two transactions: the kernel wakes the waiter
 // and lets it take the lock itself once it runs, and the one that let it go is back sooner than
-// that. The waiter's turn comes first all the same. (A waiter that never comes for its turn, a
+// that. A waiter that has waited a while has its turn first all the same. (A waiter that never comes for its turn, a
 // stopped one, is passed: write_lock_test.cpp.)
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ bool someoneWaits(const QString& file, std::chrono::milliseconds within) {
 }
 
 // A session that lets the lock go and asks again at once, twenty times over with a session of
-// another thread waiting each time: the waiter has its turn first. (Every round is its own
+// another thread waiting for a tenth of a second each time: the waiter has its turn first. (Every round is its own
 // case; a waiter that the machine kept from running for longer than the lock leaves it is
 // passed, so the verdict asks for most rounds, not all.)
 TEST(WriteLockOrder, ALockLetGoAndAskedForAgainAtOnceGoesToTheSessionThatWaited) {
@@ -73,7 +73,7 @@ TEST(WriteLockOrder, ALockLetGoAndAskedForAgainAtOnceGoesToTheSessionThatWaited)
         waiter.release();
       });
       EXPECT_TRUE(someoneWaits(file, 10s));
-      std::this_thread::sleep_for(20ms);  // its thread blocked in the kernel's queue by now
+      std::this_thread::sleep_for(100ms);  // a wait long enough for its turn to come first
       again.release();
       const bool taken = again.acquire(WriteLock::Clock::now() + 10s);
       {
