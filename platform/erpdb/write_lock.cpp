@@ -80,8 +80,8 @@ bool heldElsewhere(int fd) {
 
 // How long a waiter waits before a session that finds the lock free leaves it the turn. A
 // shorter wait is passed, as the kernel's queue alone would pass it: the lock goes on at once
-// to a session that is running, instead of standing free while the woken one comes to take it,
-// and no waiter is passed for longer than this.
+// to a session that is running, instead of standing free while the woken one comes to take it;
+// a waiter that has waited this long is passed no more by a session that finds the lock free.
 constexpr auto kTurnAfter = std::chrono::milliseconds(25);
 
 // How long a session that finds the lock free leaves it to an earlier waiter at most.
