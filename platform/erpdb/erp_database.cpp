@@ -284,6 +284,18 @@ int waitForLock(void* data, int attempt) {
   return 1;
 }
 
+// A file's log copied back into the file once a commit has grown it past 1,000 pages (SQLite's
+// own measure), after the committing session has let the writers' lock go: the copy and its
+// flush take tens of milliseconds on a busy disk, and no other session's write waits for them.
+// The checkpoint waits for nobody (readers and writers go on beside it); one that finds another
+// connection's checkpoint running leaves the log to it.
+int checkpointAfterCommit(void* data, sqlite3* h, const char* file, int pages) {
+  if (pages < 1000) return SQLITE_OK;
+  if (sqlite3_get_autocommit(h)) releaseWriteLock(*static_cast<ConnectionState*>(data));
+  sqlite3_wal_checkpoint_v2(h, file, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  return SQLITE_OK;
+}
+
 int beginWriting(sqlite3* h, ConnectionState& state) {
   int rc = takeWriteLock(state);
   if (rc != SQLITE_OK) return rc;
@@ -978,6 +990,7 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
   session->writeLock_ = std::make_unique<WriteLock>(writeLockFile(mainPath));
   raw->writeLock = session->writeLock_.get();
   session->setBusyTimeout(busyTimeoutSetting());
+  sqlite3_wal_hook(h, checkpointAfterCommit, raw);
   armWait(*raw);
   // Oracle semantics: double quotes are identifiers only; foreign keys are enforced.
   sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);

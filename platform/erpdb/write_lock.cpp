@@ -4,15 +4,18 @@
 #include <limits.h>
 #include <pthread.h>
 #include <signal.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QByteArray>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/db/errors.h"
@@ -24,14 +27,17 @@ using db::DatabaseError;
 
 QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-struct flock firstByte(short type) {
+struct flock byteRange(short type, off_t start, off_t length) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
-  fl.l_start = 0;
-  fl.l_len = 1;
+  fl.l_start = start;
+  fl.l_len = length;
   return fl;
 }
+
+// The writers' lock itself: the first byte.
+struct flock firstByte(short type) { return byteRange(type, 0, 1); }
 
 bool lockNow(int fd) {
   struct flock fl = firstByte(F_WRLCK);
@@ -41,6 +47,91 @@ bool lockNow(int fd) {
 void unlock(int fd) {
   struct flock fl = firstByte(F_UNLCK);
   ::fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+// Whether another session holds the writers' lock now.
+bool heldElsewhere(int fd) {
+  struct flock fl = firstByte(F_WRLCK);
+  return ::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type != F_UNLCK;
+}
+
+// ---- the waiters' marks -------------------------------------------------------------------
+//
+// The kernel queues the sessions that wait for a lock that is held, in the order they came, and
+// the one it wakes when the lock is let go takes it itself once it runs. Until then the lock is
+// free, and a session that asks for it in that moment gets it at once, ahead of every session
+// queued: the session that has just let it go and asks again for its next transaction, or a
+// waiter whose thread enters the kernel's queue only then. On a busy machine the woken session
+// runs a few milliseconds later, and the others, each one's next transaction a fraction of a
+// millisecond away, took it from the queue again and again: among eight sessions writing at
+// once, a waiter saw twenty turns and more go by where the queue lets seven go first.
+//
+// So every session that waits marks itself while it waits: a lock of its own on one byte past
+// the first, at an offset given by the moment it began to wait (the machine's monotonic clock,
+// which every process shares), so the marks are in the order the waiters came and say how long
+// each has waited. A session that finds the writers' lock free while the mark of a waiter that
+// has waited kTurnAfter is there leaves it to the earliest waiter:
+// it waits, in the kernel, for that mark to go (the waiter drops it the moment it holds the
+// writers' lock), and then joins the queue behind it. Nothing waits for a mark for long: a mark
+// whose waiter was stopped, or never comes to take the lock, is passed after kLetEarlierGo,
+// and that session does not wait for it again.
+// The marks only order the sessions; the writers' lock alone keeps them out of each other's
+// way, so a mark that is lost, late or left behind costs a turn, never two sessions inside.
+
+// How long a waiter waits before a session that finds the lock free leaves it the turn. A
+// shorter wait is passed, as the kernel's queue alone would pass it: the lock goes on at once
+// to a session that is running, instead of standing free while the woken one comes to take it;
+// a waiter that has waited this long is passed no more by a session that finds the lock free.
+constexpr auto kTurnAfter = std::chrono::milliseconds(25);
+
+// How long a session that finds the lock free leaves it to an earlier waiter at most.
+constexpr auto kLetEarlierGo = std::chrono::milliseconds(50);
+
+// An offset past the first byte for a waiter that begins now; later waiters' are higher.
+static_assert(sizeof(off_t) == 8, "marks are offsets in nanoseconds");
+off_t markOffset() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return 1 + off_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Whether the waiter of `mark` has waited kTurnAfter or longer (a mark says when its wait began).
+bool waitedLong(off_t mark) {
+  return mark != 0 && markOffset() - mark >= std::chrono::nanoseconds(kTurnAfter).count();
+}
+
+// Marks the session as waiting; the mark's offset, or 0 when the file takes no mark there.
+off_t markWaiting(int fd) {
+  off_t at = markOffset();
+  for (int tries = 0; tries < 16; ++tries, ++at) {  // two waiters in one nanosecond
+    struct flock fl = byteRange(F_WRLCK, at, 1);
+    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return at;
+    if (errno != EAGAIN && errno != EACCES) return 0;
+  }
+  return 0;
+}
+
+void unmark(int fd, off_t at) {
+  if (at <= 0) return;
+  struct flock fl = byteRange(F_UNLCK, at, 1);
+  ::fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+// The earliest mark of another session after `after` and below `below` (0: no end), or 0 when
+// there is none. F_OFD_GETLK names one conflicting lock of the range; the range shrinks below it
+// until none is left.
+off_t earliestMark(int fd, off_t after, off_t below) {
+  const off_t first = std::max<off_t>(after + 1, 1);
+  off_t found = 0;
+  off_t end = below;  // 0: to the end of the file and beyond
+  for (;;) {
+    if (end != 0 && end <= first) return found;
+    struct flock fl = byteRange(F_WRLCK, first, end == 0 ? 0 : end - first);
+    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) return found;
+    if (fl.l_start < first) return found;  // a lock over a range, another program's: no mark
+    found = fl.l_start;
+    end = fl.l_start;
+  }
 }
 
 bool sameFile(int a, int b) {
@@ -83,14 +174,14 @@ int openLockFile(const QByteArray& file, QString& why) {
 // F_OFD_SETLKW has no time limit of its own. A timer signal that interrupts it (as flock -w does
 // in a program of its own) would need a handler of ours for a signal of the process: the plug-in
 // shares its host's process, whose signals, handlers and masks are the host's. So the blocking
-// call runs on a short-lived thread of its own, with every signal blocked (no signal of the
+// calls run on a short-lived thread of their own, with every signal blocked (no signal of the
 // host's is ever delivered there), while the session waits for it on a condition variable up to
-// the deadline. A wait that runs out cancels that thread: the blocking call is a cancellation
-// point, and cancellation works through the C library's own signal, not one of the host's. The
-// thread does nothing else, and only the blocking call can be cancelled. A lock granted at the
+// the deadline. A wait that runs out cancels that thread: the blocking calls are cancellation
+// points, and cancellation works through the C library's own signal, not one of the host's. The
+// thread does nothing else, and only the blocking calls can be cancelled. A lock granted at the
 // moment of the cancellation is let go again.
 struct Wait {
-  explicit Wait(int file) : fd(file), request(firstByte(F_WRLCK)) {}
+  Wait(int file, off_t own, off_t passed) : fd(file), mark(own), passedMark(passed) {}
   void finish(int why) {
     {
       std::lock_guard lock(m);
@@ -99,8 +190,32 @@ struct Wait {
     }
     done.notify_one();
   }
+  // The thread, about to wait for the mark of an earlier waiter: false once the session has
+  // stopped leaving the lock to earlier waiters.
+  bool beginLettingGo(off_t earlier) {
+    std::lock_guard lock(m);
+    if (passEarlier) return false;
+    request = byteRange(F_WRLCK, earlier, 1);
+    waitedMark = earlier;
+    return true;
+  }
+  void endLettingGo() {
+    std::lock_guard lock(m);
+    waitedMark = 0;
+  }
+  // The session: no more waiting for earlier waiters; the mark the thread is waiting for now
+  // (and has to be stopped), or 0.
+  off_t stopLettingGo() {
+    std::lock_guard lock(m);
+    passEarlier = true;
+    return finished ? 0 : waitedMark;
+  }
   int fd;
-  struct flock request;
+  off_t mark;  // this session's mark (0: none)
+  off_t passedMark;  // marks up to this one are passed, not waited for
+  struct flock request = firstByte(F_WRLCK);
+  bool passEarlier = false;
+  off_t waitedMark = 0;  // the earlier waiter's mark the thread waits for (0: none)
   std::mutex m;
   std::condition_variable done;
   bool finished = false;
@@ -112,27 +227,76 @@ struct Wait {
 // stack and reports the thread's own exit there. What it needs lives in `Wait`.
 void* blockForLock(void* data) {
   auto* wait = static_cast<Wait*>(data);
+  // A free lock with the mark of an earlier waiter that has waited long enough: that waiter's
+  // turn. Its mark goes once it holds the lock (or gives up); then the lock is held again and
+  // this session queues behind it.
+  while (!heldElsewhere(wait->fd)) {
+    const off_t earlier = earliestMark(wait->fd, wait->passedMark, wait->mark);
+    if (!waitedLong(earlier) || !wait->beginLettingGo(earlier)) break;
+    int rc;
+    do {
+      rc = ::fcntl(wait->fd, F_OFD_SETLKW, &wait->request);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0) unmark(wait->fd, earlier);  // it was only waited for, never to be held
+    wait->endLettingGo();
+    if (rc != 0) break;
+  }
+  wait->request = firstByte(F_WRLCK);  // the thread alone uses it from here
   int rc;
   do {
     rc = ::fcntl(wait->fd, F_OFD_SETLKW, &wait->request);
   } while (rc != 0 && errno == EINTR);
   ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+  if (rc == 0) unmark(wait->fd, wait->mark);  // at once: later sessions wait for it to go
   wait->finish(rc == 0 ? 0 : errno);
   return nullptr;
 }
 
-bool waitUntil(int fd, WriteLock::Clock::time_point deadline) {
-  Wait wait(fd);
+// Runs the waiting thread until it holds the lock, fails, or `until` passes; false when no
+// thread could be started.
+bool runWait(Wait& wait, WriteLock::Clock::time_point until, pthread_t& thread) {
   pthread_attr_t attr;
   ::pthread_attr_init(&attr);
   ::pthread_attr_setstacksize(&attr, PTHREAD_STACK_MIN + 64 * 1024);
   sigset_t all;
   ::sigfillset(&all);
   ::pthread_attr_setsigmask_np(&attr, &all);
-  pthread_t thread;
   const int created = ::pthread_create(&thread, &attr, blockForLock, &wait);
   ::pthread_attr_destroy(&attr);
-  if (created != 0) {
+  if (created != 0) return false;
+  std::unique_lock lock(wait.m);
+  wait.done.wait_until(lock, until, [&] { return wait.finished; });
+  return true;
+}
+
+// Ends the waiting thread that has not finished; what it held at that moment is let go.
+void stopWait(Wait& wait, pthread_t thread) {
+  bool finished;
+  {
+    std::lock_guard lock(wait.m);
+    finished = wait.finished;
+  }
+  if (!finished) ::pthread_cancel(thread);
+  ::pthread_join(thread, nullptr);
+  // The thread has ended: what it left in `wait` is final.
+  if (wait.finished) return;
+  unmark(wait.fd, wait.waitedMark);
+  unlock(wait.fd);
+}
+
+// `passed`: the latest mark this session has passed; a waiter that left it has not come for its
+// turn for a while (stopped, most likely), and is not waited for again.
+bool waitUntil(int fd, WriteLock::Clock::time_point deadline, off_t& passed) {
+  const off_t mark = markWaiting(fd);
+  struct Unmark {
+    int fd;
+    off_t mark;
+    ~Unmark() { unmark(fd, mark); }
+  } unmarkAtEnd{fd, mark};
+  pthread_t thread;
+  std::optional<Wait> first, second;  // the session's stack, as the thread's frame holds nothing
+  Wait* wait = &first.emplace(fd, mark, passed);
+  if (!runWait(*wait, std::min(deadline, WriteLock::Clock::now() + kLetEarlierGo), thread)) {
     // No thread to spare: look again every millisecond.
     while (!lockNow(fd)) {
       if (errno != EAGAIN && errno != EACCES) return false;
@@ -141,23 +305,31 @@ bool waitUntil(int fd, WriteLock::Clock::time_point deadline) {
     }
     return true;
   }
-  bool finished = false;
-  {
-    std::unique_lock lock(wait.m);
-    finished = wait.done.wait_until(lock, deadline, [&] { return wait.finished; });
+  if (const off_t earlier = wait->stopLettingGo(); earlier != 0) {
+    // Still leaving the free lock to an earlier waiter that has not come for it: that one is
+    // passed, and this session asks for the lock itself for the rest of its wait.
+    passed = std::max(passed, earlier);
+    stopWait(*wait, thread);
+    if (wait->finished) return wait->error == 0;
+    if (WriteLock::Clock::now() >= deadline) return false;
+    wait = &second.emplace(fd, mark, passed);
+    wait->passEarlier = true;
+    if (!runWait(*wait, deadline, thread)) return false;
+  } else {
+    std::unique_lock lock(wait->m);
+    wait->done.wait_until(lock, deadline, [&] { return wait->finished; });
   }
-  if (!finished) ::pthread_cancel(thread);
-  ::pthread_join(thread, nullptr);
-  // The thread has ended: what it left in `wait` is final.
-  if (wait.finished) return wait.error == 0;
-  unlock(fd);
-  return false;
+  stopWait(*wait, thread);
+  return wait->finished && wait->error == 0;
 }
 
-bool take(int fd, WriteLock::Clock::time_point deadline) {
-  if (lockNow(fd)) return true;
-  if (errno != EAGAIN && errno != EACCES) return false;
-  return WriteLock::Clock::now() < deadline && waitUntil(fd, deadline);
+bool take(int fd, WriteLock::Clock::time_point deadline, off_t& passed) {
+  // A free lock is taken at once unless a session has waited for it long enough to have its turn.
+  if (!waitedLong(earliestMark(fd, passed, 0))) {
+    if (lockNow(fd)) return true;
+    if (errno != EAGAIN && errno != EACCES) return false;
+  }
+  return WriteLock::Clock::now() < deadline && waitUntil(fd, deadline, passed);
 }
 
 }  // namespace
@@ -184,7 +356,7 @@ bool WriteLock::stillNamed() const {
 bool WriteLock::acquire(Clock::time_point deadline) {
   if (held_) return true;
   const auto start = Clock::now();
-  held_ = take(fd_, deadline);
+  held_ = take(fd_, deadline, passedMark_);
   // The name gives another file now (the one held was deleted or replaced): its lock is taken
   // while the old one's is still held, so no session of the old file is inside meanwhile.
   while (held_ && !stillNamed()) {
@@ -195,7 +367,8 @@ bool WriteLock::acquire(Clock::time_point deadline) {
       ::close(next);
       break;
     }
-    held_ = take(next, deadline);
+    passedMark_ = 0;  // the marks of another file
+    held_ = take(next, deadline, passedMark_);
     ::close(fd_);  // lets the old file's lock go
     fd_ = next;
   }

@@ -9,14 +9,20 @@
 // file, not to its process: two sessions of one process exclude each other, and a descriptor of
 // the same file opened and closed by other code of the process (a file dialog listing the
 // folder) drops none of them. The kernel drops the lock with a holder that dies, wakes the
-// waiters the moment it is free, and lets a stopped waiter hold up nobody (a waiter takes the
-// lock itself, on its own thread, once it runs again).
+// waiters the moment it is free, and lets a stopped waiter hold up nobody for long (a waiter
+// takes the lock itself, on its own thread, once it runs again).
+//
+// No waiter is passed for long: each marks itself while it waits (a lock of its own on one byte
+// further on, at an offset that says when it began), and a session that finds the lock free
+// beside the mark of a waiter that has waited a while lets the earliest waiter go first
+// (write_lock.cpp).
 //
 // A lock file deleted or replaced while sessions have it open: the session that next holds the
 // old file's lock sees that the name has moved on, takes the lock of the file the name gives
 // now and only then lets the old one go, so the sessions of the old file come over one by one.
 #include <QByteArray>
 #include <QString>
+#include <sys/types.h>
 
 #include <chrono>
 
@@ -48,6 +54,7 @@ class WriteLock {
   QByteArray file_;  // path_ as the system names it
   int fd_ = -1;
   bool held_ = false;
+  off_t passedMark_ = 0;  // the latest waiter's mark passed (write_lock.cpp)
   Clock::duration lastWait_{};
 };
 
