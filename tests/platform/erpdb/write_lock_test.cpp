@@ -96,12 +96,14 @@ class Worker {
   }
   // Waits for the end (longer than a patient wait); every line the worker said.
   const QStringList& finish() {
-    EXPECT_TRUE(process_.waitForFinished(kPatientMs + 60000));
+    if (process_.state() != QProcess::NotRunning) EXPECT_TRUE(process_.waitForFinished(kPatientMs + 60000));
     read();
     return lines_;
   }
   // How many lines that start with `head` the worker has said so far.
   int count(const QString& head) {
+    while (process_.waitForReadyRead(0)) {
+    }
     read();
     int n = 0;
     for (const QString& line : lines_) n += line.startsWith(head) ? 1 : 0;
