@@ -6,7 +6,8 @@
 //
 //   erpdb_lock_worker MAIN_FILE MARKER ROUNDS HOLD_MS
 //
-// One line per event on standard output: "open" (or "refused TEXT", and exit code 3), then per
+// One line per event on standard output: "starting" as it starts to open the session, "open" (or
+// "refused TEXT", and exit code 3), then per
 // round "asking", "inside" (the writers' lock held and a number drawn) and "ok NUMBER", or
 // "busy TEXT"; "overlap" when the marker was taken,
 // and "done" at the end. The wait is the session's own setting (KEVRA_DB_BUSY_TIMEOUT_MS).
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   const int rounds = std::atoi(argv[3]);
   const auto hold = std::chrono::milliseconds(std::atoi(argv[4]));
   std::unique_ptr<kevra::erpdb::ErpSession> session;
+  say(QStringLiteral("starting"));
   try {
     session = kevra::erpdb::ErpSession::open(main, QString::fromLatin1(kevra::erpdb::kDemoUser));
   } catch (const kevra::db::DatabaseError& e) {

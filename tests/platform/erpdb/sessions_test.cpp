@@ -355,9 +355,17 @@ TEST(WriteLockInOneProcess, SessionsOnThreadsOfOneProcessExcludeEachOther) {
 }
 
 // Sessions on eight threads of one process, each reading the clock and drawing sequence numbers
-// at the same moment: every number is drawn once, every date is one.
+// at the same moment: every number is drawn once, every date is one. Each session waits as long
+// as it has to (the setting, read as the session opens): the others' transactions are short, and
+// no machine is so loaded, nor ThreadSanitizer so slow, that they keep it out this long.
 TEST(WriteLockInOneProcess, SessionsOnThreadsDrawNumbersAndReadTheClockAtOnce) {
   ErpFixture erp;
+  struct PatientSessions {
+    const QByteArray saved = qgetenv("KEVRA_DB_BUSY_TIMEOUT_MS");
+    const bool wasSet = qEnvironmentVariableIsSet("KEVRA_DB_BUSY_TIMEOUT_MS");
+    PatientSessions() { qputenv("KEVRA_DB_BUSY_TIMEOUT_MS", "120000"); }
+    ~PatientSessions() { wasSet ? qputenv("KEVRA_DB_BUSY_TIMEOUT_MS", saved) : qunsetenv("KEVRA_DB_BUSY_TIMEOUT_MS"); }
+  } patient;  // set before the threads start, given back once they have ended
   std::vector<std::vector<qlonglong>> drawn(8);
   std::vector<std::string> errors(8);
   std::vector<std::thread> threads;

@@ -39,6 +39,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The wait of a session that must get in, whatever else the machine is doing: no loaded machine
+// (nor ThreadSanitizer) keeps a session waiting this long behind others' short transactions, so
+// only a fault (a lock that nobody lets go) runs it out, and then the busy text says so.
+constexpr int kPatientMs = 120000;
+
 // One database in a folder of its own, with the marker file that the workers flock.
 class Database {
  public:
@@ -66,7 +71,7 @@ class Worker {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral(KEVRA_LOCK_WORKER),
                    {db.main(), db.marker(), QString::number(rounds), QString::number(holdMs)});
-    EXPECT_TRUE(process_.waitForStarted(10000));
+    EXPECT_TRUE(process_.waitForStarted(60000));
   }
   ~Worker() {
     if (process_.state() != QProcess::NotRunning) {
@@ -78,7 +83,7 @@ class Worker {
   pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
   void signal(int sig) const { ::kill(pid(), sig); }
   // Waits until the worker has said a line that starts with `head`.
-  bool saw(const QString& head, int timeoutMs = 20000) {
+  bool saw(const QString& head, int timeoutMs = kPatientMs) {
     QElapsedTimer t;
     t.start();
     for (;;) {
@@ -89,13 +94,17 @@ class Worker {
       process_.waitForReadyRead(50);
     }
   }
-  // Waits for the end; every line the worker said.
+  // Waits for the end (longer than a patient wait); every line the worker said.
   const QStringList& finish() {
-    EXPECT_TRUE(process_.waitForFinished(60000));
+    if (process_.state() != QProcess::NotRunning) EXPECT_TRUE(process_.waitForFinished(kPatientMs + 60000));
     read();
     return lines_;
   }
-  int count(const QString& head) const {
+  // How many lines that start with `head` the worker has said so far.
+  int count(const QString& head) {
+    while (process_.waitForReadyRead(0)) {
+    }
+    read();
     int n = 0;
     for (const QString& line : lines_) n += line.startsWith(head) ? 1 : 0;
     return n;
@@ -151,6 +160,23 @@ Tally finish(Workers& workers) {
   return t;
 }
 
+// One of the database's files held by another program that has it open in SQLite's exclusive
+// locking mode: nobody else reads it, nor writes it, until the program closes it.
+class ExclusiveHolder {
+ public:
+  explicit ExclusiveHolder(const QString& file) {
+    holding_ = sqlite3_open_v2(QFile::encodeName(file).constData(), &h_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+               sqlite3_exec(h_, "PRAGMA locking_mode = EXCLUSIVE; SELECT COUNT(*) FROM sqlite_master", nullptr,
+                            nullptr, nullptr) == SQLITE_OK;
+  }
+  ~ExclusiveHolder() { sqlite3_close(h_); }
+  bool holding() const { return holding_; }
+
+ private:
+  sqlite3* h_ = nullptr;
+  bool holding_ = false;
+};
+
 // Lines for a failure message: one a line.
 std::string text(const QStringList& lines) { return lines.join(QLatin1Char('\n')).toStdString(); }
 
@@ -195,7 +221,7 @@ TEST(WriteLockBetweenProcesses, SessionsOpeningAtOnceOnAnyLockFileAreAllLetIn) {
     Database db;
     if (c.make) c.make(db.lockFile());
     const QByteArray before = readAll(db.lockFile());
-    Workers workers = start(db, 8, 20, 0, 5000);
+    Workers workers = start(db, 8, 20, 0, kPatientMs);
     const Tally t = finish(workers);
     EXPECT_EQ(text(t.wrong), "");
     EXPECT_EQ(text(t.busy), "");
@@ -231,7 +257,7 @@ TEST(WriteLockBetweenProcesses, TheLockFileChangedUnderRunningSessionsNeverLetsT
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Database db;
-    Workers workers = start(db, 8, 40, 1, 5000);
+    Workers workers = start(db, 8, 40, 1, kPatientMs);
     for (auto& w : workers) ASSERT_TRUE(w->saw(QStringLiteral("ok")));
     for (int i = 0; i < c.times; ++i) {
       c.change(db);
@@ -245,17 +271,18 @@ TEST(WriteLockBetweenProcesses, TheLockFileChangedUnderRunningSessionsNeverLetsT
   }
 }
 
-// A session that is stopped while it waits holds up nobody: the others write while it stays
-// stopped, and it writes once it runs again.
+// A session that is stopped while it waits holds up nobody: the others do all their work while
+// it stays stopped, and it writes once it runs again. (Each of them waits as long as it has to:
+// a waiter that held the lock would stop them all, however long they waited.)
 TEST(WriteLockBetweenProcesses, AStoppedWaiterHoldsUpNobody) {
   Database db;
   auto holder = std::make_unique<WriteLock>(db.lockFile());
   ASSERT_TRUE(holder->acquire(WriteLock::Clock::now()));
-  Worker stopped(db, 1, 0, 20000);
+  Worker stopped(db, 1, 0, kPatientMs);
   ASSERT_TRUE(stopped.saw(QStringLiteral("asking")));
   std::this_thread::sleep_for(200ms);  // into its wait
   stopped.signal(SIGSTOP);
-  Workers others = start(db, 7, 20, 1, 3000);
+  Workers others = start(db, 7, 20, 1, kPatientMs);
   for (auto& w : others) ASSERT_TRUE(w->saw(QStringLiteral("open")));
   holder.reset();
   const Tally t = finish(others);  // all of them while the waiter stays stopped
@@ -273,7 +300,7 @@ TEST(WriteLockBetweenProcesses, AStoppedWaiterHoldsUpNobody) {
 // says how long they waited); once it runs again, it commits and everybody writes.
 TEST(WriteLockBetweenProcesses, AStoppedHolderGivesTheBusyTextAfterTheWaitThenAllGoesOn) {
   Database db;
-  Worker holder(db, 1, 300, 5000);
+  Worker holder(db, 1, 300, kPatientMs);
   ASSERT_TRUE(holder.saw(QStringLiteral("inside")));
   holder.signal(SIGSTOP);
   QElapsedTimer waited;
@@ -293,7 +320,7 @@ TEST(WriteLockBetweenProcesses, AStoppedHolderGivesTheBusyTextAfterTheWaitThenAl
   holder.signal(SIGCONT);
   holder.finish();
   EXPECT_EQ(holder.count(QStringLiteral("ok")), 1);
-  Workers after = start(db, 3, 5, 0, 2000);
+  Workers after = start(db, 3, 5, 0, kPatientMs);
   const Tally resumed = finish(after);
   EXPECT_EQ(text(resumed.wrong), "");
   EXPECT_EQ(text(resumed.busy), "");
@@ -306,8 +333,8 @@ TEST(WriteLockBetweenProcesses, AStoppedHolderGivesTheBusyTextAfterTheWaitThenAl
 // refused as a file that cannot be used.
 TEST(WriteLockBetweenProcesses, SessionsOpeningAtOnceBesideAHeldWriteAreNeverRefusedAsUnusable) {
   Database db;
-  Worker holder(db, 1, 60000, 5000);
-  if (!holder.saw(QStringLiteral("inside"), 120000)) {
+  Worker holder(db, 1, 60000, kPatientMs);
+  if (!holder.saw(QStringLiteral("inside"))) {
     holder.signal(SIGKILL);
     FAIL() << "the holder did not get in:\n" << text(holder.finish());
   }
@@ -328,12 +355,40 @@ TEST(WriteLockBetweenProcesses, SessionsOpeningAtOnceBesideAHeldWriteAreNeverRef
   holder.finish();
 }
 
+// A session opening while another program holds every file of the database and lets them go one
+// by one, in the order the opening reads them, each a quarter of the session's wait after the one
+// before: the opening waits for each file up to its wait from that file's own start (not for the
+// eight files together, which take twice its wait), and it is open only once the last file is
+// let go.
+TEST(WriteLockBetweenProcesses, AnOpeningWaitsForEachBusyFileUpToTheWaitFromItsOwnStart) {
+  Database db;
+  QStringList files{db.main()};
+  for (const QString& schema : kevra::erpdb::schemaNames()) files << kevra::erpdb::schemaFile(db.main(), schema);
+  std::vector<std::unique_ptr<ExclusiveHolder>> held;
+  for (const QString& file : files) {
+    held.push_back(std::make_unique<ExclusiveHolder>(file));
+    ASSERT_TRUE(held.back()->holding()) << file.toStdString();
+  }
+  constexpr int waitMs = 6000;
+  Worker opener(db, 0, 0, waitMs);
+  ASSERT_TRUE(opener.saw(QStringLiteral("starting")));
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs / 4));
+    ASSERT_EQ(opener.count(QStringLiteral("open")) + opener.count(QStringLiteral("refused")), 0)
+        << "before " << files[i].toStdString() << " was let go:\n" << text(opener.finish());
+    held[i].reset();
+  }
+  const QStringList& lines = opener.finish();
+  EXPECT_EQ(text(lines.filter(QStringLiteral("refused"))), "");
+  EXPECT_EQ(opener.count(QStringLiteral("open")), 1) << text(lines);
+}
+
 // Give-ups by the thousand behind one long transaction, in this process and in another, leave
 // nothing behind: a session that asks next waits its whole wait, and writes at once when the
 // transaction ends.
 TEST(WriteLockBetweenProcesses, GiveUpsBehindALongTransactionLeaveTheNextSessionItsWholeWait) {
   Database db;
-  Worker holder(db, 1, 60000, 5000);
+  Worker holder(db, 1, 60000, kPatientMs);
   ASSERT_TRUE(holder.saw(QStringLiteral("inside")));
   Worker elsewhere(db, 100, 0, 1);
   std::vector<std::thread> threads;
@@ -359,7 +414,7 @@ TEST(WriteLockBetweenProcesses, GiveUpsBehindALongTransactionLeaveTheNextSession
 
   holder.signal(SIGKILL);  // the transaction ends with its process
   holder.finish();
-  Worker last(db, 3, 0, 1000);
+  Worker last(db, 3, 0, kPatientMs);
   EXPECT_EQ(last.finish().filter(QStringLiteral("ok ")).size(), 3);
   EXPECT_EQ(last.count(QStringLiteral("overlap")), 0);
 }

@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "contracts/SoapFixture.h"
 #include "soap/message.h"
@@ -258,9 +260,13 @@ TEST_F(Message, BadValuesAndAnswersGiveClearErrors) {
   const std::string env = "<s:Envelope xmlns:s='http://schemas.xmlsoap.org/soap/envelope/'><s:Body>";
   const std::string end = "</s:Body></s:Envelope>";
   struct Case {
+    Case(std::string name, std::string xml, bool response, std::string message, std::string faultCode = {},
+         std::string faultDetail = {})
+        : name(std::move(name)), xml(std::move(xml)), response(response), message(std::move(message)),
+          faultCode(std::move(faultCode)), faultDetail(std::move(faultDetail)) {}
     std::string name, xml;
     bool response;  // read as the answer of IFixture.Buscar, else as an Item
-    std::string message, faultCode, faultDetail;
+    std::string message, faultCode, faultDetail;  // the last two only for a fault
   } cases[] = {
       {"decimal with a comma", item + "<Valor>1.234,50</Valor></I>", false, "Valor: '1.234,50' is not a valid decimal"},
       {"decimal that is no number", item + "<Valor>abc</Valor></I>", false, "Valor: 'abc' is not a valid decimal"},
