@@ -16,4 +16,11 @@ inline double waitedSeconds(const QString& busy) {
   return -1;
 }
 
+// The shortest wait the busy text can stand for: it rounds the wait to one figure below a second,
+// to two below ten seconds and to whole seconds above, so "1,1 s" may be a wait of 1.05 s.
+inline double waitedSecondsAtLeast(const QString& busy) {
+  const double said = waitedSeconds(busy);
+  return said - (said >= 10 ? 0.5 : 0.05);
+}
+
 }  // namespace kevra::test

@@ -42,6 +42,7 @@ using kevra::test::ErpFixture;
 using kevra::test::overwrite;
 using kevra::test::randomBytes;
 using kevra::test::waitedSeconds;
+using kevra::test::waitedSecondsAtLeast;
 using namespace std::chrono_literals;
 
 namespace {
@@ -194,7 +195,7 @@ TEST_F(SessionStatements, ALockHeldPastTheWaitGivesTheBusyTextAfterTheWait) {
       EXPECT_TRUE(e.message().contains(QStringLiteral("Banco de dados ocupado por outra sessão: a espera de ")))
           << e.what();
       EXPECT_GE(waitedSeconds(e.message()), 0.2) << e.what();  // most of it, the rest went on running
-      EXPECT_LE(waitedSeconds(e.message()), relogio.elapsed() / 1000.0 + 0.05) << e.what();
+      EXPECT_LE(waitedSecondsAtLeast(e.message()), relogio.elapsed() / 1000.0) << e.what();
       EXPECT_FALSE(e.message().contains(QStringLiteral("database is locked"))) << e.what();
     }
     letGo();

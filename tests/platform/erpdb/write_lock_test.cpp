@@ -35,6 +35,7 @@ using kevra::erpdb::WriteLock;
 using kevra::test::overwrite;
 using kevra::test::randomBytes;
 using kevra::test::waitedSeconds;
+using kevra::test::waitedSecondsAtLeast;
 using namespace std::chrono_literals;
 
 namespace {
@@ -315,7 +316,7 @@ TEST(WriteLockBetweenProcesses, AStoppedHolderGivesTheBusyTextAfterTheWaitThenAl
   for (const QString& busy : during.busy) {
     EXPECT_TRUE(busy.startsWith(QStringLiteral("busy ORA-00054"))) << busy.toStdString();
     EXPECT_GE(waitedSeconds(busy), 0.4) << busy.toStdString();
-    EXPECT_LE(waitedSeconds(busy), elapsed) << busy.toStdString();
+    EXPECT_LE(waitedSecondsAtLeast(busy), elapsed) << busy.toStdString();
   }
   holder.signal(SIGCONT);
   holder.finish();
@@ -410,7 +411,7 @@ TEST(WriteLockBetweenProcesses, GiveUpsBehindALongTransactionLeaveTheNextSession
   const QStringList busy = next.finish().filter(QStringLiteral("busy ORA-00054"));
   ASSERT_EQ(busy.size(), 1) << text(next.finish());
   EXPECT_GE(waitedSeconds(busy[0]), 1.0) << text(busy);
-  EXPECT_LE(waitedSeconds(busy[0]), clock.elapsed() / 1000.0) << text(busy);
+  EXPECT_LE(waitedSecondsAtLeast(busy[0]), clock.elapsed() / 1000.0) << text(busy);
 
   holder.signal(SIGKILL);  // the transaction ends with its process
   holder.finish();
