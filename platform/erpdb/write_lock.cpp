@@ -203,6 +203,10 @@ struct Wait {
     std::lock_guard lock(m);
     waitedMark = 0;
   }
+  // The thread, from here on waiting for the lock itself. The request is built here, in a frame
+  // that has returned before the thread blocks: built in the thread's own frame, its temporary
+  // would sit there among AddressSanitizer's guards while a cancellation unwinds it.
+  [[gnu::noinline]] void askForTheLock() { request = firstByte(F_WRLCK); }
   // The session: no more waiting for earlier waiters; the mark the thread is waiting for now
   // (and has to be stopped), or 0.
   off_t stopLettingGo() {
@@ -241,7 +245,7 @@ void* blockForLock(void* data) {
     wait->endLettingGo();
     if (rc != 0) break;
   }
-  wait->request = firstByte(F_WRLCK);  // the thread alone uses it from here
+  wait->askForTheLock();  // the thread alone uses the request from here
   int rc;
   do {
     rc = ::fcntl(wait->fd, F_OFD_SETLKW, &wait->request);
