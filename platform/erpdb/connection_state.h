@@ -43,6 +43,9 @@ struct ConnectionState {
   // The savepoint that opened the current transaction from autocommit, when one did: rolling
   // back to it leaves the transaction empty, and it ends, so no lock stays held.
   QString openingSavepoint;
+  // Why the last commit was refused when a file it wrote was no longer the one its path names
+  // (erp_database.cpp): the text of the statement that committed.
+  QString commitRefusal;
   // UPPER's and LOWER's result, its buffer kept from row to row (a connection runs one call at
   // a time, and SQLite copies the result).
   std::string caseMapped;

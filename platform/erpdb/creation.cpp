@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QUuid>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,12 +98,15 @@ void makeFiles(const QString& mainPath) {
     addConversionTriggers(raw.h, QStringLiteral("main"), s);
     exec(raw.h, QStringLiteral("COMMIT;"));
   }
+  // The main file carries the database's identity, made here once (databaseId()).
   RawDb main(mainPath);
   exec(main.h, QStringLiteral(
       "BEGIN;\n"
       "CREATE TABLE DUAL (DUMMY VARCHAR2(1));\n"
       "INSERT INTO DUAL VALUES ('X');\n"
-      "COMMIT;"));
+      "CREATE TABLE KV_DATABASE_ID (ID TEXT NOT NULL);\n"
+      "INSERT INTO KV_DATABASE_ID VALUES ('%1');\n"
+      "COMMIT;").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
 }
 
 // The files of a database, main file last: the order they are moved into place in.

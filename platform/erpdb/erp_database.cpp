@@ -703,6 +703,7 @@ db::ExecResult OracleDialect::runTranslated(sqlite3* h, const Translation& t, co
   auto run = [&](const char* s) { return sqlite3_exec(h, s, nullptr, nullptr, nullptr); };
   auto errorOf = [&](int rc) {
     failure = rc;
+    if (rc == SQLITE_CONSTRAINT_COMMITHOOK) return state_->commitRefusal;
     return isBusy(rc) ? lockFailureMessage(rc, *state_, sql) : oracleMessage(h);
   };
   // A statement that writes takes the writers' lock before it reads anything: a read lock that
@@ -909,6 +910,33 @@ void ErpSession::prepareThread() {
 
 namespace {
 
+// The commit hook: a commit is refused (SQLite rolls it back, and it fails with
+// SQLITE_CONSTRAINT_COMMITHOOK) when a database file it writes is no longer the one its path
+// names. Such files were deleted, renamed or replaced while the session had them open: the
+// commit would succeed into a file that nobody opens again, and what it wrote would be gone
+// once the session closes. The check runs before anything is written and costs a stat of each
+// file that the transaction wrote (an e-mail writes one, KEVRA's); the text the statement fails
+// with names the file and says what happened.
+int refuseCommitIntoMovedFiles(void* data) {
+  auto& session = *static_cast<ErpSession*>(data);
+  sqlite3* h = session.handle();
+  for (int i = 0; const char* schema = sqlite3_db_name(h, i); ++i) {
+    if (i == 1 || sqlite3_txn_state(h, schema) != SQLITE_TXN_WRITE) continue;  // 1: TEMP, no file
+    int moved = 0;
+    if (sqlite3_file_control(h, schema, SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved) continue;
+    session.state().commitRefusal =
+        filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                    "Não foi possível gravar no banco de dados %1: o arquivo %2 foi apagado ou "
+                                    "substituído enquanto estava em uso (o caminho não leva mais ao arquivo que "
+                                    "esta sessão abriu), e o que fosse gravado nele se perderia. A transação foi "
+                                    "desfeita. Feche o programa e, se houver uma cópia de segurança do banco, "
+                                    "restaure-a antes de abri-lo de novo."))
+            .arg(session.path(), QString::fromUtf8(sqlite3_db_filename(h, schema)));
+    return 1;
+  }
+  return 0;
+}
+
 // "o arquivo principal …" or "o arquivo … do esquema …", as the refusals of a file name it.
 QString fileRole(const QString& file, const QString& schema) {
   return schema.isEmpty()
@@ -997,6 +1025,7 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
   sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_extended_result_codes(h, 1);
   exec(h, QStringLiteral("PRAGMA foreign_keys = ON"));
+  sqlite3_commit_hook(h, refuseCommitIntoMovedFiles, session.get());
   // Each file is read (and switched to write-ahead logging) on its own, so that a file that
   // cannot be used is named in the message, with the reason. Each of these statements waits
   // for a file that another connection holds, as any statement does (up to the busy timeout
@@ -1067,7 +1096,22 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
 
 void ErpSession::runScript(const QString& sqliteSql) {
   armWait(*state_);
-  exec(handle_, sqliteSql);
+  try {
+    exec(handle_, sqliteSql);
+  } catch (const DatabaseError&) {
+    if (sqlite3_extended_errcode(handle_) == SQLITE_CONSTRAINT_COMMITHOOK) throw DatabaseError(state_->commitRefusal);
+    throw;
+  }
+}
+
+QString ErpSession::databaseId() const {
+  sqlite3_stmt* st = nullptr;
+  QString id;
+  if (sqlite3_prepare_v2(handle_, "SELECT ID FROM main.KV_DATABASE_ID", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    id = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  return id;
 }
 
 void ErpSession::setBusyTimeout(int milliseconds) {

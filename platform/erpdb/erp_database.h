@@ -77,6 +77,10 @@ public:
   ConnectionState& state() { return *state_; }
   const QString& user() const { return state_->user; }
   const QString& path() const { return path_; }
+  // The identity that the database's creation wrote into its main file, the same for as long
+  // as its files are the ones it made (a copy of them has it too); empty for a database made
+  // by a version that wrote none.
+  QString databaseId() const;
   // Runs a script of plain SQLite statements (seeding, tests); throws db::DatabaseError.
   void runScript(const QString& sqliteSql);
   // How long a statement waits for another session's lock before it fails with ORA-00054;
