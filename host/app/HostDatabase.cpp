@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
+#include <QUrl>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 
@@ -23,6 +25,18 @@ void run(kevra::db::Session& session, const QString& sql, std::vector<kevra::db:
                                 .toStdString());
 }
 
+// The identities of the databases the host opened, one per absolute path, in the host's own
+// settings under the user's configuration folder (never beside the database, whose folder a
+// user may clean or replace whole).
+std::unique_ptr<QSettings> rememberedDatabases() {
+  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("KEVRA"),
+                                     QStringLiteral("kevra_host"));
+}
+
+QString rememberedKey(const QString& path) {
+  return QStringLiteral("databases/") + QString::fromLatin1(QUrl::toPercentEncoding(path));
+}
+
 }  // namespace
 
 HostDatabase::HostDatabase(const QString& path, const QString& user)
@@ -32,7 +46,9 @@ HostDatabase::HostDatabase(const QString& path, const QString& user)
                                  .arg(path_, QString::fromUtf8(e.what()))
                                  .toStdString());
   };
-  if (!QFileInfo::exists(path_)) {
+  const QString remembered = rememberedDatabases()->value(rememberedKey(path_)).toString();
+  const bool missing = !QFileInfo::exists(path_);
+  if (missing) {
     if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
       throw DatabaseOpenError(
           QCoreApplication::translate("kevra::host::HostDatabase",
@@ -52,6 +68,35 @@ HostDatabase::HostDatabase(const QString& path, const QString& user)
   } catch (const std::exception& e) {
     throw fail(QT_TRANSLATE_NOOP("kevra::host::HostDatabase", "O banco de dados de demonstração %1 não pôde ser aberto: %2"), e);
   }
+  noteIdentity(remembered, missing);
+}
+
+void HostDatabase::noteIdentity(const QString& remembered, bool missing) {
+  const QString id = session_->databaseId();
+  if (id == remembered) return;
+  if (!remembered.isEmpty())
+    notice_ = missing ? QCoreApplication::translate(
+                            "kevra::host::HostDatabase",
+                            "O banco de dados %1 não existe mais: seus arquivos foram apagados ou movidos (talvez "
+                            "enquanto este programa o usava). O banco que este programa abriu ali da última vez "
+                            "(identificação %2) não está mais lá, e o que foi gravado nele não está no banco de "
+                            "demonstração novo, criado agora em seu lugar. Se houver uma cópia de segurança do banco "
+                            "anterior, feche o programa e restaure-a no lugar dos arquivos novos.")
+                            .arg(path_, remembered)
+                      : QCoreApplication::translate(
+                            "kevra::host::HostDatabase",
+                            "O banco de dados %1 não é o que este programa abriu ali da última vez (identificação "
+                            "%2; a deste é %3): seus arquivos foram apagados e criados de novo, ou substituídos por "
+                            "outros. O que foi gravado no banco anterior não está neste. Se houver uma cópia de "
+                            "segurança do banco anterior, feche o programa e restaure-a no lugar destes arquivos.")
+                            .arg(path_, remembered, id.isEmpty() ? QStringLiteral("-") : id);
+  // From now on this is the database of that path (one made by a version that wrote no identity
+  // leaves nothing to compare with).
+  const std::unique_ptr<QSettings> settings = rememberedDatabases();
+  if (id.isEmpty())
+    settings->remove(rememberedKey(path_));
+  else
+    settings->setValue(rememberedKey(path_), id);
 }
 
 HostDatabase::~HostDatabase() = default;

@@ -50,6 +50,12 @@ public:
   const QString& path() const { return path_; }
   // Whether this host created the database (not another one started beside it).
   bool created() const { return created_; }
+  // What the user must be told before the host goes on: the database found at the path is not
+  // the one that the host opened there last time (its files were deleted or replaced, and a new
+  // one was created or another put in its place). Empty when it is the same, or the first.
+  // The host remembers, per absolute path, the identity of the database it last opened there
+  // (in its settings, outside the database's folder).
+  const QString& notice() const { return notice_; }
 
   // Replaces the host's parameter rows of kevra.kevra_session ("*BDE*" names) by the
   // connection's parameters, the language and the default company, in that order, and makes
@@ -67,8 +73,12 @@ public:
   QString description() const;
 
 private:
+  // Compares the database's identity with the one remembered for its path (found missing
+  // before the start created it, or not) and remembers the database's.
+  void noteIdentity(const QString& remembered, bool missing);
   QString path_;
   bool created_ = false;
+  QString notice_;
   std::unique_ptr<kevra::erpdb::ErpSession> session_;
 };
 

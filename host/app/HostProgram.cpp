@@ -93,6 +93,12 @@ int runHost(const HostOptions& options, const std::function<void(MainWindow&)>& 
     return fail(QString::fromUtf8(e.what()), !options.smoke, 1);
   }
   std::unique_ptr<HostDatabase>& database = start.database;
+  // A database that is not the one the host had at that path is told before anything is done
+  // in it: the user may want to restore the one that was lost.
+  if (!database->notice().isEmpty()) {
+    std::fprintf(stderr, "kevra_host: %s\n", database->notice().toLocal8Bit().constData());
+    if (!options.smoke) kevra::ui::MessageBox::warningTitled(QStringLiteral("KEVRA ERP"), database->notice());
+  }
   if (!start.companyKnown) {
     if (plugin) plugin->LibExit();
     return fail(QCoreApplication::translate("kevra::host::HostProgram",

@@ -641,4 +641,58 @@ TEST(PriceTableSending, PrintDialogOverTheDatabaseFolderAndOtherSessionsBetweenS
   EXPECT_EQ(sqlite3(queue, {".timeout 5000", "PRAGMA integrity_check"}), "ok");
 }
 
+// The database's files deleted while the dialog is open on the host's session (`rm -f demo*`),
+// then Envia for two agents: SQLite would commit each e-mail into the deleted files, and the
+// results would say sent for e-mails that are gone once the host ends. Each agent's e-mail is
+// refused: the queue writer's box names the file and says what happened, and each agent has
+// the row of an e-mail not sent, not the row of one sent.
+TEST(PriceTableSending, EmailsIntoDeletedDatabaseFilesAreNotReportedSent) {
+  kevra::test::ErpFixture erp;
+  kevra::db::Database db("Data_Base");
+  erp.adopt(db);
+  erp.exec("BEGIN KEVRA.PKG_KEVRA.SET_EMPRESA(1); END;");
+  QTemporaryDir tmp;
+  qputenv("TMPDIR", tmp.path().toUtf8());
+  ScriptedMessageBoxes boxes;
+  TF_RTabelaPrecoEmail f;
+  f.show();
+  f.ui()->MemoAgente->setPlainText("101\n102");
+  const QDir pasta = QFileInfo(erp.path()).dir();
+  for (const QString& file : pasta.entryList({"erp*"}, QDir::Files)) ASSERT_TRUE(QFile::remove(pasta.filePath(file)));
+  std::vector<QStringList> rows;
+  kevra::ui::whenModal([&](QWidget* r) {
+    auto* check = qobject_cast<TF_CheckTabelaPrecoEmail*>(r);
+    ASSERT_NE(check, nullptr);
+    auto* m = check->ui()->DBGrid1->model();
+    for (int i = 0; i < m->rowCount(); ++i) {
+      check->ui()->DBGrid1->setCurrentIndex(m->index(i, 0));
+      rows.push_back({m->index(i, 0).data().toString(), m->index(i, 1).data().toString(),
+                      check->ui()->DBRichEdit1->toPlainText()});
+    }
+    saveShot(*check, "price_table_results_files_deleted.png");
+    check->reject();
+  });
+  f.B_Envia()->click();
+  qunsetenv("TMPDIR");
+
+  const QString naoEnviado =
+      "Não foi possível enviar o email para este representante. Por favor, informe o setor responsável.";
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], QStringList({"Carlos Eduardo Schmitt Representações", naoEnviado, ""}));
+  EXPECT_EQ(rows[1], QStringList({"Luciana Martins Rep. Comerciais", naoEnviado, ""}));
+  QStringList caixas;
+  for (const auto& b : boxes.boxes()) caixas << b.text;
+  const QString recusa = QString("Erro ao gerar Notificação. Erro: Não foi possível gravar no banco de dados %1: o "
+                                 "arquivo %2 foi apagado ou substituído enquanto estava em uso")
+                             .arg(erp.path(), kevraFile(erp.path()));
+  ASSERT_EQ(caixas.size(), 4) << caixas.join(" | ").toStdString();
+  for (int agente = 0; agente < 2; ++agente) {
+    EXPECT_TRUE(caixas[2 * agente].startsWith(recusa)) << caixas[2 * agente].toStdString();
+    EXPECT_EQ(caixas[2 * agente + 1], "Erro ao enviar tabela de preço");
+  }
+  EXPECT_EQ(erp.count("KEVRA.NOTIFICACAO"), 0);  // nothing even in the files the session still holds
+  EXPECT_TRUE(pdfFiles(tmp.path()).isEmpty());
+  EXPECT_TRUE(f.B_Envia()->isEnabled());
+}
+
 }  // namespace

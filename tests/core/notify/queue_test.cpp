@@ -2,7 +2,9 @@
 // attachments picked by entity, message variables, and requests that fail leaving nothing of
 // themselves (and nothing of the host's undone) while the next request is queued.
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -258,6 +260,32 @@ TEST_F(FilaNotificacaoTest, AFailingEmailRowIsReportedAndTheNextRequestGoesOn) {
   EXPECT_TRUE(boxes.last().text.startsWith("Erro ao gerar Notificação. Erro: "));
   EXPECT_EQ(erp.count(QStringLiteral("kevra.notificacao"), QStringLiteral("CHAVE = '101'")), 0);
   EXPECT_EQ(erp.count(QStringLiteral("kevra.notificacao"), QStringLiteral("CHAVE = '102'")), 1);
+  EXPECT_EQ(erp.count(QStringLiteral("kevra.notificacao_anexo")), 0);
+}
+
+// The database's files deleted while the host's session has them open (`rm -f demo*`): SQLite
+// would commit into the deleted files and the e-mails would be gone once the session closes.
+// Neither request is reported queued, each box names the queue's file and says what happened.
+TEST_F(FilaNotificacaoTest, EmailsIntoDeletedDatabaseFilesAreNotReportedQueued) {
+  const QDir pasta = QFileInfo(erp.path()).dir();
+  for (const QString& f : pasta.entryList({QFileInfo(erp.path()).completeBaseName() + QLatin1Char('*')}, QDir::Files))
+    ASSERT_TRUE(QFile::remove(pasta.filePath(f)));
+  auto primeira = pedido(101);
+  primeira->adicionarAnexo(arquivo(QStringLiteral("a.pdf"), "a"));
+  ListaNotificacoes lista;
+  lista.add(QStringLiteral("101"), primeira);
+  lista.add(QStringLiteral("102"), pedido(102));
+
+  EXPECT_FALSE(notificar(lista));
+  ASSERT_EQ(boxes.count(), 2);
+  for (const auto& caixa : boxes.boxes())
+    EXPECT_TRUE(caixa.text.startsWith(QStringLiteral("Erro ao gerar Notificação. Erro: Não foi possível gravar no "
+                                                     "banco de dados %1: o arquivo %2 foi apagado ou substituído "
+                                                     "enquanto estava em uso")
+                                          .arg(erp.path(), kevra::erpdb::schemaFile(erp.path(), "KEVRA"))))
+        << caixa.text.toStdString();
+  // Nothing of them in the files the session still reads.
+  EXPECT_EQ(erp.count(QStringLiteral("kevra.notificacao")), 0);
   EXPECT_EQ(erp.count(QStringLiteral("kevra.notificacao_anexo")), 0);
 }
 

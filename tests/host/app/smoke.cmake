@@ -1,5 +1,7 @@
 # kevra_host --smoke on a fresh database folder, twice: the first run creates and seeds the
 # database, the second opens it. Both must exit 0.
+# The host's settings (the databases it remembers) in this test's folder, not the user's.
+set(ENV{XDG_CONFIG_HOME} ${DIR}/config)
 file(REMOVE_RECURSE ${DIR})
 foreach(run IN ITEMS create reopen)
   execute_process(COMMAND ${HOST} --smoke --database ${DIR}/demo.db
