@@ -272,6 +272,10 @@ What had been made of it so far, in a folder of its own, was deleted; no other f
         <source>Não foi possível abrir o banco de dados %1: %2 não é um arquivo deste banco de dados (faltam nele as tabelas %3); ele fica como está.</source>
         <translation>The database %1 could not be opened: %2 is not a file of this database (it lacks the tables %3); it is left as it is.</translation>
     </message>
+    <message>
+        <source>Não foi possível gravar no banco de dados %1: o arquivo %2 foi apagado ou substituído enquanto estava em uso (o caminho não leva mais ao arquivo que esta sessão abriu), e o que fosse gravado nele se perderia. A transação foi desfeita. Feche o programa e, se houver uma cópia de segurança do banco, restaure-a antes de abri-lo de novo.</source>
+        <translation>Could not write to the database %1: the file %2 was deleted or replaced while in use (the path no longer leads to the file this session opened), and what was written into it would be lost. The transaction was undone. Close the program and, if there is a backup of the database, restore it before opening it again.</translation>
+    </message>
 </context>
 <context>
     <name>kevra::erpdb::OracleDialect</name>
@@ -318,6 +322,14 @@ What had been made of it so far, in a folder of its own, was deleted; no other f
     <message>
         <source>As empresas de %1 não puderam ser lidas: %2</source>
         <translation>The companies of %1 could not be read: %2</translation>
+    </message>
+    <message>
+        <source>O banco de dados %1 não existe mais: seus arquivos foram apagados ou movidos (talvez enquanto este programa o usava). O banco que este programa abriu ali da última vez (identificação %2) não está mais lá, e o que foi gravado nele não está no banco de demonstração novo, criado agora em seu lugar. Se houver uma cópia de segurança do banco anterior, feche o programa e restaure-a no lugar dos arquivos novos.</source>
+        <translation>The database %1 no longer exists: its files were deleted or moved (perhaps while this program was using it). The database this program opened there last time (identity %2) is gone, and what was written into it is not in the new demo database, created in its place now. If there is a backup of the previous database, close the program and restore it in place of the new files.</translation>
+    </message>
+    <message>
+        <source>O banco de dados %1 não é o que este programa abriu ali da última vez (identificação %2; a deste é %3): seus arquivos foram apagados e criados de novo, ou substituídos por outros. O que foi gravado no banco anterior não está neste. Se houver uma cópia de segurança do banco anterior, feche o programa e restaure-a no lugar destes arquivos.</source>
+        <translation>The database %1 is not the one this program opened there last time (identity %2; this one's is %3): its files were deleted and created again, or replaced by others. What was written into the previous database is not in this one. If there is a backup of the previous database, close the program and restore it in place of these files.</translation>
     </message>
 </context>
 <context>

@@ -272,6 +272,10 @@ Lo que se había hecho de ella hasta entonces, en una carpeta aparte, se borró;
         <source>Não foi possível abrir o banco de dados %1: %2 não é um arquivo deste banco de dados (faltam nele as tabelas %3); ele fica como está.</source>
         <translation>No se pudo abrir la base de datos %1: %2 no es un archivo de esta base de datos (le faltan las tablas %3); se deja como está.</translation>
     </message>
+    <message>
+        <source>Não foi possível gravar no banco de dados %1: o arquivo %2 foi apagado ou substituído enquanto estava em uso (o caminho não leva mais ao arquivo que esta sessão abriu), e o que fosse gravado nele se perderia. A transação foi desfeita. Feche o programa e, se houver uma cópia de segurança do banco, restaure-a antes de abri-lo de novo.</source>
+        <translation>No se pudo grabar en la base de datos %1: el archivo %2 fue borrado o sustituido mientras estaba en uso (la ruta ya no lleva al archivo que esta sesión abrió), y lo que se grabara en él se perdería. La transacción fue deshecha. Cierre el programa y, si hay una copia de seguridad de la base de datos, restáurela antes de abrirlo de nuevo.</translation>
+    </message>
 </context>
 <context>
     <name>kevra::erpdb::OracleDialect</name>
@@ -318,6 +322,14 @@ Lo que se había hecho de ella hasta entonces, en una carpeta aparte, se borró;
     <message>
         <source>As empresas de %1 não puderam ser lidas: %2</source>
         <translation>No se pudieron leer las empresas de %1: %2</translation>
+    </message>
+    <message>
+        <source>O banco de dados %1 não existe mais: seus arquivos foram apagados ou movidos (talvez enquanto este programa o usava). O banco que este programa abriu ali da última vez (identificação %2) não está mais lá, e o que foi gravado nele não está no banco de demonstração novo, criado agora em seu lugar. Se houver uma cópia de segurança do banco anterior, feche o programa e restaure-a no lugar dos arquivos novos.</source>
+        <translation>La base de datos %1 ya no existe: sus archivos fueron borrados o movidos (quizás mientras este programa la usaba). La base de datos que este programa abrió allí la última vez (identificación %2) ya no está, y lo que se grabó en ella no está en la nueva base de datos de demostración, creada ahora en su lugar. Si hay una copia de seguridad de la base de datos anterior, cierre el programa y restáurela en lugar de los archivos nuevos.</translation>
+    </message>
+    <message>
+        <source>O banco de dados %1 não é o que este programa abriu ali da última vez (identificação %2; a deste é %3): seus arquivos foram apagados e criados de novo, ou substituídos por outros. O que foi gravado no banco anterior não está neste. Se houver uma cópia de segurança do banco anterior, feche o programa e restaure-a no lugar destes arquivos.</source>
+        <translation>La base de datos %1 no es la que este programa abrió allí la última vez (identificación %2; la de esta es %3): sus archivos fueron borrados y creados de nuevo, o sustituidos por otros. Lo que se grabó en la base de datos anterior no está en esta. Si hay una copia de seguridad de la base de datos anterior, cierre el programa y restáurela en lugar de estos archivos.</translation>
     </message>
 </context>
 <context>

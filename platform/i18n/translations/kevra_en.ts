@@ -1045,6 +1045,10 @@ What had been made of it so far, in a folder of its own, was deleted; no other f
         <source>Não foi possível abrir o banco de dados %1: %2 não é um arquivo deste banco de dados (faltam nele as tabelas %3); ele fica como está.</source>
         <translation>The database %1 could not be opened: %2 is not a file of this database (it lacks the tables %3); it is left as it is.</translation>
     </message>
+    <message>
+        <source>Não foi possível gravar no banco de dados %1: o arquivo %2 foi apagado ou substituído enquanto estava em uso (o caminho não leva mais ao arquivo que esta sessão abriu), e o que fosse gravado nele se perderia. A transação foi desfeita. Feche o programa e, se houver uma cópia de segurança do banco, restaure-a antes de abri-lo de novo.</source>
+        <translation>Could not write to the database %1: the file %2 was deleted or replaced while in use (the path no longer leads to the file this session opened), and what was written into it would be lost. The transaction was undone. Close the program and, if there is a backup of the database, restore it before opening it again.</translation>
+    </message>
 </context>
 <context>
     <name>kevra::erpdb::OracleDialect</name>

@@ -1045,6 +1045,10 @@ Lo que se había hecho de ella hasta entonces, en una carpeta aparte, se borró;
         <source>Não foi possível abrir o banco de dados %1: %2 não é um arquivo deste banco de dados (faltam nele as tabelas %3); ele fica como está.</source>
         <translation>No se pudo abrir la base de datos %1: %2 no es un archivo de esta base de datos (le faltan las tablas %3); se deja como está.</translation>
     </message>
+    <message>
+        <source>Não foi possível gravar no banco de dados %1: o arquivo %2 foi apagado ou substituído enquanto estava em uso (o caminho não leva mais ao arquivo que esta sessão abriu), e o que fosse gravado nele se perderia. A transação foi desfeita. Feche o programa e, se houver uma cópia de segurança do banco, restaure-a antes de abri-lo de novo.</source>
+        <translation>No se pudo grabar en la base de datos %1: el archivo %2 fue borrado o sustituido mientras estaba en uso (la ruta ya no lleva al archivo que esta sesión abrió), y lo que se grabara en él se perdería. La transacción fue deshecha. Cierre el programa y, si hay una copia de seguridad de la base de datos, restáurela antes de abrirlo de nuevo.</translation>
+    </message>
 </context>
 <context>
     <name>kevra::erpdb::OracleDialect</name>
