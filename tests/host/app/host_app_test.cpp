@@ -254,6 +254,44 @@ TEST(HostProgram, TheDatabasesErrorComesBeforeThePluginsAndEachEndsTheStart) {
   EXPECT_TRUE(QFile::exists(dir.filePath("new/erp.db")));  // created and seeded all the same
 }
 
+// The database's files deleted between two starts: the second start, with its window, shows in
+// the host's language a warning box that the database is not the one it had, before it goes
+// on (here to a plug-in that is missing); with --smoke it shows no box.
+TEST(HostProgram, ADatabaseThatIsNotTheOneItHadIsToldInABoxInTheHostsLanguage) {
+  const struct {
+    int language;
+    const char* told;
+  } languages[] = {
+      {1, "O banco de dados %1 não existe mais: seus arquivos foram apagados ou movidos"},
+      {2, "La base de datos %1 ya no existe: sus archivos fueron borrados o movidos"},
+      {3, "The database %1 no longer exists: its files were deleted or moved"},
+  };
+  for (const auto& l : languages)
+    for (const bool smoke : {false, true}) {
+      SCOPED_TRACE(std::to_string(l.language) + (smoke ? " --smoke" : " with its window"));
+      QTemporaryDir dir;
+      HostOptions options;
+      options.databasePath = dir.filePath("erp.db");
+      options.pluginPath = dir.filePath("missing.so");
+      options.language = l.language;
+      options.smoke = smoke;
+      { HostDatabase first(options.databasePath); }
+      for (const QString& f : QDir(dir.path()).entryList({"erp*"}, QDir::Files)) ASSERT_TRUE(QFile::remove(dir.filePath(f)));
+      kevra::ui::ScriptedMessageBoxes boxes;
+      EXPECT_EQ(runHost(options, [](MainWindow&) { ADD_FAILURE() << "the window opened"; }), 1);
+      if (smoke) {
+        EXPECT_TRUE(boxes.empty());
+        continue;
+      }
+      ASSERT_EQ(boxes.count(), 2) << boxes.last().text.toStdString();  // then the missing plug-in's
+      EXPECT_EQ(boxes.boxes()[0].icon, kevra::ui::MessageBox::Icon::Warning);
+      EXPECT_EQ(boxes.boxes()[0].title, "KEVRA ERP");
+      EXPECT_THAT(boxes.boxes()[0].text.toStdString(),
+                  ::testing::StartsWith(QString::fromUtf8(l.told).arg(dir.filePath("erp.db")).toStdString()));
+    }
+  useHostLanguage(1);
+}
+
 TEST(MainWindow, AnErrorOfAnExportIsShownAndTheWindowGoesOn) {
   PluginLibrary plugin(KEVRA_PLUGIN_PATH);
   MainWindow window(plugin, "demo");
