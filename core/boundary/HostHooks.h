@@ -30,8 +30,15 @@ enum class HostHookEnd {
 // Runs, in the list's order, the install of every entry that starts at `start` and has one.
 void installHostHooks(HostHookStart start);
 
-// Takes out, newest entry first, every entry whose end is `end` or before it.
+// Takes out, newest entry first, every entry whose end is `end` or before it. On another thread
+// than the QApplication's (a host may unload the library from any thread) the entries that only
+// that thread may take out are left where they are: LibExit has taken them out before.
 void undoHostHooks(HostHookEnd end);
+
+// Takes out, newest entry first, every entry that only the QApplication's thread may take out,
+// whatever its end (LibExit, so that the unload finds none of them on whatever thread it runs).
+// Does nothing on another thread.
+void undoGuiThreadHostHooks();
 
 // What of the list is in the host's process now, by name (entries that cannot tell are left
 // out).

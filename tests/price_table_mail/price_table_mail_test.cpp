@@ -277,6 +277,31 @@ TEST_F(PriceTableTest, AgentsArePickedThroughTheLookupOfTheChosenTeam) {
   EXPECT_EQ(f.ui()->lblEquipe->text(), "Vale do Taquari");
 }
 
+// Once the library is finished (LibExit), the dialog still open opens no lookup of its own in
+// place of the shared one that went: each picker's button, and F3 in its field, answer with the
+// box that says the library is finished.
+TEST_F(PriceTableTest, AfterTheLibraryIsFinishedNoPickerOpensALookup) {
+  TF_RTabelaPrecoEmail f;
+  f.show();
+  ScriptedMessageBoxes boxes;
+  QStringList opened;
+  kevra::ui::whenModal([&](QWidget* w) {
+    opened << QString::fromLatin1(w->metaObject()->className());
+    w->close();
+  }, 500);
+  const QString finished = QStringLiteral("A biblioteca já foi finalizada por LibExit.");
+  kevra::ui::Application::instance().setFinishedText(finished);
+  for (QToolButton* b : {f.ui()->b_pesquisaEquipe, f.ui()->b_pesquisaUnidades, f.ui()->b_pesquisaLinha,
+                         f.ui()->b_pesquisaTabela})
+    b->click();
+  QTest::keyClick(f.ui()->MemoTabela, Qt::Key_F3);
+  kevra::ui::Application::instance().setFinishedText(QString());
+  EXPECT_TRUE(opened.isEmpty()) << opened.join(", ").toStdString();
+  EXPECT_TRUE(f.findChildren<TF_PesquisaGlobal5*>().isEmpty());
+  ASSERT_EQ(boxes.count(), 5);
+  EXPECT_EQ(boxes.last().text, finished);
+}
+
 // The payment-condition grid driven as a user does: cells clicked, codes typed into the cell
 // editor, F3 and the editor's button for the picker, the focus moved to another control.
 class PaymentConditionGrid : public PriceTableTest {
