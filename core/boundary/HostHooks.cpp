@@ -156,10 +156,9 @@ void installHostHooks(HostHookStart start) {
 }
 
 void undoHostHooks(HostHookEnd end) {
-  const bool gui = onGuiThread();
   for (std::size_t i = std::size(kHostHooks); i-- > 0;) {
     const HostHook& hook = kHostHooks[i];
-    if (hook.end <= end && (gui || hook.thread == UndoThread::Any)) hook.undo();
+    if (hook.end <= end) hook.undo();
   }
 }
 

@@ -4,9 +4,10 @@
 // holds its install beside its undo. The load and the main block walk the list to install what
 // is theirs; what the session or the plug-in's use installs (DBSync, the file dialogs, the
 // icons' renders) is installed there and named in the list with its undo. LibExit takes out what
-// belongs to the session, the end of the host's QApplication what lives in it, the unload
-// everything, so that nothing in the host points into the library's code or data once it is
-// unmapped.
+// belongs to the session, and besides what only the QApplication's thread may take out (windows,
+// Qt's caches of the GUI), since the unload may run on any thread; the end of the host's
+// QApplication takes out what lives in it, the unload everything, so that nothing in the host
+// points into the library's code or data once it is unmapped.
 #include <QStringList>
 
 namespace kevra::core {
@@ -30,9 +31,7 @@ enum class HostHookEnd {
 // Runs, in the list's order, the install of every entry that starts at `start` and has one.
 void installHostHooks(HostHookStart start);
 
-// Takes out, newest entry first, every entry whose end is `end` or before it. On another thread
-// than the QApplication's (a host may unload the library from any thread) the entries that only
-// that thread may take out are left where they are: LibExit has taken them out before.
+// Takes out, newest entry first, every entry whose end is `end` or before it.
 void undoHostHooks(HostHookEnd end);
 
 // Takes out, newest entry first, every entry that only the QApplication's thread may take out,

@@ -139,7 +139,8 @@ TEST(PriceTableSending, TheProgressLineOfTheLongestAgentNameKeepsTheDialogsWidth
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     const int width = f.width();
     ASSERT_LE(width, 1024);
-    auto* line = static_cast<kevra::ui::ElidedLabel*>(f.ui()->lblEnvio);
+    auto* line = dynamic_cast<kevra::ui::ElidedLabel*>(f.ui()->lblEnvio);
+    ASSERT_NE(line, nullptr);
     f.ui()->MemoAgente->setPlainText("102\n104");
     struct Seen {
       int dialog, minimum, label;
