@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/lookup/TF_PesquisaGlobal5.h"
@@ -284,11 +285,17 @@ TEST_F(PriceTableTest, AfterTheLibraryIsFinishedNoPickerOpensALookup) {
   TF_RTabelaPrecoEmail f;
   f.show();
   ScriptedMessageBoxes boxes;
+  // Any window that opens modally is recorded and closed (this test's own watch, gone with it).
   QStringList opened;
-  kevra::ui::whenModal([&](QWidget* w) {
-    opened << QString::fromLatin1(w->metaObject()->className());
-    w->close();
-  }, 500);
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      opened << QString::fromLatin1(w->metaObject()->className());
+      w->close();
+    }
+  });
+  watch.start();
   const QString finished = QStringLiteral("A biblioteca já foi finalizada por LibExit.");
   kevra::ui::Application::instance().setFinishedText(finished);
   for (QToolButton* b : {f.ui()->b_pesquisaEquipe, f.ui()->b_pesquisaUnidades, f.ui()->b_pesquisaLinha,
