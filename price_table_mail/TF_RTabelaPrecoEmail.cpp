@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 #include "core/boundary/SharedInstances.h"
 #include "core/lookup/TF_PesquisaGlobal5.h"
@@ -23,6 +24,7 @@
 #include "platform/db/query.h"
 #include "platform/report/Document.h"
 #include "platform/report/Render.h"
+#include "platform/ui/application.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/own_icons.h"
@@ -259,6 +261,9 @@ void TF_RTabelaPrecoEmail::closeEvent(QCloseEvent* event) {
 
 TF_PesquisaGlobal5& TF_RTabelaPrecoEmail::pesquisa() {
   if (F_PesquisaGlobal5) return *F_PesquisaGlobal5;
+  // Once the library is finished the shared lookup is gone on purpose: no lookup opens then.
+  auto& app = kevra::ui::Application::instance();
+  if (app.finished()) throw std::runtime_error(app.finishedText().toStdString());
   if (!pesquisaPropria_) pesquisaPropria_ = std::make_unique<TF_PesquisaGlobal5>(this);
   return *pesquisaPropria_;
 }

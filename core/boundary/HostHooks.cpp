@@ -61,6 +61,8 @@ void releaseApplicationObjects() {
   if (QCoreApplication::instance()) liberaJanelasDaAplicacao();
 }
 
+bool onGuiThread() { return kevra::ui::onApplicationThread(); }
+
 bool applicationObjectsInPlace() { return kevra::ui::Application::instance().ownedCount() > 0; }
 
 void removeSessionTranslators() {
@@ -85,6 +87,13 @@ void clearFontCache() {
     QFont::cleanup();
 }
 
+// Where an entry's undo may run.
+enum class UndoThread {
+  Any,  // any thread (data of the library's, Qt's registries behind their own locks)
+  Gui,  // the QApplication's thread only: widgets and their timers, Qt's caches of the GUI,
+        // the application's event filters and translators
+};
+
 struct HostHook {
   const char* what;
   HostHookStart start;
@@ -92,6 +101,7 @@ struct HostHook {
   void (*undo)();     // takes it out; doing nothing when it is not in place
   bool (*inPlace)();  // null where the process cannot tell
   HostHookEnd end;
+  UndoThread thread;
 };
 
 // In the order of installing; the undos run the other way, so that each entry comes out before
@@ -101,40 +111,41 @@ struct HostHook {
 // alignments over as int), since Qt cannot take one out again.
 constexpr HostHook kHostHooks[] = {
     {"Qt resources of the library", HostHookStart::Load, &initLibraryResources, &cleanupLibraryResources,
-     nullptr, HostHookEnd::Unload},
+     nullptr, HostHookEnd::Unload, UndoThread::Any},
     {"load-time units (SOAP contracts, JSON column map, inconsistency report)", HostHookStart::Load,
-     &initializeLoadUnits, &finalizeLoadUnits, nullptr, HostHookEnd::Unload},
+     &initializeLoadUnits, &finalizeLoadUnits, nullptr, HostHookEnd::Unload, UndoThread::Any},
     // Installed by the first window that asks Qt for a font.
     {"font descriptions in Qt's font cache", HostHookStart::OnUse, nullptr, &clearFontCache, nullptr,
-     HostHookEnd::Unload},
+     HostHookEnd::Unload, UndoThread::Gui},
     // Installed by each of the library's icons as it renders (own_icons.h); an icon takes its
     // renders out as it goes, this takes out what is left.
     {"renders of the library's icons in Qt's pixmap cache", HostHookStart::OnUse, nullptr,
-     &kevra::ui::releaseOwnIconRenders, &ownIconRendersInPlace, HostHookEnd::Application},
+     &kevra::ui::releaseOwnIconRenders, &ownIconRendersInPlace, HostHookEnd::Application, UndoThread::Gui},
     // Made by the first file dialog of the library's.
     {"icon provider of the file dialogs", HostHookStart::OnUse, nullptr, &kevra::ui::releaseNameOnlyIconProvider,
-     &kevra::ui::nameOnlyIconProviderExists, HostHookEnd::Application},
+     &kevra::ui::nameOnlyIconProviderExists, HostHookEnd::Application, UndoThread::Gui},
     {"post routine that releases the library when the QApplication ends", HostHookStart::MainBlock,
-     &installPostRoutine, &removePostRoutine, &postRoutineInPlace, HostHookEnd::Application},
+     &installPostRoutine, &removePostRoutine, &postRoutineInPlace, HostHookEnd::Application, UndoThread::Any},
     // Created by the main block (below) and the feature exports.
     {"windows of the application object", HostHookStart::MainBlock, nullptr, &releaseApplicationObjects,
-     &applicationObjectsInPlace, HostHookEnd::Application},
+     &applicationObjectsInPlace, HostHookEnd::Application, UndoThread::Gui},
     {"window placement filter on the application", HostHookStart::MainBlock, &kevra::ui::installWindowPlacement,
-     &kevra::ui::removeWindowPlacement, &kevra::ui::windowPlacementInstalled, HostHookEnd::LibExit},
+     &kevra::ui::removeWindowPlacement, &kevra::ui::windowPlacementInstalled, HostHookEnd::LibExit, UndoThread::Gui},
     {"file dialog guard on the application", HostHookStart::MainBlock, &kevra::ui::installFileDialogGuard,
-     &kevra::ui::removeFileDialogGuard, &kevra::ui::fileDialogGuardInstalled, HostHookEnd::LibExit},
+     &kevra::ui::removeFileDialogGuard, &kevra::ui::fileDialogGuardInstalled, HostHookEnd::LibExit, UndoThread::Gui},
     {"shared instances (lookup dialogs, error dialog, data module)", HostHookStart::MainBlock,
      &criaInstanciasCompartilhadas, &liberaInstanciasCompartilhadas, &instanciasCompartilhadasExistem,
-     HostHookEnd::LibExit},
+     HostHookEnd::LibExit, UndoThread::Gui},
     // DBSync, step 2.
     {"error dialog as the exception handler", HostHookStart::Session, nullptr, &clearExceptionHandler,
-     &exceptionHandlerInPlace, HostHookEnd::LibExit},
+     &exceptionHandlerInPlace, HostHookEnd::LibExit, UndoThread::Any},
     // DBSync, step 9.
     {"translators of the session's language", HostHookStart::Session, nullptr, &removeSessionTranslators,
-     &sessionTranslatorsInPlace, HostHookEnd::LibExit},
+     &sessionTranslatorsInPlace, HostHookEnd::LibExit, UndoThread::Gui},
     // DBSync, once the host's handle is adopted again.
     {"protected files source (the session's database files)", HostHookStart::Session, nullptr,
-     &kevra::ui::clearProtectedFilesSource, &kevra::ui::hasProtectedFilesSource, HostHookEnd::LibExit},
+     &kevra::ui::clearProtectedFilesSource, &kevra::ui::hasProtectedFilesSource, HostHookEnd::LibExit,
+     UndoThread::Any},
 };
 
 }  // namespace
@@ -148,6 +159,14 @@ void undoHostHooks(HostHookEnd end) {
   for (std::size_t i = std::size(kHostHooks); i-- > 0;) {
     const HostHook& hook = kHostHooks[i];
     if (hook.end <= end) hook.undo();
+  }
+}
+
+void undoGuiThreadHostHooks() {
+  if (!onGuiThread()) return;
+  for (std::size_t i = std::size(kHostHooks); i-- > 0;) {
+    const HostHook& hook = kHostHooks[i];
+    if (hook.thread == UndoThread::Gui) hook.undo();
   }
 }
 

@@ -4,9 +4,10 @@
 // holds its install beside its undo. The load and the main block walk the list to install what
 // is theirs; what the session or the plug-in's use installs (DBSync, the file dialogs, the
 // icons' renders) is installed there and named in the list with its undo. LibExit takes out what
-// belongs to the session, the end of the host's QApplication what lives in it, the unload
-// everything, so that nothing in the host points into the library's code or data once it is
-// unmapped.
+// belongs to the session, and besides what only the QApplication's thread may take out (windows,
+// Qt's caches of the GUI), since the unload may run on any thread; the end of the host's
+// QApplication takes out what lives in it, the unload everything, so that nothing in the host
+// points into the library's code or data once it is unmapped.
 #include <QStringList>
 
 namespace kevra::core {
@@ -32,6 +33,11 @@ void installHostHooks(HostHookStart start);
 
 // Takes out, newest entry first, every entry whose end is `end` or before it.
 void undoHostHooks(HostHookEnd end);
+
+// Takes out, newest entry first, every entry that only the QApplication's thread may take out,
+// whatever its end (LibExit, so that the unload finds none of them on whatever thread it runs).
+// Does nothing on another thread.
+void undoGuiThreadHostHooks();
 
 // What of the list is in the host's process now, by name (entries that cannot tell are left
 // out).

@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <dlfcn.h>
 #include <stdexcept>
 #include <string>
 
@@ -37,6 +38,10 @@ namespace kevra::core {
 namespace {
 
 EstadoBiblioteca estado = EstadoBiblioteca::Descarregada;
+// The library's own reference to itself, held while one of its windows stays shown after
+// LibExit: the host's unload, from whatever thread, then leaves mapped the code that window runs
+// (and its timers, filters and fonts), which nothing but the QApplication's thread could free.
+void* retencao = nullptr;
 std::string falhaNaCarga;  // message of a failed load, raised by every export
 
 bool hasWidgetApplication() {
@@ -113,6 +118,35 @@ QString textoJanelaAposLibExit() {
   return QCoreApplication::translate("kevra::core",
                                      "A biblioteca P52816_TK40377 já foi finalizada por LibExit: esta janela "
                                      "não pode mais ser usada. Feche-a.");
+}
+
+void retemBiblioteca() {
+  if (retencao) return;
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&retemBiblioteca), &info) != 0 && info.dli_fname)
+    retencao = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+}
+
+// Called from an export, while the host still holds its own reference: this one goes without
+// unmapping anything.
+void soltaBiblioteca() {
+  if (!retencao) return;
+  void* handle = retencao;
+  retencao = nullptr;
+  dlclose(handle);
+}
+
+// After a release, on the QApplication's thread: what only this thread may free goes now
+// (the windows left to the application object, the icons' renders, the file dialogs' icon
+// provider, the fonts the forms asked for), so that an unload on any thread finds nothing of
+// it. A window the user still has open stays, and the library with it.
+void liberaOQueSoAThreadDaInterfaceLibera() {
+  if (kevra::ui::Application::instance().showsWindow()) {
+    retemBiblioteca();
+    return;
+  }
+  undoGuiThreadHostHooks();
+  soltaBiblioteca();
 }
 
 template <class T>
@@ -253,16 +287,20 @@ std::int32_t LibExit() noexcept {
       return LibExitOutraThread;
     }
     // Freeing the dialogs under a loop that still runs in one of them would pull them from under
-    // it: the host hears so, and calls again once the loop has returned.
-    if (estado == EstadoBiblioteca::Carregada && kevra::ui::Running::any()) {
+    // it, and an unload under one (a window left open after a release, its box that says so)
+    // would pull its code: the host hears so, and calls again once the loop has returned.
+    if (kevra::ui::Running::any()) {
       avisa(textoEmUso());
       return LibExitEmUso;
     }
-    // Said in the session's language, before its translators go.
-    const QString depois = textoJanelaAposLibExit();
-    undoHostHooks(HostHookEnd::LibExit);
-    estado = EstadoBiblioteca::Liberada;
-    kevra::ui::Application::instance().setFinishedText(depois);
+    if (estado == EstadoBiblioteca::Carregada) {
+      // Said in the session's language, before its translators go.
+      const QString depois = textoJanelaAposLibExit();
+      undoHostHooks(HostHookEnd::LibExit);
+      estado = EstadoBiblioteca::Liberada;
+      kevra::ui::Application::instance().setFinishedText(depois);
+    }
+    liberaOQueSoAThreadDaInterfaceLibera();
     return LibExitLiberada;
   } catch (const std::exception& e) {
     avisa(QStringLiteral("LibExit: ") + QString::fromUtf8(e.what()));

@@ -397,7 +397,9 @@ namespace {
 
 // Memory for the rows that cursors keep, in chunks of one size. Chunks given back are kept
 // (up to a few megabytes) for the next query: fresh memory costs a page fault per page on its
-// first write, which is most of the time a large lookup takes to read its rows.
+// first write, which is most of the time a large lookup takes to read its rows. The kept chunks
+// go with the module (its unload, or the end of the process): a cursor that outlives that gives
+// its chunk straight back to the heap. The pool is plain data, valid before and after its end.
 class RowChunks {
  public:
   static constexpr size_t kSize = 72 * 1024;
@@ -407,12 +409,8 @@ class RowChunks {
   using Chunk = std::unique_ptr<char[], Back>;
   static Chunk take() {
     {
-      std::lock_guard lock(mutex());
-      if (!kept().empty()) {
-        char* chunk = kept().back();
-        kept().pop_back();
-        return Chunk(chunk);
-      }
+      std::lock_guard lock(mutex_);
+      if (count_ > 0) return Chunk(kept_[--count_]);
     }
     return Chunk(new char[kSize]);
   }
@@ -420,23 +418,30 @@ class RowChunks {
  private:
   static void giveBack(char* chunk) {
     {
-      std::lock_guard lock(mutex());
-      if (kept().size() < 128) {
-        kept().push_back(chunk);
+      std::lock_guard lock(mutex_);
+      if (!ended_ && count_ < kKept) {
+        kept_[count_++] = chunk;
         return;
       }
     }
     delete[] chunk;
   }
-  static std::mutex& mutex() {
-    static std::mutex m;
-    return m;
-  }
-  static std::vector<char*>& kept() {
-    static auto* chunks = new std::vector<char*>;  // never destroyed: cursors may outlive statics
-    return *chunks;
-  }
+  // Frees what is kept and keeps nothing more.
+  struct End {
+    ~End() {
+      std::lock_guard lock(mutex_);
+      ended_ = true;
+      while (count_ > 0) delete[] kept_[--count_];
+    }
+  };
+  static constexpr size_t kKept = 128;
+  static inline constinit std::mutex mutex_{};
+  static inline constinit char* kept_[kKept] = {};
+  static inline constinit size_t count_ = 0;
+  static inline constinit bool ended_ = false;
+  static End end_;
 };
+RowChunks::End RowChunks::end_;
 
 // The rows of a statement, read whole when it runs, so that no statement stays in the middle
 // of its rows once the code that ran it returns: a statement in progress keeps its read

@@ -22,6 +22,9 @@ std::vector<QPointer<QWidget>>& runningMarks() {
 }  // namespace
 
 Running::Running(QWidget* window) : counted_(onApplicationThread()) {
+  // A loop with a window of its own opens only while the module is in service; once finished,
+  // only the box that says so (Application::handleException) may run.
+  if (window && counted_) Application::instance().admitLoop();
   if (counted_) runningMarks().emplace_back(window);
 }
 
@@ -79,12 +82,30 @@ int Application::ownedCount() const {
                                         [](const QPointer<QObject>& p) { return !p.isNull(); }));
 }
 
+bool Application::showsWindow() const {
+  return std::any_of(owned_.begin(), owned_.end(), [](const QPointer<QObject>& p) {
+    const auto* w = qobject_cast<const QWidget*>(p.data());
+    return w && w->isWindow() && w->isVisible();
+  });
+}
+
 void Application::setExceptionHandler(ExceptionHandler handler) { handler_ = std::move(handler); }
 void Application::clearExceptionHandler() { handler_ = nullptr; }
 
+void Application::admitLoop() {
+  if (finishedText_.isEmpty()) return;
+  if (finishedBoxNext_) {
+    finishedBoxNext_ = false;
+    return;
+  }
+  throw std::runtime_error(finishedText_.toStdString());
+}
+
 void Application::handleException(const std::exception& e) {
   if (!finishedText_.isEmpty()) {
+    finishedBoxNext_ = true;
     showException(std::runtime_error(finishedText_.toStdString()));
+    finishedBoxNext_ = false;
     return;
   }
   if (!handler_) {

@@ -13,3 +13,11 @@ target_include_directories(core_plugin_library_tests PRIVATE ${CMAKE_CURRENT_SOU
 target_compile_definitions(core_plugin_library_tests PRIVATE
   KEVRA_PLUGIN_PATH="$<TARGET_FILE:P52816_TK40377>")
 add_dependencies(core_plugin_library_tests P52816_TK40377)
+
+# LibExit with a release step that fails: the step is wrapped at link time in this program only.
+kevra_add_test(core_libexit_failure_tests GUI
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/boundary/libexit_failure_test.cpp
+  LIBS kevra_core)
+target_include_directories(core_libexit_failure_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_options(core_libexit_failure_tests PRIVATE
+  "LINKER:--wrap=_ZN5kevra2ui25clearProtectedFilesSourceEv")

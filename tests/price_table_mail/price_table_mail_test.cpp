@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/lookup/TF_PesquisaGlobal5.h"
@@ -275,6 +276,37 @@ TEST_F(PriceTableTest, AgentsArePickedThroughTheLookupOfTheChosenTeam) {
   ASSERT_EQ(boxes.count(), 1);
   EXPECT_EQ(boxes.last().text, "Equipe não localizada");
   EXPECT_EQ(f.ui()->lblEquipe->text(), "Vale do Taquari");
+}
+
+// Once the library is finished (LibExit), the dialog still open opens no lookup of its own in
+// place of the shared one that went: each picker's button, and F3 in its field, answer with the
+// box that says the library is finished.
+TEST_F(PriceTableTest, AfterTheLibraryIsFinishedNoPickerOpensALookup) {
+  TF_RTabelaPrecoEmail f;
+  f.show();
+  ScriptedMessageBoxes boxes;
+  // Any window that opens modally is recorded and closed (this test's own watch, gone with it).
+  QStringList opened;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      opened << QString::fromLatin1(w->metaObject()->className());
+      w->close();
+    }
+  });
+  watch.start();
+  const QString finished = QStringLiteral("A biblioteca já foi finalizada por LibExit.");
+  kevra::ui::Application::instance().setFinishedText(finished);
+  for (QToolButton* b : {f.ui()->b_pesquisaEquipe, f.ui()->b_pesquisaUnidades, f.ui()->b_pesquisaLinha,
+                         f.ui()->b_pesquisaTabela})
+    b->click();
+  QTest::keyClick(f.ui()->MemoTabela, Qt::Key_F3);
+  kevra::ui::Application::instance().setFinishedText(QString());
+  EXPECT_TRUE(opened.isEmpty()) << opened.join(", ").toStdString();
+  EXPECT_TRUE(f.findChildren<TF_PesquisaGlobal5*>().isEmpty());
+  ASSERT_EQ(boxes.count(), 5);
+  EXPECT_EQ(boxes.last().text, finished);
 }
 
 // The payment-condition grid driven as a user does: cells clicked, codes typed into the cell

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionToolButton>
@@ -17,11 +18,13 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/db/database.h"
 #include "platform/i18n/language_dispatcher.h"
 #include "platform/ui/application.h"
+#include "platform/ui/window_placement.h"
 #include "price_table_mail/Ex_F_RTabelaPrecoEmail.h"
 #include "price_table_mail/TF_CheckTabelaPrecoEmail.h"
 #include "price_table_mail/TF_RTabelaPrecoEmail.h"
@@ -117,11 +120,15 @@ std::string captionFault(QToolButton* b) {
 class PriceTableScreen : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The plug-in's window rules, as its main block installs them: a screen too low for the
+    // dialog's six conditions (a netbook's) gets it cut to the screen.
+    kevra::ui::installWindowPlacement();
     erp_.adopt(db_);
     erp_.exec("BEGIN KEVRA.PKG_KEVRA.SET_EMPRESA(1); END;");
     qputenv("TMPDIR", tmp_.path().toUtf8());
   }
   void TearDown() override {
+    kevra::ui::removeWindowPlacement();
     idioma_.setActiveLanguage(1);
     qunsetenv("TMPDIR");
   }
@@ -215,6 +222,51 @@ TEST_F(PriceTableScreen, TheProgressLineNamesTheAgentTheBarCounts) {
   }
   EXPECT_EQ(last, codes.size());
   EXPECT_EQ(erp_.count("KEVRA.NOTIFICACAO"), codes.size());
+  EXPECT_TRUE(boxes.empty()) << boxes.last().text.toStdString();
+}
+
+// On the screen the test runs with (1024 x 600 among them), in Spanish, placed towards the right
+// as a user may leave it: a send to an agent whose name fills its column (100 characters) keeps
+// the dialog's frame inside the screen while the progress line names that agent and after the
+// send.
+TEST_F(PriceTableScreen, ALongAgentNameKeepsTheDialogsFrameInsideTheScreen) {
+  kevra::ui::ScriptedMessageBoxes boxes;
+  const QString name = QStringLiteral("Distribuidora de Carnes y Alimentos Frigoríficos del Litoral S.A. ")
+                           .leftJustified(100, QLatin1Char('M'));
+  erp_.exec(QStringLiteral("UPDATE KEVRA_FIN.REPRESENTANTE SET RAZAO_SOCIAL = '%1' WHERE CODIGO_REPRESENTANTE = 102")
+                .arg(name));
+  idioma_.setActiveLanguage(2);
+  TF_RTabelaPrecoEmail f;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  const QRect screen = f.screen()->availableGeometry();
+  f.move(screen.left() + std::max(0, std::min(200, screen.width() - f.frameGeometry().width())), screen.top());
+  QTest::qWait(100);
+  const auto inside = [&](const char* when) {
+    const QRect frame = kevra::test::frameOf(&f);
+    EXPECT_TRUE(screen.contains(frame)) << when << ": frame " << frame.x() << "," << frame.y() << " "
+                                        << frame.width() << "x" << frame.height() << " on " << screen.width()
+                                        << "x" << screen.height();
+  };
+  inside("before the send");
+  f.ui()->MemoAgente->setPlainText("102");
+  int looked = 0;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!f.ui()->lblEnvio->text().contains(name) || looked++ > 0) return;
+    QTest::qWait(100);  // the window manager has the frame as it is now
+    inside("during the send");
+    kevra::test::saveScreenScreenshot(QStringLiteral("price_table_long_agent_during_%1.png").arg(theme()));
+  });
+  watch.start();
+  kevra::ui::whenModal([](QWidget* r) { r->close(); });
+  f.B_Envia()->click();
+  watch.stop();
+  EXPECT_GT(looked, 0);
+  QTest::qWait(100);
+  inside("after the send");
+  kevra::test::saveScreenScreenshot(QStringLiteral("price_table_long_agent_after_%1.png").arg(theme()));
   EXPECT_TRUE(boxes.empty()) << boxes.last().text.toStdString();
 }
 

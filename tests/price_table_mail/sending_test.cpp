@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 #include <stdexcept>
 #include <QComboBox>
 #include <QLabel>
@@ -19,12 +20,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/lookup/TF_PesquisaGlobal5.h"
 #include "core/report/TF_Preview.h"
 #include "platform/i18n/language_dispatcher.h"
 #include "platform/ui/application.h"
+#include "platform/ui/elided_label.h"
 #include "price_table_mail/Ex_F_RTabelaPrecoEmail.h"
 #include "platform/db/database.h"
 #include "platform/erpdb/erp_database.h"
@@ -109,6 +112,70 @@ QStringList pdfFiles(const QString& dir) {
     else if (fi.suffix() == "pdf") found << fi.filePath();
   }
   return found;
+}
+
+// An agent whose name fills its column (100 characters, the widest letters), sent to in
+// Spanish: the progress line takes the dialog's width as it is and cuts the name with an
+// ellipsis, the whole line in its tool tip; the dialog keeps its width during the send and after
+// it, within a netbook's 1024 pixels.
+TEST(PriceTableSending, TheProgressLineOfTheLongestAgentNameKeepsTheDialogsWidth) {
+  kevra::test::ErpFixture erp;
+  kevra::db::Database db("Data_Base");
+  erp.adopt(db);
+  erp.exec("BEGIN KEVRA.PKG_KEVRA.SET_EMPRESA(1); END;");
+  const QString name = QStringLiteral("Distribuidora de Carnes y Alimentos Frigoríficos del Litoral S.A. ")
+                           .leftJustified(100, QLatin1Char('M'));
+  ASSERT_EQ(name.size(), 100);
+  erp.exec(QStringLiteral("UPDATE KEVRA_FIN.REPRESENTANTE SET RAZAO_SOCIAL = '%1' WHERE CODIGO_REPRESENTANTE = 102")
+               .arg(name));
+  QTemporaryDir tmp;
+  qputenv("TMPDIR", tmp.path().toUtf8());
+  kevra::i18n::LanguageDispatcher idioma;
+  idioma.setActiveLanguage(2);
+  ScriptedMessageBoxes boxes;
+  {
+    TF_RTabelaPrecoEmail f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const int width = f.width();
+    ASSERT_LE(width, 1024);
+    auto* line = dynamic_cast<kevra::ui::ElidedLabel*>(f.ui()->lblEnvio);
+    ASSERT_NE(line, nullptr);
+    f.ui()->MemoAgente->setPlainText("102\n104");
+    struct Seen {
+      int dialog, minimum, label;
+      QString text, shown, tip;
+    };
+    std::vector<Seen> during;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (!line->text().contains(name)) return;
+      line->repaint();
+      during.push_back({f.frameGeometry().width(), f.minimumSizeHint().width(), line->geometry().right(),
+                        line->text(), line->shownText(), line->toolTip()});
+      if (during.size() == 1) saveShot(f, "price_table_long_agent_es.png");
+    });
+    watch.start();
+    kevra::ui::whenModal([](QWidget* r) { r->close(); });
+    f.B_Envia()->click();
+    watch.stop();
+    ASSERT_FALSE(during.empty());
+    for (const Seen& s : during) {
+      EXPECT_EQ(s.dialog, f.frameGeometry().width());
+      EXPECT_LE(s.minimum, 1024);
+      EXPECT_LT(s.label, f.width());
+      EXPECT_TRUE(s.text.startsWith(QStringLiteral("Enviando la tabla de precios al agente"))) << s.text.toStdString();
+      EXPECT_TRUE(s.shown.endsWith(QChar(0x2026))) << s.shown.toStdString();
+      EXPECT_LT(s.shown.size(), s.text.size());
+      EXPECT_EQ(s.tip, s.text);
+    }
+    EXPECT_EQ(f.width(), width);
+    EXPECT_LE(f.minimumSizeHint().width(), 1024);
+  }
+  idioma.setActiveLanguage(1);
+  qunsetenv("TMPDIR");
+  EXPECT_EQ(erp.count("KEVRA.NOTIFICACAO"), 2);
 }
 
 TEST(PriceTableSending, FromTheExportOneEmailPerAgentWithItsOwnPdf) {

@@ -111,26 +111,29 @@ TEST_F(BoundaryTest, MainBlockCreatesHiddenInstancesOwnedByTheApplicationObject)
   EXPECT_EQ(kevra::core::estadoBiblioteca(), kevra::core::EstadoBiblioteca::Carregada);
 }
 
-TEST_F(BoundaryTest, LibExitFreesInItsOrderNullingEachVariableFirstAndLeavesTheReportDialog) {
+// The five shared instances in their order; then, on the QApplication's thread, the windows the
+// application object still holds, hidden (the report lookup among them): an unload, which may run
+// on any thread, finds none of them left.
+TEST_F(BoundaryTest, LibExitFreesInItsOrderNullingEachVariableFirstThenTheHiddenWindows) {
   watch(F_PesquisaGlobal, "F_PesquisaGlobal");
   watch(F_PesquisaGlobal2, "F_PesquisaGlobal2");
   watch(F_PesquisaGlobal5, "F_PesquisaGlobal5");
   watch(F_Erro, "F_Erro");
   watch(DataModule_Library, "DataModule_Library");
+  watch(F_PesquisaGlobal5Report, "F_PesquisaGlobal5Report");
 
   kevra::core::LibExit();
   EXPECT_THAT(freed, ElementsAre("F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
-                                 "F_Erro", "DataModule_Library"));
-  ASSERT_NE(F_PesquisaGlobal5Report, nullptr);
-  EXPECT_TRUE(kevra::ui::Application::instance().owns(F_PesquisaGlobal5Report));
+                                 "F_Erro", "DataModule_Library", "F_PesquisaGlobal5Report"));
+  EXPECT_EQ(kevra::ui::Application::instance().ownedCount(), 0);
 
   // A second LibExit frees nothing.
   kevra::core::LibExit();
-  EXPECT_EQ(freed.size(), 5u);
+  EXPECT_EQ(freed.size(), 6u);
   EXPECT_EQ(kevra::core::estadoBiblioteca(), kevra::core::EstadoBiblioteca::Liberada);
 }
 
-TEST_F(BoundaryTest, LibExitTakesOutOfTheHostsProcessAllButTheWindowsLeftToTheUnload) {
+TEST_F(BoundaryTest, LibExitTakesOutOfTheHostsProcessAllButWhatAWindowLeftOpenNeeds) {
   const QString windows = "windows of the application object";
   const QString postRoutine = "post routine that releases the library when the QApplication ends";
   dialect.rules.push_back(sessionRows({{"*BDE*LANGUAGE", "2", 1}}));
@@ -141,9 +144,15 @@ TEST_F(BoundaryTest, LibExitTakesOutOfTheHostsProcessAllButTheWindowsLeftToTheUn
                                    "shared instances (lookup dialogs, error dialog, data module)",
                                    "error dialog as the exception handler", "translators of the session's language",
                                    "protected files source (the session's database files)"));
-
+  // A non-modal dialog of the library's that the user keeps open: it stays, and its windows.
+  auto* open = kevra::ui::Application::instance().create<QWidget>();
+  open->show();
   EXPECT_EQ(kevra::core::LibExit(), kevra::core::LibExitLiberada);
   EXPECT_THAT(kevra::core::hostHooksInPlace(), ElementsAre(postRoutine, windows));
+  // Closed, it goes with the next LibExit, the windows with it.
+  open->close();
+  EXPECT_EQ(kevra::core::LibExit(), kevra::core::LibExitLiberada);
+  EXPECT_THAT(kevra::core::hostHooksInPlace(), ElementsAre(postRoutine));
 }
 
 // The library's warnings ("kevra: ...") while it lives.

@@ -31,13 +31,18 @@
 #include <QToolButton>
 
 #include <dlfcn.h>
+#include <malloc.h>
+#include <unistd.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <optional>
 #include <string>
@@ -461,8 +466,214 @@ TEST_F(ThirdPartyHost, ADialogLeftOpenAfterLibExitSaysTheLibraryIsFinished) {
   EXPECT_THAT(told.toStdString(), HasSubstr("finalizada por LibExit"));
   EXPECT_THAT(told.toStdString(), ::testing::Not(HasSubstr("Data_Base")));
   dialog->close();
+  // The window the user kept open held the library in the process; once it is closed, LibExit
+  // lets it go, and the unload unmaps it.
+  EXPECT_EQ(plugin.LibExit(), kReleased);
   plugin.unload();
   EXPECT_FALSE(libraryMapped());
+}
+
+// After LibExit every button of the dialog left open answers with the box that says the library
+// is finished, and with nothing else: no lookup, preview, print dialog or send. That box is a
+// loop of the library's: LibExit from a host timer inside it is refused, and accepted once it
+// is closed. The unload then leaves the host nothing to return into.
+TEST_F(ThirdPartyHost, AfterLibExitTheDialogLeftOpenOpensOnlyTheFinishedBoxWhereLibExitIsRefused) {
+  std::vector<std::int32_t> insideTheBox;
+  {
+    Plugin plugin;
+    LibraryWarnings warnings;
+    ModalAnswers answers;
+    answers.on(QStringLiteral("QMessageBox"), [&](QWidget* box) {
+      EXPECT_THAT(static_cast<QMessageBox*>(box)->text().toStdString(), HasSubstr("finalizada por LibExit"));
+      insideTheBox.push_back(plugin.LibExit());
+      static_cast<QMessageBox*>(box)->accept();
+    });
+    QWidget* dialog = openPriceTable(plugin);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(plugin.LibExit(), kReleased);
+    const QStringList buttons = {"b_pesquisaEquipe", "b_pesquisaUnidades", "b_pesquisaLinha", "b_pesquisaTabela",
+                                 "B_Visualiza", "B_Imprime", "B_Envia"};
+    for (const QString& name : buttons) {
+      SCOPED_TRACE(name.toStdString());
+      auto* button = dialog->findChild<QToolButton*>(name);
+      ASSERT_NE(button, nullptr);
+      button->click();
+      spin(20);
+    }
+    QStringList boxes, others;
+    for (const QString& seen : answers.seen()) (seen == QLatin1String("QMessageBox") ? boxes : others) << seen;
+    EXPECT_TRUE(others.isEmpty()) << others.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(boxes.size(), buttons.size());
+    ASSERT_EQ(insideTheBox.size(), std::size_t(buttons.size()));
+    for (const std::int32_t result : insideTheBox) EXPECT_EQ(result, kInUse);
+    EXPECT_THAT(warnings.last(), HasSubstr("Nada foi liberado"));
+    // Closed, the box runs no more: LibExit is accepted (the dialog stays open, the library
+    // with it), and the host unloads.
+    EXPECT_EQ(plugin.LibExit(), kReleased);
+    saveScreenshot(dialog, QStringLiteral("dialog_left_open_after_libexit"));
+    plugin.unload();
+  }
+  // The host goes on; its events reach the dialog still on screen.
+  QDialog own;
+  own.show();
+  spin(50);
+  own.close();
+}
+
+// The host's unload of the library on a thread of its own (dlclose from a std::thread), after a
+// LibExit that returned 0, then the host going on: no widget deleted and no timer stopped off the
+// GUI thread (Qt would say so in its warnings), nothing of the library's that the GUI thread's
+// next events run into.
+enum class BeforeTheUnload { NoUse, ALookup, TheDialogLeftOpen, AThreadUsedBefore };
+
+// A thread of the host's that runs what it is given, one task at a time, until it is destroyed.
+class HostThread {
+ public:
+  HostThread() : thread_([this] { run(); }) {}
+  ~HostThread() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  // Runs `task` on the thread and waits for it.
+  void run(std::function<void()> task) {
+    std::unique_lock lock(mutex_);
+    task_ = std::move(task);
+    wake_.notify_all();
+    wake_.wait(lock, [this] { return !task_; });
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || task_; });
+      if (!task_) return;
+      task_();
+      task_ = nullptr;
+      wake_.notify_all();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::function<void()> task_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+// Every message Qt gives while it lives that says an object was used from the wrong thread.
+class ThreadWarnings {
+ public:
+  ThreadWarnings() {
+    current = this;
+    previous_ = qInstallMessageHandler(&ThreadWarnings::handle);
+  }
+  ~ThreadWarnings() {
+    qInstallMessageHandler(previous_);
+    current = nullptr;
+  }
+  QStringList texts() const { return texts_; }
+
+ private:
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (current && (message.contains(QLatin1String("thread"), Qt::CaseInsensitive) &&
+                    !message.startsWith(QLatin1String("kevra:"))))
+      current->texts_ << message;
+    if (current && current->previous_) current->previous_(type, context, message);
+  }
+  static inline ThreadWarnings* current = nullptr;
+  QtMessageHandler previous_ = nullptr;
+  QStringList texts_;
+};
+
+void unloadFromAWorkerThreadAfterLibExit(BeforeTheUnload before) {
+  ThreadWarnings warnings;
+  HostThread worker;
+  QPointer<QWidget> leftOpen;
+  {
+    auto plugin = std::make_unique<Plugin>();
+    ModalAnswers answers;
+    int lookups = 0;
+    answers.on(QStringLiteral("TF_PesquisaGlobal5"), [&](QWidget* lookup) {
+      ++lookups;
+      searchUpperCaseAndClose(lookup, QStringLiteral("a"), QStringLiteral("lookup_before_unload_on_a_thread"));
+    });
+    switch (before) {
+      case BeforeTheUnload::NoUse: break;
+      case BeforeTheUnload::ALookup:
+        lookUpFromPriceTable(*plugin, "b_pesquisaUnidades");
+        EXPECT_EQ(lookups, 1);
+        break;
+      case BeforeTheUnload::TheDialogLeftOpen:
+        leftOpen = openPriceTable(*plugin);
+        ASSERT_TRUE(leftOpen);
+        leftOpen->findChild<QToolButton*>(QStringLiteral("b_pesquisaEquipe"))->click();
+        EXPECT_EQ(lookups, 1);
+        break;
+      case BeforeTheUnload::AThreadUsedBefore: {
+        lookUpFromPriceTable(*plugin, "b_pesquisaLinha");
+        // The thread that will unload calls the exports first: refused there.
+        std::int32_t fromTheThread = -1;
+        std::string raised;
+        worker.run([&] {
+          fromTheThread = plugin->LibExit();
+          try {
+            plugin->Ex_F_RTabelaPrecoEmail(false);
+          } catch (const std::exception& e) {
+            raised = e.what();
+          }
+        });
+        EXPECT_EQ(fromTheThread, kOtherThread);
+        EXPECT_THAT(raised, HasSubstr("thread"));
+        break;
+      }
+    }
+    spin(20);
+    EXPECT_EQ(plugin->LibExit(), kReleased);
+    worker.run([&] { plugin.reset(); });
+  }
+  // Where no window of the library's was left open, the unload unmapped it.
+  EXPECT_EQ(libraryMapped(), before == BeforeTheUnload::TheDialogLeftOpen);
+  // The GUI thread goes on: its timers, a window of its own, the focus moving, and the dialog
+  // left open used (it says the library is finished).
+  QDialog own;
+  own.setWindowTitle(QStringLiteral("Host"));
+  auto* edit = new QLineEdit(&own);
+  own.show();
+  edit->setFocus();
+  spin(50);
+  if (leftOpen) {
+    ModalAnswers answers;
+    QString told;
+    answers.on(QStringLiteral("QMessageBox"), [&](QWidget* box) {
+      told = static_cast<QMessageBox*>(box)->text();
+      static_cast<QMessageBox*>(box)->accept();
+    });
+    leftOpen->activateWindow();
+    leftOpen->findChild<QToolButton*>(QStringLiteral("b_pesquisaEquipe"))->click();
+    spin(20);
+    EXPECT_THAT(told.toStdString(), HasSubstr("finalizada por LibExit"));
+    leftOpen->close();
+  }
+  own.activateWindow();
+  spin(50);
+  EXPECT_TRUE(warnings.texts().isEmpty()) << warnings.texts().join(QStringLiteral("\n")).toStdString();
+}
+
+TEST_F(ThirdPartyHost, UnloadOnAWorkerThreadAfterLibExitWithoutUse) {
+  unloadFromAWorkerThreadAfterLibExit(BeforeTheUnload::NoUse);
+}
+TEST_F(ThirdPartyHost, UnloadOnAWorkerThreadAfterLibExitAndALookup) {
+  unloadFromAWorkerThreadAfterLibExit(BeforeTheUnload::ALookup);
+}
+TEST_F(ThirdPartyHost, UnloadOnAWorkerThreadAfterLibExitWithTheDialogLeftOpen) {
+  unloadFromAWorkerThreadAfterLibExit(BeforeTheUnload::TheDialogLeftOpen);
+}
+TEST_F(ThirdPartyHost, UnloadOnAWorkerThreadAfterLibExitOnAThreadUsedBefore) {
+  unloadFromAWorkerThreadAfterLibExit(BeforeTheUnload::AThreadUsedBefore);
 }
 
 // The host ends its QApplication with the plug-in's dialog open (its post routine releases the
@@ -543,6 +754,59 @@ TEST_F(ThirdPartyHost, TwentyLoadUseUnloadCycles) {
     libExitAndUnload(plugin);
     if (HasFailure()) break;
   }
+}
+
+// The heap in use (malloc's arenas and its own maps) and the resident set, in KiB.
+struct Memory {
+  std::size_t heap = 0;
+  std::size_t resident = 0;
+};
+Memory memoryNow() {
+  Memory m;
+  const struct mallinfo2 info = mallinfo2();
+  m.heap = (info.uordblks + info.hblkhd) / 1024;
+  QFile status(QStringLiteral("/proc/self/statm"));
+  if (status.open(QIODevice::ReadOnly)) {
+    const QList<QByteArray> fields = status.readAll().split(' ');
+    if (fields.size() > 1) m.resident = fields[1].toULongLong() * std::size_t(sysconf(_SC_PAGESIZE)) / 1024;
+  }
+  return m;
+}
+
+// Load after load with the library's own login, its dialog and one lookup each: whatever a load
+// makes goes with its unload (the rows' memory of its queries among it). The heap after the
+// last cycle is compared with the heap once the first cycles have filled what Qt keeps for any
+// program. KEVRA_TEST_CYCLES sets the number of cycles (the figures go to the test's output).
+TEST_F(ThirdPartyHost, NothingGrowsFromLoadToLoad) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: malloc's figures say nothing here";
+#endif
+  const int cycles = std::max(40, qEnvironmentVariableIntValue("KEVRA_TEST_CYCLES"));
+  const int settled = std::min(100, cycles / 4);
+  Memory first;
+  for (int cycle = 1; cycle <= cycles && !HasFailure(); ++cycle) {
+    {
+      Plugin plugin;
+      ModalAnswers answers;
+      int lookups = 0;
+      answers.on(QStringLiteral("TF_PesquisaGlobal5"), [&](QWidget* lookup) {
+        ++lookups;
+        asDialog(lookup)->reject();
+      });
+      lookUpFromPriceTable(plugin, "b_pesquisaUnidades");
+      EXPECT_EQ(lookups, 1);
+      libExitAndUnload(plugin);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    malloc_trim(0);
+    if (cycle == settled) first = memoryNow();
+  }
+  const Memory last = memoryNow();
+  std::printf("heap after cycle %d: %zu KiB, after cycle %d: %zu KiB; resident: %zu KiB, %zu KiB\n", settled,
+              first.heap, cycles, last.heap, first.resident, last.resident);
+  // A load's leftovers, if any, would add up cycle after cycle (one block of rows' memory alone
+  // is 72 KiB); what Qt keeps of its own for any program does not grow past the first cycles.
+  EXPECT_LE(last.heap, first.heap + first.heap / 10) << "after " << cycles - settled << " cycles more";
 }
 
 }  // namespace
