@@ -298,21 +298,30 @@ TEST_F(EncodedAnswers, TypesOfReferencedElementsAreNamedInTheirOwnScope) {
            "</soapenv:Envelope>";
   };
   const std::string enc = " xmlns:q=\"http://schemas.xmlsoap.org/soap/encoding/\"";
+  enum Reads { kArray, kOtherArray, kUnbound };
   struct Case {
     const char* name;
     std::string xml;
-    bool array;
+    Reads reads;
   } cases[] = {
-      {"declared on it", answer(many, "", enc), true},
-      {"declared around it", answer(many, enc, ""), true},
-      {"among many on the envelope", answer(many + enc + declarations(40, 80), "", ""), true},
-      {"bound otherwise where it is referenced", answer(many, "", ""), false},
+      {"declared on it", answer(many, "", enc), kArray},
+      {"declared around it", answer(many, enc, ""), kArray},
+      {"among many on the envelope", answer(many + enc + declarations(40, 80), "", ""), kArray},
+      {"bound otherwise on it", answer(many, "", " xmlns:q=\"urn:outro\""), kOtherArray},
+      {"bound only where it is referenced", answer(many, "", ""), kUnbound},
   };
   const soap::InterfaceInfo& itf = cep::interfaces::ISDMCep;
   for (auto& c : cases) {
     soap::AnyValue v;
-    soap::readResponse(c.xml, itf, *itf.find("AS_GetProviderNames"), &v);
-    EXPECT_EQ(v, c.array ? soap::AnyValue::ofArray({}) : soap::AnyValue("Array", "")) << c.name;
+    try {
+      soap::readResponse(c.xml, itf, *itf.find("AS_GetProviderNames"), &v);
+      EXPECT_NE(c.reads, kUnbound) << c.name << ": read";
+      EXPECT_EQ(v, c.reads == kArray ? soap::AnyValue::ofArray({}) : soap::AnyValue("Array", "", "urn:outro")) << c.name;
+    } catch (const soap::Error& e) {
+      EXPECT_EQ(c.reads, kUnbound) << c.name << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find("the prefix 'q' of the type 'q:Array' is bound to no namespace"),
+                std::string::npos) << e.what();
+    }
   }
 }
 
