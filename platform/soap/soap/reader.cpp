@@ -514,11 +514,12 @@ class Reader final : XmlHandler {
         const Reader& r;
         XmlParser& p;
         std::size_t depth = 0;
-        bool inWrapper = false, done = false, found = false;
+        bool inBody = false, inWrapper = false, done = false, found = false;
         Finder(const Reader& reader, XmlParser& parser) : r(reader), p(parser) {}
         void startElement(const XmlName& n, std::span<const XmlAttribute>) override {
           ++depth;
-          if (depth == 3 && !done && n.uri == r.wrapperNs_ && (n.local == r.wrapperName_ || n.local == r.wrapperAlias_))
+          if (depth == 2) inBody = n.uri == ns::kSoapEnvelope && n.local == "Body";
+          if (depth == 3 && inBody && !done && n.uri == r.wrapperNs_ && (n.local == r.wrapperName_ || n.local == r.wrapperAlias_))
             inWrapper = true;
           else if (depth == 4 && inWrapper && r.resultName(n.uri, n.local)) found = true, p.stop();
         }

@@ -386,6 +386,10 @@ TEST_F(DeclaredAnswers, AValueGivenTwiceIsReadTheFirstTime) {
        records("<return xsi:type=\"xsd:string\">R</return><RecsOut xsi:type=\"xsd:int\">2</RecsOut><RecsOut "
                "xsi:type=\"xsd:int\">3</RecsOut>"),
        "string 'R' RecsOut 2"},
+      {"an out parameter, before the result of another name", Call::Records,
+       records("<RecsOut xsi:type=\"xsd:int\">2</RecsOut><RecsOut xsi:type=\"xsd:int\">3</RecsOut><linhas "
+               "xsi:type=\"xsd:string\">R</linhas>"),
+       "string 'R' RecsOut 2"},
       {"the result", Call::Records,
        records("<return xsi:type=\"xsd:string\">R</return><return xsi:type=\"xsd:string\">S</return>"),
        "string 'R' RecsOut -1"},

@@ -792,6 +792,63 @@ TEST_F(EncodedAnswers, ReadsTakeAtMostSixteenTimesTheirAnswerAndAnAllowance) {
   }
 }
 
+// Whether a provider-names answer made for `n` is read (false when it is refused for its memory).
+bool readWithin(const std::function<std::string(std::size_t)>& make, std::size_t n) {
+  const soap::InterfaceInfo& itf = cep::interfaces::ISDMCep;
+  soap::AnyValue found;
+  try {
+    soap::readResponse(make(n), itf, *itf.find("AS_GetProviderNames"), &found);
+    return true;
+  } catch (const soap::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("more memory than"), std::string::npos) << e.what();
+    return false;
+  }
+}
+// The largest `n` in [lo, hi) whose answer is read, where `lo`'s is and `hi`'s is not.
+std::size_t largestRead(const std::function<std::string(std::size_t)>& make, std::size_t lo, std::size_t hi) {
+  EXPECT_TRUE(readWithin(make, lo)) << lo;
+  EXPECT_FALSE(readWithin(make, hi)) << hi;
+  while (hi - lo > 1) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    (readWithin(make, mid) ? lo : hi) = mid;
+  }
+  return lo;
+}
+
+// Each id an answer carries, and each place an encoded array keeps the mark of where its items
+// went, is taken from the read's budget: an answer of a sparse array of variants declaring as many
+// places as the budget leaves is refused at fewer places where it also carries ids, or places its
+// item, than the answer of the same size carrying another attribute in their stead. (The marks
+// take a bit per place, grown by doubling, beside the empty variant of each place.)
+TEST_F(EncodedAnswers, EachIdAndEachPlaceMarkIsTakenFromTheBudget) {
+  constexpr std::size_t kIds = 20000;
+  auto answer = [&](const char* idAttribute, const char* positionAttribute) {
+    std::string header = "<soapenv:Header>";
+    char id[32];
+    for (std::size_t i = 0; i < kIds; ++i) {
+      std::snprintf(id, sizeof id, "<a %s=\"%07zu\"/>", idAttribute, i);
+      header += id;
+    }
+    header += "</soapenv:Header>";
+    return [=](std::size_t places) {
+      std::string xml = kEnvelope;
+      xml.insert(xml.find("<soapenv:Body>"), header);
+      return xml + "<ns1:AS_GetProviderNamesResponse xmlns:ns1=\"urn:U_SDM-ISDMCep\" xmlns:soapenx=\"urn:outro\" " +
+             kEnc + "><return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"xsd:anyType[" + std::to_string(places) +
+             "]\"><item " + positionAttribute + "=\"[" + std::to_string(places - 1) + "]\" xsi:type=\"xsd:string\">"
+             "Clientes</item></return></ns1:AS_GetProviderNamesResponse>" + kEnd;
+    };
+  };
+  constexpr std::size_t kFrom = 1000, kTo = std::size_t(4) << 20;
+  const std::size_t plain = largestRead(answer("xd", "soapenx:position"), kFrom, kTo);
+  const std::size_t ids = largestRead(answer("id", "soapenx:position"), kFrom, kTo);
+  const std::size_t placed = largestRead(answer("xd", "soapenc:position"), kFrom, kTo);
+  std::printf("places read: %zu, with %zu ids %zu, placed by position %zu\n", plain, kIds, ids, placed);
+  EXPECT_GT(plain, std::size_t(100000));
+  EXPECT_LT(ids + kIds / 16, plain) << "the ids took less than a sixteenth of a place each";
+  EXPECT_LT(placed + plain / 2000, plain) << "the marks of the places took nothing";
+}
+
 // A .NET answer of the freight service whose elements stand in other namespaces than the
 // contract's, or hold elements where a text belongs: never read as the contract's answer.
 TEST_F(EncodedAnswers, ElementsOfOtherNamespacesAreNotTheContracts) {
