@@ -3,7 +3,9 @@
 // that references it, variants by their xsi:type and its namespace, the rpc result by its name,
 // numbers by XML Schema's lexical forms, header entries that must be understood, faults with
 // references, values given twice and faults out of place. Each answer is read as it says or
-// refused; where gSOAP 2.8 reads the same bytes, the reading here is its reading.
+// refused. Against gSOAP 2.8's client reading the same bytes: the same reading wherever gSOAP
+// reads the answer as it says; a refusal where it reads nothing (a lone string where the array
+// belongs) or something else (a Fault as an array item, read as an empty item).
 #include <gtest/gtest.h>
 
 #include <cstdint>
