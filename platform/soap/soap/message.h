@@ -79,26 +79,37 @@ void readObject(std::string_view xml, Remotable& root, const ReadLimits& limits 
 // Reads the result of `op` from a response envelope into `result` (storage of the result kind).
 // The wrapper must be <op>Response in the interface's namespace. The result is the element of
 // the return name (in document style in the interface's namespace, unless registered
-// unqualified); an element named "return" serves too, and in rpc style any unqualified element
-// that is no var or out parameter. Arrays are read in literal form or SOAP-encoded (items of any
+// unqualified); an element named "return" serves too, and in rpc style, where no element bears
+// either name, the first element that names no var or out parameter. In rpc style an accessor
+// whose xsi:type names an XML Schema simple type where an array or structure belongs, or an array
+// or structure holding text, is refused. Arrays are read in literal form or SOAP-encoded (items of any
 // name, SOAP-ENC:offset and SOAP-ENC:position honoured); rpc/encoded messages may hold their
 // values as multi-references (href="#id" to an element with that id; a referenced element may
-// itself reference another), read as if in place; a reference to itself, empty or coming back
+// itself reference another), read as if in place, in UTF-8, Latin-1 or UTF-16 with or without a
+// byte order mark: the referencing element's own attributes (its xsi:type named in its own
+// scope, its SOAP-ENC:position) say what and where it is, the referenced element gives its content
+// and the attributes it adds; a reference to itself, empty or coming back
 // to where it started is refused; so are two elements of one id. An encoded array's size is the
 // product of the dimensions its arrayType gives ("[2,3]" is 6 items); one that cannot be read
 // ("[-1]") is refused. An array whose arrayType declares more items than it carries is read at its
 // declared size, the items missing at its end null (as servers that write no nil leave them out),
 // as are those before its offset and between its positions, which may come in any order, each
 // place taken once; one that carries more items than it declares is refused. A variant whose
-// xsi:type is a simple XML Schema type is checked as a member of that type ("abc" is no xsd:int).
-// A text value holding elements is refused.
+// xsi:type is a simple XML Schema type (of XML Schema's namespace, or of one of its drafts' that
+// older peers use) is checked as a member of that type ("abc" is no xsd:int) and keeps its type
+// with its namespace; a variant is an array only where it says so (SOAP-ENC:Array, or a
+// SOAP-ENC:arrayType, whose item type its untyped items take), and one holding an element
+// otherwise is refused, as is a text value holding elements. Numbers take XML Schema's lexical
+// forms, one sign at most. A member, out parameter, result or fault text given twice is read the
+// first time. A header entry with SOAP-ENV:mustUnderstand="1" for this receiver (no actor, or the
+// next one) throws Fault with the code SOAP-ENV:MustUnderstand: the layer processes none.
 // A read takes at most 16 times the message's size and 64 MiB, in memory and work: the objects,
 // array places and texts it makes, the message kept whole where it holds references, and each
 // element and attribute read again through a reference, counted before they are taken. Past it
 // the answer is refused with Error, as it is when the system has not the memory. A SOAP fault as
 // the Body's one child throws Fault with its code, text and detail, whatever its faultstring
-// holds; a fault beside another element of the Body, two faults, or a fault inside the wrapper
-// throw Error.
+// holds; a fault beside another element of the Body, two faults, or a fault anywhere but as the
+// Body's child (inside the wrapper, the Header, an array) throw Error.
 void readResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
                   void* result, const ReadLimits& limits = {});
 // The same, also reading the var and out parameters into `args` (one storage pointer per

@@ -260,8 +260,7 @@ void record(XmlParser& parser, Recording& r, Budget& budget, std::size_t maxDept
 }
 
 bool mayReference(std::string_view xml) {
-  if (xml.size() >= 2 && (static_cast<unsigned char>(xml[0]) == 0xFE || static_cast<unsigned char>(xml[0]) == 0xFF))
-    return true;
+  if (xmlTextForm(xml).utf16()) return true;
   const char* const b = xml.data();
   const char* const e = b + xml.size();
   const char* read = nullptr;  // how far the tag of the last candidate has been read
@@ -453,7 +452,7 @@ const Replay::TargetAtts& Replay::targetAtts(std::uint32_t at) {
   if (!added) return it->second;
   TargetAtts& t = it->second;
   for (auto& a : rec_.atts(rec_.nodes[at]))
-    if (const XmlAttribute x = attribute(a); !(x.uri.empty() && x.local == "id")) t.list.push_back(x);
+    if (const XmlAttribute x = attribute(a); !contentOnly(x)) t.list.push_back(x);
   if (t.list.size() > 8) {
     t.byName.reserve(t.list.size());
     for (auto& a : t.list) t.byName.emplace_back(a.uri, a.local);
@@ -463,34 +462,39 @@ const Replay::TargetAtts& Replay::targetAtts(std::uint32_t at) {
   return t;
 }
 
-// The attributes that an element referencing `to` is read with: those of `to`, and those of
-// the referencing element `n` that `to` lacks (its xsi:type, say), its href aside. Those of an
-// element of a few attributes are looked at in place, of more through targetAtts.
+// The attributes that an element referencing `to` is read with: its own (its href aside), then
+// those of `to` that it lacks, but for the id of `to` and its SOAP-ENC:position (its place in an
+// array of its own): the referencing element says what it is and where it stands, `to` gives its
+// content. The element's own come first, to be known by fromAccessor. Those of an element of a
+// few attributes are looked at in place, of more through targetAtts.
 std::span<const XmlAttribute> Replay::referencedAtts(const Recording::Node& n, std::uint32_t to) {
-  const auto own = rec_.atts(n);
+  scratch_.clear();
+  for (auto& o : rec_.atts(n))
+    if (const XmlAttribute a = attribute(o); !(a.uri.empty() && a.local == "href")) scratch_.push_back(a);
+  ownAtts_ = scratch_.size();
+  ownNames_.clear();
+  if (ownAtts_ > 8) {
+    for (std::size_t i = 0; i < ownAtts_; ++i) ownNames_.emplace_back(scratch_[i].uri, scratch_[i].local);
+    std::sort(ownNames_.begin(), ownNames_.end());
+  }
+  auto owned = [&](const XmlAttribute& a) {
+    return ownNames_.empty() ? attr(std::span(scratch_).first(ownAtts_), a.uri, a.local) != nullptr
+                             : std::binary_search(ownNames_.begin(), ownNames_.end(), std::pair(a.uri, a.local));
+  };
   if (rec_.nodes[to].attCount <= 8) {
-    scratch_.clear();
     for (auto& a : rec_.atts(rec_.nodes[to]))
-      if (const XmlAttribute x = attribute(a); !(x.uri.empty() && x.local == "id")) scratch_.push_back(x);
-    const std::size_t had = scratch_.size();
-    for (auto& o : own)
-      if (const XmlAttribute a = attribute(o);
-          !(a.uri.empty() && a.local == "href") && !attr(std::span(scratch_).first(had), a.uri, a.local))
-        scratch_.push_back(a);
+      if (const XmlAttribute x = attribute(a); !contentOnly(x) && !owned(x)) scratch_.push_back(x);
     return scratch_;
   }
   const TargetAtts& t = targetAtts(to);
-  if (own.size() == 1) return t.list;  // only its href: as `to` has them
-  scratch_.assign(t.list.begin(), t.list.end());
-  for (auto& o : own) {
-    const XmlAttribute a = attribute(o);
-    if (a.uri.empty() && a.local == "href") continue;
-    const bool has = t.byName.empty()
-                         ? attr(t.list, a.uri, a.local) != nullptr
-                         : std::binary_search(t.byName.begin(), t.byName.end(), std::pair(a.uri, a.local));
-    if (!has) scratch_.push_back(a);
-  }
+  if (ownAtts_ == 0) return t.list;  // only its href: as `to` has them
+  for (auto& a : t.list)
+    if (!owned(a)) scratch_.push_back(a);
   return scratch_;
+}
+
+bool Replay::fromAccessor(const XmlAttribute* a) const {
+  return ownAtts_ != 0 && a >= scratch_.data() && a < scratch_.data() + ownAtts_;
 }
 
 
@@ -513,8 +517,8 @@ void Replay::declarationsAbove(std::uint32_t at) const {
   for (auto k = chain.rbegin(); k != chain.rend(); ++k)
     for (auto& d : rec_.decls(rec_.nodes[*k])) scope_.push_back({d.first, d.second});
 }
-bool Replay::lookup(std::string_view prefix, std::string_view& uri) const {
-  for (std::uint32_t k = scopeAt_;; k = rec_.nodes[k].parent) {
+bool Replay::lookup(std::string_view prefix, std::string_view& uri, bool accessor) const {
+  for (std::uint32_t k = accessor ? accessorAt_ : scopeAt_;; k = rec_.nodes[k].parent) {
     if (const std::string* u = declared(rec_.nodes[k], prefix)) {
       uri = *u;
       return true;

@@ -271,8 +271,8 @@ class IdIndex {
   std::size_t mask_ = 0;
 };
 
-// Only an encoded message with an href attribute in a start tag (or whose text is UTF-16, which
-// this scan does not read) is recorded; the others are read as they are parsed. The text
+// Only an encoded message with an href attribute in a start tag (or whose text is UTF-16, with a
+// byte order mark or without, as the parser takes it: this scan does not read it) is recorded; the others are read as they are parsed. The text
 // "href" in a value or an attribute value does not count (in a comment or a CDATA section that
 // holds a '<' it may: the message is then recorded for nothing). Each candidate " href=" is
 // placed by the tag around it, read from its '<' on, each byte once in all.
@@ -295,6 +295,18 @@ class Replay {
   template <class H>
   void walk(H& h, std::uint32_t at, std::size_t depth);
 
+  // True when `f` holds for the name of an element beside the one being read (or for its own).
+  template <class F>
+  bool anySibling(F&& f) const {
+    const Recording::Node& n = rec_.nodes[accessorAt_];
+    if (accessorAt_ == 0) return false;
+    for (std::uint32_t c = rec_.firstChild(n.parent); c != Recording::kNone; c = rec_.nodes[c].next) {
+      const Recording::NameView& name = names_[rec_.nodes[c].name];
+      if (f(XmlName{name.uri, name.local, name.prefix})) return true;
+    }
+    return false;
+  }
+
   // The line of the element being read.
   std::size_t line() const { return line_; }
 
@@ -308,7 +320,12 @@ class Replay {
   }
   // A referenced element declares what is in scope where it stands.
   std::span<const XmlBinding> declaredHere() const;
-  bool lookup(std::string_view prefix, std::string_view& uri) const;
+  // `accessor`: in the scope of the element that references what is read, where its own
+  // attributes' names stand (see fromAccessor), rather than in that of the element read.
+  bool lookup(std::string_view prefix, std::string_view& uri, bool accessor = false) const;
+  // True when `a`, among the attributes of the element just started, is the referencing
+  // element's own rather than its target's.
+  bool fromAccessor(const XmlAttribute* a) const;
 
  private:
   static constexpr std::size_t kEntryBytes = 48;  // an entry of `targetAtts_`
@@ -326,6 +343,11 @@ class Replay {
   XmlAttribute attribute(const Recording::Attr& a) const {
     const Recording::NameView& name = names_[a.name];
     return {name.uri, name.local, name.prefix, rec_.at(a.value)};
+  }
+  // An attribute of a referenced element that stays with it: its id, and its place in an array
+  // of its own.
+  static bool contentOnly(const XmlAttribute& a) {
+    return (a.uri.empty() && a.local == "id") || (a.local == "position" && a.uri == ns::kSoapEncoding);
   }
   static const XmlAttribute* attr(std::span<const XmlAttribute> atts, std::string_view uri, std::string_view local) {
     for (auto& a : atts)
@@ -356,6 +378,9 @@ class Replay {
   std::vector<std::uint32_t> chain_;
   std::unordered_map<std::uint32_t, TargetAtts> targetAtts_;
   std::vector<XmlAttribute> scratch_;  // the attributes of the element being replayed
+  std::size_t ownAtts_ = 0;  // ... of which the first are the referencing element's own
+  std::vector<std::pair<std::string_view, std::string_view>> ownNames_;  // their (uri, local), sorted, when many
+  std::uint32_t accessorAt_ = 0;  // the recorded element being read (the referencing one)
   std::vector<Recording::NameView> names_;  // the recording's names, found where they stand once
   std::size_t line_ = 0;
 };
@@ -381,9 +406,11 @@ void Replay::walk(H& h, std::uint32_t at, std::size_t depth) {
     }
   } else {
     scratch_.clear();
+    ownAtts_ = 0;
     for (auto& a : r.atts(n)) scratch_.push_back(attribute(a));
     atts = scratch_;
   }
+  accessorAt_ = at;
   if (!budget_.take(Budget::kElementWork + Budget::kAttributeWork * atts.size())) return h.fail(budget_.refusal());
   const Recording::Node* content = &r.nodes[contentAt];
   // the referenced element is read in its own scope: the declarations on it and above it

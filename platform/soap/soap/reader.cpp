@@ -86,15 +86,40 @@ const std::vector<FlatMember>& flattenShared(const ClassInfo* c) {
 }
 
 
+// XML Schema's lexical forms of numbers, white space around them collapsed: one sign at most
+// ("+-5" is none), digits (a decimal point and an exponent in a double, whose special values are
+// "INF", "-INF" and "NaN" as written). std::from_chars takes a '-' but no '+', and "inf", "nan" in
+// any case, so the form is checked before it converts.
 template <class T>
 T integer(std::string_view text, const char* what) {
   std::string_view t = trim(text);
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  const bool plus = !t.empty() && t.front() == '+';
+  if (plus) t.remove_prefix(1);
   T v{};
   auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size())
+  if (t.empty() || (plus && t.front() == '-') || r.ec != std::errc() || r.ptr != t.data() + t.size())
     throw Error("'" + std::string(text.substr(0, 40)) + "' is not a valid " + what);
   return v;
+}
+
+bool doubleForm(std::string_view t) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t exponent = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++exponent;
+    if (exponent == 0) return false;
+  }
+  return i == t.size();
 }
 
 double toDouble(std::string_view text) {
@@ -102,10 +127,11 @@ double toDouble(std::string_view text) {
   if (t == "INF") return std::numeric_limits<double>::infinity();
   if (t == "-INF") return -std::numeric_limits<double>::infinity();
   if (t == "NaN") return std::numeric_limits<double>::quiet_NaN();
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  if (!doubleForm(t)) throw Error("'" + std::string(text.substr(0, 40)) + "' is not a valid double");
+  if (t.front() == '+') t.remove_prefix(1);
   double v = 0;
   auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size())
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size())
     throw Error("'" + std::string(text.substr(0, 40)) + "' is not a valid double");
   return v;
 }
@@ -117,9 +143,16 @@ bool toBool(std::string_view text) {
   throw Error("'" + std::string(text.substr(0, 40)) + "' is not a valid boolean");
 }
 
-// Stores `text` as a value of kind `k` into `target`.
+// A type an xsi:type names: its namespace and local name.
+struct TypeName {
+  std::string ns, local;
+};
+
+bool schemaNs(std::string_view uri) { return uri == ns::kXsd || uri == ns::kXsd1999 || uri == ns::kXsd2000; }
+
+// Stores `text` as a value of kind `k` into `target` (`anyType`: the xsi:type of a variant).
 void store(ValueKind k, const TypeInfo* type, void* target, std::string_view text,
-           std::string_view anyType) {
+           const TypeName* anyType = nullptr) {
   switch (k) {
     case ValueKind::String:
     case ValueKind::WideString: static_cast<std::string*>(target)->assign(text); break;
@@ -145,7 +178,8 @@ void store(ValueKind k, const TypeInfo* type, void* target, std::string_view tex
       break;
     }
     case ValueKind::AnyType:
-      *static_cast<AnyValue*>(target) = AnyValue(anyType.empty() ? "string" : std::string(anyType), std::string(text));
+      if (!anyType || anyType->local.empty()) *static_cast<AnyValue*>(target) = AnyValue("string", std::string(text));
+      else *static_cast<AnyValue*>(target) = AnyValue(anyType->local, std::string(text), schemaNs(anyType->ns) ? ns::kXsd : anyType->ns);
       break;
     case ValueKind::Bytes: *static_cast<Bytes*>(target) = base64Decode(text); break;
     case ValueKind::Enum: {
@@ -165,7 +199,7 @@ void store(ValueKind k, const TypeInfo* type, void* target, std::string_view tex
 // The kind of member whose values a variant's xsi:type of XML Schema (or SOAP encoding) names, for
 // the types whose texts are checked: String for the others.
 ValueKind schemaKind(std::string_view uri, std::string_view local) {
-  if (uri != ns::kXsd && uri != ns::kSoapEncoding) return ValueKind::String;
+  if (!schemaNs(uri) && uri != ns::kSoapEncoding) return ValueKind::String;
   static constexpr std::pair<std::string_view, ValueKind> kKinds[] = {
       {"int", ValueKind::Integer},      {"long", ValueKind::Int64},        {"short", ValueKind::SmallInt},
       {"unsignedByte", ValueKind::Byte}, {"boolean", ValueKind::Boolean},  {"double", ValueKind::Double},
@@ -187,20 +221,20 @@ void checkValue(ValueKind k, std::string_view text) {
   switch (k) {
     case ValueKind::Decimal: {
       std::optional<Decimal> v;
-      store(k, nullptr, &v, text, {});
+      store(k, nullptr, &v, text);
       break;
     }
     case ValueKind::DateTime: {
       std::optional<DateTime> v;
-      store(k, nullptr, &v, text, {});
+      store(k, nullptr, &v, text);
       break;
     }
     case ValueKind::Bytes: {
       Bytes v;
-      store(k, nullptr, &v, text, {});
+      store(k, nullptr, &v, text);
       break;
     }
-    default: store(k, nullptr, &number, text, {}); break;
+    default: store(k, nullptr, &number, text); break;
   }
 }
 
@@ -212,6 +246,7 @@ enum class FrameKind : std::uint8_t {
   Skip,
   Capture,   // an XML document member being captured (or the detail of a fault)
   Envelope,  // inside soap:Envelope
+  Header,    // inside soap:Header
   Body,      // inside soap:Body
   Wrapper,   // inside <op>Response, or <op> of a request
   Fault,     // inside soap:Fault
@@ -228,6 +263,7 @@ struct Frame {
   const FlatMember* flat = nullptr;
   std::uint32_t flatCount = 0;
   std::uint32_t hint = 0;
+  std::uint32_t seenAt = 0;  // where the marks of its members read stand in the reader's seen_
   // Array (wrapped)
   const ArrayInfo* arr = nullptr;
   void* vec = nullptr;
@@ -265,6 +301,7 @@ struct Target {
   const char* itemName;
   std::uint8_t flags;
   const char* what;  // element name, for errors
+  const TypeName* itemType = nullptr;  // an item of a variant array: the type its arrayType gives its items
 };
 
 // Values that have no nil: xsi:nil on them is refused unless the member is registered nillable.
@@ -388,7 +425,8 @@ class Reader final : XmlHandler {
     input_ = xml;
     // no array has more places than the budget has bytes
     maxItems_ = std::min<std::size_t>(budget_.limit(), std::numeric_limits<std::uint32_t>::max() - 1);
-    if (rpc_ && detail::mayReference(xml)) {
+    // (a fault's texts may be references too, whatever the answer's style)
+    if ((rpc_ || mode_ == Mode::Fault) && detail::mayReference(xml)) {
       Recording recording;
       recording.input = xml;
       detail::record(*parser_, recording, budget_, limits_.maxDepth);
@@ -400,6 +438,7 @@ class Reader final : XmlHandler {
     } else {
       parser_->parse(xml, *this, limits_.maxDepth);
     }
+    if (mustUnderstand_) throw Fault("SOAP-ENV:MustUnderstand", error_, {});
     if (!error_.empty()) throw Error(error_ + " (line " + std::to_string(errorLine_) + ")");
     if (!sawRoot_) throw Error("the XML holds no element");
     if (sawFault_) throw Fault(faultCode_, fault_, detail_);
@@ -420,6 +459,8 @@ class Reader final : XmlHandler {
   bool rpc_ = false;
   bool resultFirst_ = false;  // parts_[0] is the result
   bool sawFault_ = false;
+  bool sawFaultString_ = false, sawFaultCode_ = false, sawDetail_ = false;
+  bool mustUnderstand_ = false;  // the read failed on a header entry that must be understood
   std::string fault_, faultCode_, detail_;
   // Bare mode: the document element the result must be (any element when `bareName_` is empty)
   std::string bareName_, bareNs_;
@@ -445,10 +486,62 @@ class Reader final : XmlHandler {
   std::span<const XmlBinding> declaredHere() const {
     return replay_ ? replay_->declaredHere() : parser_->declaredHere();
   }
-  bool lookup(std::string_view prefix, std::string_view& uri) const {
+  // The namespace of `prefix` in a QName that the attribute `a` of the element being read holds:
+  // one the element has through a reference is named in the scope of the element it came from.
+  bool lookup(const XmlAttribute* a, std::string_view prefix, std::string_view& uri) const {
     if (!replay_ || prefix == "xml") return parser_->lookup(prefix, uri);
-    return replay_->lookup(prefix, uri);
+    return replay_->lookup(prefix, uri, replay_->fromAccessor(a));
   }
+
+  bool namesParameter(std::string_view local) const {
+    for (std::size_t i = resultFirst_ ? 1 : 0; i < parts_.size(); ++i)
+      if (parts_[i].name == local) return true;
+    return false;
+  }
+  bool resultName(std::string_view uri, std::string_view local) const {
+    return (uri.empty() || uri == wrapperNs_) && (local == "return" || local == parts_.front().name);
+  }
+  // True when an element of the rpc wrapper being read bears the result's name (or "return"):
+  // looked for once, in the recording or by parsing the message again, as only an answer
+  // whose first accessor has another name asks.
+  bool resultNamed() {
+    if (resultNamed_ != Unknown) return resultNamed_ == Yes;
+    bool found = false;
+    if (replay_) {
+      found = replay_->anySibling([&](const XmlName& n) { return resultName(n.uri, n.local); });
+    } else {
+      struct Finder final : XmlHandler {
+        const Reader& r;
+        XmlParser& p;
+        std::size_t depth = 0;
+        bool inBody = false, inWrapper = false, done = false, found = false;
+        Finder(const Reader& reader, XmlParser& parser) : r(reader), p(parser) {}
+        void startElement(const XmlName& n, std::span<const XmlAttribute>) override {
+          ++depth;
+          if (depth == 2) inBody = n.uri == ns::kSoapEnvelope && n.local == "Body";
+          if (depth == 3 && inBody && !done && n.uri == r.wrapperNs_ && (n.local == r.wrapperName_ || n.local == r.wrapperAlias_))
+            inWrapper = true;
+          else if (depth == 4 && inWrapper && r.resultName(n.uri, n.local)) found = true, p.stop();
+        }
+        void endElement(const XmlName&) override {
+          if (depth-- == 3 && inWrapper) inWrapper = false, done = true, p.stop();
+        }
+        void characters(std::string_view, bool) override {}
+      };
+      budget_.charge(input_.size() + Budget::kHeapBlock);  // (a UTF-16 message is turned into UTF-8 again)
+      XmlParser parser;
+      Finder finder(*this, parser);
+      try {
+        parser.parse(input_, finder, limits_.maxDepth);
+      } catch (const Error&) {  // (the read refuses what is wrong where it comes to it)
+      }
+      found = finder.found;
+    }
+    resultNamed_ = found ? Yes : No;
+    return found;
+  }
+  enum Tristate : std::uint8_t { Unknown, Yes, No };
+  Tristate resultNamed_ = Unknown;
 
   // Fault mode: the answer carries no fault, nothing more to read.
   void noFault() {
@@ -477,16 +570,33 @@ class Reader final : XmlHandler {
     return a && (a->value == "true" || a->value == "1");
   }
 
-  // Resolves the QName of an xsi:type attribute against the prefixes in scope.
-  void xsiType(Atts atts, std::string& uri, std::string& local) {
-    const XmlAttribute* a = attr(atts, ns::kXsi, "type");
-    if (!a) return;
-    std::string_view q = a->value;
+  // Resolves the QName `q` that the attribute `a` holds against the prefixes in scope; a prefix
+  // bound to nothing is refused, as the type it names cannot be known.
+  void qname(const XmlAttribute* a, std::string_view q, std::string& uri, std::string& local) {
+    q = trim(q);
     auto colon = q.find(':');
     std::string_view prefix = colon == std::string_view::npos ? std::string_view() : q.substr(0, colon);
     local = std::string(colon == std::string_view::npos ? q : q.substr(colon + 1));
     std::string_view u;
-    if (lookup(prefix, u)) uri = std::string(u);
+    if (lookup(a, prefix, u)) uri = std::string(u);
+    else throw Error("the prefix '" + std::string(prefix.substr(0, 40)) + "' of the type '" + std::string(q.substr(0, 60)) + "' is bound to no namespace");
+  }
+  // Resolves the QName of an xsi:type attribute.
+  void xsiType(Atts atts, std::string& uri, std::string& local) {
+    if (const XmlAttribute* a = attr(atts, ns::kXsi, "type")) qname(a, a->value, uri, local);
+  }
+  // The XML Schema (or SOAP encoding) type that an rpc accessor's xsi:type names, whose values are
+  // simple: none of them is an array or a structure. Null when it names none.
+  const XmlAttribute* simpleType(Atts atts) {
+    const XmlAttribute* a = attr(atts, ns::kXsi, "type");
+    if (!a) return nullptr;
+    std::string uri, local;
+    qname(a, a->value, uri, local);
+    if (uri == ns::kSoapEncoding) return local == "Array" || local == "Struct" ? nullptr : a;
+    return schemaNs(uri) && local != "anyType" && local != "ur-type" ? a : nullptr;
+  }
+  static bool declaresArray(Atts atts, const std::string& uri, const std::string& local) {
+    return (uri == ns::kSoapEncoding && local == "Array") || attr(atts, ns::kSoapEncoding, "arrayType");
   }
 
   // Starts reading an element into `t`; `atts` are the element's attributes. A simple value is
@@ -528,6 +638,10 @@ class Reader final : XmlHandler {
         const ClassInfo* cls = declared;
         std::string uri, local;
         xsiType(atts, uri, local);
+        if (rpc_ && (declaresArray(atts, uri, local) || simpleType(atts)))
+          throw Error(std::string(t.what ? t.what : "a structure") + ": an element of type '" +
+                      std::string(attr(atts, ns::kXsi, "type") ? attr(atts, ns::kXsi, "type")->value.substr(0, 60) : "SOAP-ENC:Array") +
+                      "' where a structure belongs");
         if (!local.empty())
           if (const TypeInfo* ti = remotableTypes().find(uri, local))
             if (ti->kind == TypeKind::Class && derivesFrom(static_cast<const ClassInfo*>(ti), declared))
@@ -546,6 +660,10 @@ class Reader final : XmlHandler {
         // items in the array's namespace, or in none under an unqualified array element
         if (!(t.flags & kUnqualified)) f.itemNs = f.arr->ns;
         f.anyItem = rpc_ || attr(atts, ns::kSoapEncoding, "arrayType") != nullptr;
+        if (rpc_ && !atts.empty())
+          if (const XmlAttribute* type = simpleType(atts))
+            throw Error(std::string(t.what ? t.what : "an array") + ": an element of type '" +
+                        std::string(type->value.substr(0, 60)) + "' where an array belongs");
         if (f.anyItem) encodedLayout(f, atts);
         break;
       case ValueKind::XmlDocument:
@@ -563,6 +681,12 @@ class Reader final : XmlHandler {
         break;
       default:
         if (simple(t.kind)) {  // a simple value: read with no frame of its own
+          if (rpc_) {
+            std::string uri, local;
+            xsiType(atts, uri, local);
+            if (declaresArray(atts, uri, local))
+              throw Error(std::string(t.what ? t.what : "a value") + ": an array where a simple value belongs");
+          }
           leaf_ = {t.kind, t.type, t.storage, t.what};
           inLeaf_ = true;
           clearText();
@@ -573,20 +697,41 @@ class Reader final : XmlHandler {
         f.vtype = t.type;
         f.target = t.storage;
         {
-          std::string uri;
-          std::string& type = anyTypes_.emplace_back();
-          xsiType(atts, uri, type);
-          f.checkedAs = schemaKind(uri, type);
-          if ((uri == ns::kSoapEncoding && type == "Array") || attr(atts, ns::kSoapEncoding, "arrayType")) {
+          // A variant is what its xsi:type declares (an item of a variant array without one, what
+          // the array's arrayType gives its items): an array only when it says so, a simple value
+          // of that type otherwise, its text checked as one where XML Schema names the type.
+          TypeName& type = anyTypes_.emplace_back();
+          xsiType(atts, type.ns, type.local);
+          if (type.local.empty() && t.itemType) type = *t.itemType;
+          f.checkedAs = schemaKind(type.ns, type.local);
+          if (declaresArray(atts, type.ns, type.local)) {
             *static_cast<AnyValue*>(t.storage) = AnyValue::ofArray({});
             f.anyArray = true;
             encodedLayout(f, atts);
+            itemTypes_.push_back(arrayItemType(atts));
           }
         }
         clearText();
         break;
     }
     frames_.push_back(f);
+  }
+
+  // The type that a variant array's SOAP-ENC:arrayType gives its items ("xsd:int[2]": xsd:int; an
+  // array of arrays, "xsd:int[][2]", gives arrays): none where it names none, or any
+  // (xsd:anyType, xsd:ur-type).
+  TypeName arrayItemType(Atts atts) {
+    TypeName item;
+    const XmlAttribute* a = attr(atts, ns::kSoapEncoding, "arrayType");
+    if (!a) return item;
+    std::string_view v = trim(a->value);
+    const auto open = v.rfind('[');
+    if (open == std::string_view::npos) return item;
+    v = trim(v.substr(0, open));
+    if (!v.empty() && v.back() == ']') return {std::string(ns::kSoapEncoding), "Array"};
+    qname(a, v, item.ns, item.local);
+    if (schemaNs(item.ns) && (item.local == "anyType" || item.local == "ur-type")) return {};
+    return item;
   }
 
   // SOAP-ENC:offset of an encoded array, and the size its SOAP-ENC:arrayType declares.
@@ -781,6 +926,8 @@ class Reader final : XmlHandler {
     const auto& flat = flatten(f.cls);
     f.flat = flat.data();
     f.flatCount = static_cast<std::uint32_t>(flat.size());
+    f.seenAt = static_cast<std::uint32_t>(seen_.size());
+    seen_.resize(seen_.size() + flat.size());
   }
 
   // True when `uri`, a namespace of the message, is `registered`. The parser hands every element
@@ -824,6 +971,16 @@ class Reader final : XmlHandler {
     }
     const MemberInfo& m = *hit->m;
     f.hint = (m.flags & kUnbounded) ? at : at + 1;
+    // A member given twice is read the first time, as a peer that reads by name reads it (the
+    // items of an unbounded member are the elements of its name, each one read)
+    if (!(m.flags & kUnbounded)) {
+      char& seen = seen_[f.seenAt + at];
+      if (seen) {
+        frames_.emplace_back(FrameKind::Skip);
+        return;
+      }
+      seen = 1;
+    }
     if (m.specOffset >= 0) *reinterpret_cast<bool*>(f.obj + m.specOffset) = true;
     void* field = f.obj + m.offset;
     if (m.flags & kUnbounded) {
@@ -911,12 +1068,17 @@ class Reader final : XmlHandler {
       return;
     }
     Frame& f = frames_.back();
+    // A SOAP Fault is the Body's one child (see FrameKind::Body, Wrapper); one anywhere else (in
+    // the Header, an item of an array, a member) is refused rather than passed over. A document
+    // being captured may hold one as any other element.
+    if (local.size() == 5 && uri.size() == ns::kSoapEnvelope.size() && f.kind != FrameKind::Body &&
+        f.kind != FrameKind::Wrapper && f.kind != FrameKind::Capture && local == "Fault" && uri == ns::kSoapEnvelope)
+      return fail("a SOAP Fault inside " + std::string(f.what ? f.what : f.kind == FrameKind::Header ? "the SOAP Header" : noun()) +
+                  ": a fault must be the Body's one child");
     switch (f.kind) {
       case FrameKind::Value:
-        if (f.vkind == ValueKind::AnyType) {  // a variant holding an array: each child an item
+        if (f.vkind == ValueKind::AnyType && f.anyArray) {  // a variant array: each child an item
           auto& v = *static_cast<AnyValue*>(f.target);
-          if (!f.anyArray) v = AnyValue::ofArray({});
-          f.anyArray = true;
           const std::size_t at = itemIndex(f, atts, v.items.size());
           if (at == kPastDeclared) {
             frames_.emplace_back(FrameKind::Skip);
@@ -928,8 +1090,15 @@ class Reader final : XmlHandler {
             budget_.charge(kPlaceGrowth * sizeof(AnyValue));
             item = &v.items.emplace_back();
           }
-          open({ValueKind::AnyType, nullptr, item, nullptr, kNillable, "item"}, atts);
+          open({ValueKind::AnyType, nullptr, item, nullptr, kNillable, "item", &itemTypes_.back()}, atts);
           break;
+        }
+        if (f.vkind == ValueKind::AnyType) {
+          const TypeName& type = anyTypes_.back();
+          return fail(std::string(f.what ? f.what : "a variant") + ": a variant holds a simple value or an array, and " +
+                      (type.local.empty() ? std::string("one of no type") : "one of type '" + type.local.substr(0, 60) + "'") +
+                      " holds no element (<" + std::string(local.substr(0, 60)) + "> found; an array says so by "
+                      "SOAP-ENC:Array or SOAP-ENC:arrayType)");
         }
         // a fault's texts are read whatever they hold; a value's text holds no element
         if (f.target == &fault_ || f.target == &faultCode_) {
@@ -963,7 +1132,23 @@ class Reader final : XmlHandler {
         }
         break;
       case FrameKind::Envelope:
-        frames_.emplace_back(uri == ns::kSoapEnvelope && local == "Body" ? FrameKind::Body : FrameKind::Skip);
+        frames_.emplace_back(uri != ns::kSoapEnvelope ? FrameKind::Skip
+                             : local == "Body"        ? FrameKind::Body
+                             : local == "Header"      ? FrameKind::Header
+                                                      : FrameKind::Skip);
+        break;
+      case FrameKind::Header:
+        // The layer processes no header entry: one that must be understood by whoever reads the
+        // message (no actor, or the next one) fails the read with the fault SOAP gives for it.
+        if (const XmlAttribute* mu = atts.empty() ? nullptr : attr(atts, ns::kSoapEnvelope, "mustUnderstand");
+            mu && (trim(mu->value) == "1" || trim(mu->value) == "true")) {
+          const XmlAttribute* actor = attr(atts, ns::kSoapEnvelope, "actor");
+          if (!actor || trim(actor->value) == ns::kSoapActorNext) {
+            if (error_.empty()) mustUnderstand_ = true;
+            return fail("the header entry " + element(uri, local) + " must be understood, and it is not");
+          }
+        }
+        frames_.emplace_back(FrameKind::Skip);
         break;
       case FrameKind::Body: {
         // SOAP 1.1 puts a fault alone in the Body: a fault beside the answer, or a second one,
@@ -995,13 +1180,16 @@ class Reader final : XmlHandler {
         break;
       }
       case FrameKind::Fault:
-        if (local == "faultstring" || local == "faultcode") {
+        // (a value given twice is read the first time, as members are)
+        if ((local == "faultstring" && !sawFaultString_) || (local == "faultcode" && !sawFaultCode_)) {
           Frame v(FrameKind::Value);
           v.vkind = ValueKind::String;
           v.target = local == "faultcode" ? &faultCode_ : &fault_;
+          (local == "faultcode" ? sawFaultCode_ : sawFaultString_) = true;
           clearText();
           frames_.push_back(v);
-        } else if (local == "detail") {
+        } else if (local == "detail" && !sawDetail_) {
+          sawDetail_ = true;
           Frame d(FrameKind::Capture);
           d.detail = true;
           capture_.text.clear();
@@ -1023,10 +1211,12 @@ class Reader final : XmlHandler {
             break;
           }
         // The result under another name: "return" (rpc peers, Java document-style services,
-        // unqualified or in the result's namespace), or in rpc style whatever element is no var
-        // or out parameter.
+        // unqualified or in the result's namespace); in rpc style, where no element of the
+        // wrapper bears the result's name or "return", the first accessor that names no var or
+        // out parameter (SOAP's first accessor, whatever its name).
         if (!hit && mode_ == Mode::Response && resultFirst_ && !parts_.front().got &&
-            (rpc_ ? rpcPart : local == "return" && (uri.empty() || uri == parts_.front().ns)))
+            (rpc_ ? rpcPart && (local == "return" || (!namesParameter(local) && !resultNamed()))
+                  : local == "return" && (uri.empty() || uri == parts_.front().ns)))
           hit = &parts_.front();
         if (!hit) {
           frames_.emplace_back(FrameKind::Skip);
@@ -1055,7 +1245,7 @@ class Reader final : XmlHandler {
         static_cast<std::optional<Decimal>*>(leaf_.target)->emplace(t);
       } else {  // (a decimal that is none is refused here, with its message)
         try {
-          store(leaf_.kind, leaf_.type, leaf_.target, text, {});
+          store(leaf_.kind, leaf_.type, leaf_.target, text);
         } catch (const Error& e) {
           return fail(leaf_.what ? std::string(leaf_.what) + ": " + e.what() : std::string(e.what()));
         }
@@ -1099,12 +1289,15 @@ class Reader final : XmlHandler {
         endArray(f, items.size(), &items);
       }
       if (!f.anyArray) {
-        budget_.charge(Budget::text(text_.size() + textView_.size()) + (any ? Budget::text(anyTypes_.back().size()) : 0));
+        budget_.charge(Budget::text(text_.size() + textView_.size()) +
+                       (any ? Budget::text(anyTypes_.back().local.size()) +
+                                  Budget::text(std::max(anyTypes_.back().ns.size(), ns::kXsd.size()))
+                            : 0));
         try {
           const std::string_view text = textView_.empty() ? std::string_view(text_) : textView_;
           if (f.checkedAs == ValueKind::Bytes) budget_.charge(Budget::text(text.size()));  // (decoded to be checked)
           if (f.checkedAs != ValueKind::String) checkValue(f.checkedAs, text);
-          store(f.vkind, f.vtype, f.target, text, any ? std::string_view(anyTypes_.back()) : std::string_view());
+          store(f.vkind, f.vtype, f.target, text, any ? &anyTypes_.back() : nullptr);
         } catch (const Error& e) {
           fail(f.what ? std::string(f.what) + ": " + e.what() : std::string(e.what()));
           return;
@@ -1112,8 +1305,10 @@ class Reader final : XmlHandler {
         clearText();
       }
       if (any) anyTypes_.pop_back();
+      if (f.anyArray) itemTypes_.pop_back();
     }
     if (f.placed) places_.pop_back();
+    if (f.kind == FrameKind::Object) seen_.resize(f.seenAt);
     frames_.pop_back();
   }
 
@@ -1160,6 +1355,11 @@ class Reader final : XmlHandler {
     } else if (const Frame& f = frames_.back(); f.kind == FrameKind::Capture && (f.captureDepth > 0 || f.detail)) {
       room(capture_.text, kEscaped * s.size());
       capture_.characters(s);
+    } else if (rpc_ && (f.kind == FrameKind::Array || f.kind == FrameKind::Object) && trim(s).size() != 0) {
+      // an encoded array or structure holds elements: text there says it is something else
+      fail(std::string(f.what ? f.what : f.kind == FrameKind::Array ? "an array" : "a structure") + ": " +
+           (f.kind == FrameKind::Array ? "an array" : "a structure") + " holds no text ('" +
+           std::string(trim(s).substr(0, 40)) + "' found)");
     }
   }
   // Room in `s` for `more` bytes, taken from the budget before it is made when they do not fit (the
@@ -1180,7 +1380,9 @@ class Reader final : XmlHandler {
   XmlParser* parser_ = nullptr;
   std::vector<Frame> frames_;
   std::vector<std::vector<bool>> places_;  // of the placed encoded arrays open, innermost last
-  std::vector<std::string> anyTypes_;  // xsi:type of the AnyType values open, innermost last
+  std::vector<char> seen_;  // per member of the objects open (innermost last): read already
+  std::vector<TypeName> anyTypes_;  // xsi:type of the AnyType values open, innermost last
+  std::vector<TypeName> itemTypes_;  // the items' type of the variant arrays open, innermost last
   std::string text_, error_;
   std::string_view textView_;  // the text of a value, while it is one piece of the input
   std::size_t errorLine_ = 0;

@@ -25,6 +25,10 @@ inline constexpr std::string_view kSoapEnvelope = "http://schemas.xmlsoap.org/so
 inline constexpr std::string_view kSoapEncoding = "http://schemas.xmlsoap.org/soap/encoding/";
 inline constexpr std::string_view kXsd = "http://www.w3.org/2001/XMLSchema";
 inline constexpr std::string_view kXsi = "http://www.w3.org/2001/XMLSchema-instance";
+// XML Schema's namespace in its drafts, as peers of their time name its types
+inline constexpr std::string_view kXsd1999 = "http://www.w3.org/1999/XMLSchema";
+inline constexpr std::string_view kXsd2000 = "http://www.w3.org/2000/10/XMLSchema";
+inline constexpr std::string_view kSoapActorNext = "http://schemas.xmlsoap.org/soap/actor/next";
 }  // namespace ns
 
 // Errors of writing and reading messages (malformed or hostile input, unknown enumeration value).
@@ -203,12 +207,17 @@ struct DateTime {
 // An xs:anyType (Variant) value: a simple XML value with its schema type (written as xsi:type),
 // or an array of such values (written as a SOAP-encoded array).
 struct AnyValue {
-  std::string type;  // XML Schema type local name ("int", "string", ...); empty = no value
+  std::string type;  // the type's local name ("int", "string", ...); empty = no value
   std::string text;  // lexical form
   std::vector<AnyValue> items;  // the items of an array
   bool array = false;
+  // The namespace of `type`: XML Schema's for its own types (read as such also where a peer
+  // names them in the namespace of one of its drafts, 1999 or 2000/10), or the one the message
+  // gives it ("urn:outro" of an "int" there is no XML Schema int, and its text is not checked).
+  std::string typeNs;
   AnyValue() = default;
-  AnyValue(std::string t, std::string v) : type(std::move(t)), text(std::move(v)) {}
+  AnyValue(std::string t, std::string v, std::string_view tns = ns::kXsd)
+      : type(std::move(t)), text(std::move(v)), typeNs(tns) {}
   static AnyValue ofString(std::string v) { return {"string", std::move(v)}; }
   static AnyValue ofInt(std::int64_t v) { return {"int", std::to_string(v)}; }
   static AnyValue ofArray(std::vector<AnyValue> items) {

@@ -303,22 +303,12 @@ void XmlParser::parse(std::string_view xml, XmlHandler& h, std::size_t maxDepth)
 const char* XmlParser::prepare(std::string_view in) {
   const auto* b = reinterpret_cast<const uchar*>(in.data());
   std::size_t n = in.size();
-  enum class Src { Bytes, Utf16Le, Utf16Be } src = Src::Bytes;
-  bool bom8 = false;
-  if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
-    bom8 = true;
-    b += 3, n -= 3;
-  } else if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
-    src = Src::Utf16Be;
-    b += 2, n -= 2;
-  } else if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
-    src = Src::Utf16Le;
-    b += 2, n -= 2;
-  } else if (n >= 4 && b[0] == 0 && b[1] == '<' && b[2] == 0 && b[3] == '?') {
-    src = Src::Utf16Be;
-  } else if (n >= 4 && b[0] == '<' && b[1] == 0 && b[2] == '?' && b[3] == 0) {
-    src = Src::Utf16Le;
-  }
+  const XmlTextForm form = xmlTextForm(in);
+  enum class Src { Bytes, Utf16Le, Utf16Be } src = form.form == XmlTextForm::Utf16Le   ? Src::Utf16Le
+                                                    : form.form == XmlTextForm::Utf16Be ? Src::Utf16Be
+                                                                                         : Src::Bytes;
+  const bool bom8 = src == Src::Bytes && form.bom != 0;
+  b += form.bom, n -= form.bom;
   if (src != Src::Bytes) {
     conv_.clear();
     conv_.reserve(n / 2 + 16);

@@ -9,7 +9,7 @@
 // after namespace expansion, no unbound or undeclarable prefix, checked names, comments,
 // processing instructions, CDATA sections and character references), invalid UTF-8 and characters
 // XML cannot carry, every entity reference but the five predefined ones ("undefined entity"),
-// and an encoding other than UTF-8, UTF-16 (with a byte order mark), ISO-8859-1 or US-ASCII.
+// and an encoding other than UTF-8, UTF-16 (with a byte order mark, or without one before an XML declaration), ISO-8859-1 or US-ASCII.
 // A document type declaration anywhere gives "a DTD is not accepted (line N)", nesting past the
 // depth cap "XML nested deeper than N levels (line N)", and an element with more attributes and
 // namespace declarations than kMaxAttributes (which only an attack sends) "<name> has more than
@@ -24,6 +24,26 @@
 #include <vector>
 
 namespace kevra::soap {
+
+// How the parser takes a text's bytes: UTF-16 of either order (by its byte order mark, or without
+// one by the "<?" of the XML declaration it then must start with), else bytes of UTF-8 (after a
+// byte order mark of `bom` bytes, if any), ISO-8859-1 or US-ASCII as its declaration names. Whoever
+// looks into a message's bytes before it is parsed asks this, so that both read it alike.
+struct XmlTextForm {
+  enum Form : unsigned char { Bytes, Utf16Le, Utf16Be } form = Bytes;
+  unsigned char bom = 0;  // the bytes of the byte order mark
+  bool utf16() const { return form != Bytes; }
+};
+inline XmlTextForm xmlTextForm(std::string_view in) {
+  const auto* b = reinterpret_cast<const unsigned char*>(in.data());
+  const std::size_t n = in.size();
+  if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return {XmlTextForm::Bytes, 3};
+  if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF) return {XmlTextForm::Utf16Be, 2};
+  if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) return {XmlTextForm::Utf16Le, 2};
+  if (n >= 4 && b[0] == 0 && b[1] == '<' && b[2] == 0 && b[3] == '?') return {XmlTextForm::Utf16Be, 0};
+  if (n >= 4 && b[0] == '<' && b[1] == 0 && b[2] == '?' && b[3] == 0) return {XmlTextForm::Utf16Le, 0};
+  return {};
+}
 
 struct XmlName {
   std::string_view uri;     // namespace ("" when none)

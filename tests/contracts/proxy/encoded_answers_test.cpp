@@ -298,21 +298,30 @@ TEST_F(EncodedAnswers, TypesOfReferencedElementsAreNamedInTheirOwnScope) {
            "</soapenv:Envelope>";
   };
   const std::string enc = " xmlns:q=\"http://schemas.xmlsoap.org/soap/encoding/\"";
+  enum Reads { kArray, kOtherArray, kUnbound };
   struct Case {
     const char* name;
     std::string xml;
-    bool array;
+    Reads reads;
   } cases[] = {
-      {"declared on it", answer(many, "", enc), true},
-      {"declared around it", answer(many, enc, ""), true},
-      {"among many on the envelope", answer(many + enc + declarations(40, 80), "", ""), true},
-      {"bound otherwise where it is referenced", answer(many, "", ""), false},
+      {"declared on it", answer(many, "", enc), kArray},
+      {"declared around it", answer(many, enc, ""), kArray},
+      {"among many on the envelope", answer(many + enc + declarations(40, 80), "", ""), kArray},
+      {"bound otherwise on it", answer(many, "", " xmlns:q=\"urn:outro\""), kOtherArray},
+      {"bound only where it is referenced", answer(many, "", ""), kUnbound},
   };
   const soap::InterfaceInfo& itf = cep::interfaces::ISDMCep;
   for (auto& c : cases) {
     soap::AnyValue v;
-    soap::readResponse(c.xml, itf, *itf.find("AS_GetProviderNames"), &v);
-    EXPECT_EQ(v, c.array ? soap::AnyValue::ofArray({}) : soap::AnyValue("Array", "")) << c.name;
+    try {
+      soap::readResponse(c.xml, itf, *itf.find("AS_GetProviderNames"), &v);
+      EXPECT_NE(c.reads, kUnbound) << c.name << ": read";
+      EXPECT_EQ(v, c.reads == kArray ? soap::AnyValue::ofArray({}) : soap::AnyValue("Array", "", "urn:outro")) << c.name;
+    } catch (const soap::Error& e) {
+      EXPECT_EQ(c.reads, kUnbound) << c.name << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find("the prefix 'q' of the type 'q:Array' is bound to no namespace"),
+                std::string::npos) << e.what();
+    }
   }
 }
 
@@ -781,6 +790,63 @@ TEST_F(EncodedAnswers, ReadsTakeAtMostSixteenTimesTheirAnswerAndAnAllowance) {
     std::printf("%-45s %9zu bytes: %10zu bytes at most (%.1f times)\n", c.name, c.xml.size(), peak,
                 double(peak) / double(c.xml.size()));
   }
+}
+
+// Whether a provider-names answer made for `n` is read (false when it is refused for its memory).
+bool readWithin(const std::function<std::string(std::size_t)>& make, std::size_t n) {
+  const soap::InterfaceInfo& itf = cep::interfaces::ISDMCep;
+  soap::AnyValue found;
+  try {
+    soap::readResponse(make(n), itf, *itf.find("AS_GetProviderNames"), &found);
+    return true;
+  } catch (const soap::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("more memory than"), std::string::npos) << e.what();
+    return false;
+  }
+}
+// The largest `n` in [lo, hi) whose answer is read, where `lo`'s is and `hi`'s is not.
+std::size_t largestRead(const std::function<std::string(std::size_t)>& make, std::size_t lo, std::size_t hi) {
+  EXPECT_TRUE(readWithin(make, lo)) << lo;
+  EXPECT_FALSE(readWithin(make, hi)) << hi;
+  while (hi - lo > 1) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    (readWithin(make, mid) ? lo : hi) = mid;
+  }
+  return lo;
+}
+
+// Each id an answer carries, and each place an encoded array keeps the mark of where its items
+// went, is taken from the read's budget: an answer of a sparse array of variants declaring as many
+// places as the budget leaves is refused at fewer places where it also carries ids, or places its
+// item, than the answer of the same size carrying another attribute in their stead. (The marks
+// take a bit per place, grown by doubling, beside the empty variant of each place.)
+TEST_F(EncodedAnswers, EachIdAndEachPlaceMarkIsTakenFromTheBudget) {
+  constexpr std::size_t kIds = 20000;
+  auto answer = [&](const char* idAttribute, const char* positionAttribute) {
+    std::string header = "<soapenv:Header>";
+    char id[32];
+    for (std::size_t i = 0; i < kIds; ++i) {
+      std::snprintf(id, sizeof id, "<a %s=\"%07zu\"/>", idAttribute, i);
+      header += id;
+    }
+    header += "</soapenv:Header>";
+    return [=](std::size_t places) {
+      std::string xml = kEnvelope;
+      xml.insert(xml.find("<soapenv:Body>"), header);
+      return xml + "<ns1:AS_GetProviderNamesResponse xmlns:ns1=\"urn:U_SDM-ISDMCep\" xmlns:soapenx=\"urn:outro\" " +
+             kEnc + "><return xsi:type=\"soapenc:Array\" soapenc:arrayType=\"xsd:anyType[" + std::to_string(places) +
+             "]\"><item " + positionAttribute + "=\"[" + std::to_string(places - 1) + "]\" xsi:type=\"xsd:string\">"
+             "Clientes</item></return></ns1:AS_GetProviderNamesResponse>" + kEnd;
+    };
+  };
+  constexpr std::size_t kFrom = 1000, kTo = std::size_t(4) << 20;
+  const std::size_t plain = largestRead(answer("xd", "soapenx:position"), kFrom, kTo);
+  const std::size_t ids = largestRead(answer("id", "soapenx:position"), kFrom, kTo);
+  const std::size_t placed = largestRead(answer("xd", "soapenc:position"), kFrom, kTo);
+  std::printf("places read: %zu, with %zu ids %zu, placed by position %zu\n", plain, kIds, ids, placed);
+  EXPECT_GT(plain, std::size_t(100000));
+  EXPECT_LT(ids + kIds / 16, plain) << "the ids took less than a sixteenth of a place each";
+  EXPECT_LT(placed + plain / 2000, plain) << "the marks of the places took nothing";
 }
 
 // A .NET answer of the freight service whose elements stand in other namespaces than the

@@ -92,9 +92,13 @@ TEST_F(MemoryRefusal, AMappingRefusedIsTakenFromTheHeap) {
 }
 
 // In a child process limited in address space (as `ulimit -v` limits it), the million-id answer
-// is read or refused for its memory at every limit, with mappings allowed and refused: the child
-// ends 0 when it read it, 1 when the layer refused it for its memory, 2 on another refusal, and
-// by a signal (abort, 134) when another exception left the read.
+// is read or refused for its memory at every limit, with mappings allowed and refused. The child
+// says how the read ended by its own codes, none of which the test framework ends a process with
+// (it catches what a test body lets out and ends 1): kRead, kRefusedForMemory when the layer
+// refused it for its memory, kRefusedOtherwise, and kEscaped when another exception (a
+// std::bad_alloc, say) left the read.
+enum ChildEnd { kRead = 40, kRefusedForMemory, kRefusedOtherwise, kEscaped };
+
 TEST_F(MemoryRefusal, AnswersThatFindNoMemoryAreRefused) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer reserves more address space than any limit leaves";
@@ -118,14 +122,16 @@ TEST_F(MemoryRefusal, AnswersThatFindNoMemoryAreRefused) {
         const rlimit r{limit, limit};
         if (setrlimit(RLIMIT_AS, &r) != 0) _exit(3);
         refuseMappings = !mappings;
-        int status = 0;
+        int status = kRefusedOtherwise;
         try {
           cep::CepStructArray found;
           soap::readResponse(xml, itf, op, &found);
-          status = found.size() == 1000000 ? 0 : 2;
+          status = found.size() == 1000000 ? kRead : kRefusedOtherwise;
         } catch (const soap::Error& e) {
-          status = std::string(e.what()).find("memory") != std::string::npos ? 1 : 2;
-          if (status == 2) std::fprintf(stderr, "%s\n", e.what());
+          status = std::string(e.what()).find("memory") != std::string::npos ? kRefusedForMemory : kRefusedOtherwise;
+          if (status == kRefusedOtherwise) std::fprintf(stderr, "%s\n", e.what());
+        } catch (...) {
+          _exit(kEscaped);
         }
         _exit(status);
       }
@@ -133,9 +139,14 @@ TEST_F(MemoryRefusal, AnswersThatFindNoMemoryAreRefused) {
       ASSERT_EQ(waitpid(child, &status, 0), child);
       ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << " with "
                                      << (spare >> 20) << " MiB to spare, mappings " << (mappings ? "allowed" : "refused");
-      EXPECT_LE(WEXITSTATUS(status), 1) << (spare >> 20) << " MiB to spare, mappings " << (mappings ? "allowed" : "refused");
+      const int code = WEXITSTATUS(status);
+      EXPECT_TRUE(code == kRead || code == kRefusedForMemory)
+          << (spare >> 20) << " MiB to spare, mappings " << (mappings ? "allowed" : "refused") << ": "
+          << (code == kEscaped ? "an exception left the read" : code == kRefusedOtherwise ? "refused otherwise" : "exit code")
+          << " (" << code << ")";
       std::printf("%3zu MiB to spare, mappings %-7s: %s\n", spare >> 20, mappings ? "allowed" : "refused",
-                  WEXITSTATUS(status) == 0 ? "read" : WEXITSTATUS(status) == 1 ? "refused for its memory" : "refused otherwise");
+                  code == kRead ? "read" : code == kRefusedForMemory ? "refused for its memory"
+                                         : code == kEscaped ? "an exception left the read" : "refused otherwise");
     }
 }
 
