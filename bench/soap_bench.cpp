@@ -155,11 +155,15 @@ BENCHMARK(BM_WriteCarga)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrose
 // The same message written as a proxy writes a request: into a buffer of its own every time, which
 // at a large size comes fresh from the kernel. bytes_per_second from 1 to 20,000 items (12 KB to
 // 64 MB) shows what a byte of a large message costs against a byte of a small one; page_faults
-// are those of one write.
+// are those of one write. The first write of a size on a thread, whose buffer grows as it goes,
+// is timed apart (first_write_us).
 void BM_WriteCargaFresh(benchmark::State& state) {
   kevra::contracts::initializeUnits();
   auto carga = kevra::bench::cargaMessage(int(state.range(0)));
-  std::size_t bytes = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  std::size_t bytes = soap::writeObject(*carga, "CargaIntegracao", kevra::bench::kCargaNamespace).size();
+  state.counters["first_write_us"] =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e6;
   rusage r0{}, r1{};
   getrusage(RUSAGE_THREAD, &r0);
   for (auto _ : state) {
@@ -174,7 +178,14 @@ void BM_WriteCargaFresh(benchmark::State& state) {
   state.counters["page_faults"] =
       benchmark::Counter(double(r1.ru_minflt - r0.ru_minflt), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_WriteCargaFresh)->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteCargaFresh)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.5);
 
 void BM_ReadCarga(benchmark::State& state) {
   kevra::contracts::initializeUnits();

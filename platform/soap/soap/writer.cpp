@@ -286,11 +286,11 @@ class Writer {
     pop();
   }
   void text(std::string_view s) {
-    room(s.size());
+    room(s.size() + kElementRoom);
     escape(s, false);
   }
   void raw(std::string_view s) {
-    room(s.size());
+    room(s.size() + kElementRoom);
     out_ += s;
   }
   std::string& out() { return out_; }
@@ -352,7 +352,7 @@ class Writer {
     std::string uri, prefix;
     int depth;
   };
-  // What an element's start tag and its attributes take at most, but for long names or values.
+  // What an element's start or end tag takes at most, but for long names or attribute values.
   static constexpr std::size_t kElementRoom = 1024;
   // The output grows here, doubling as std::string would, so that each larger buffer is sized
   // by reserveOutput; what outgrows the room left is grown by std::string itself, as before.
@@ -715,6 +715,8 @@ void toLatin1(std::string& s, std::size_t from) {
   reserveOutput(out, s.size());
   out.append(s, 0, from);
   for (std::size_t i = from; i < s.size();) {
+    // references can make the text longer than it was: it grows here, as the writer's does
+    if (out.capacity() - out.size() < 16) reserveOutput(out, 2 * out.capacity());
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
       out += char(c);

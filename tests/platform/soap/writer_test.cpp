@@ -60,6 +60,17 @@ std::unique_ptr<fx::RetornoOfPaginacaoOfint2> envelope(int n) {
   return env;
 }
 
+// An rpc/encoded request in ISO-8859-1 of `n` variants: every text turned to Latin-1 after it is
+// written, characters outside it as references.
+std::string latin1Request(int n) {
+  std::vector<soap::AnyValue> v;
+  for (int i = 0; i < n; ++i)
+    v.push_back(i % 4 ? soap::AnyValue::ofString("ação & <" + std::to_string(i) + "> €") : soap::AnyValue::ofInt(i));
+  soap::AnyValue owner = soap::AnyValue::ofArray(std::move(v));
+  const void* args[] = {&owner};
+  return soap::writeRequest(fx::interfaces::IRpc, *fx::interfaces::IRpc.find("Limpar"), args).body;
+}
+
 // The bytes of one message of each form, small and large (a large one runs to megabytes: its
 // buffer grows past the size from which the writer asks for huge pages), with the size and
 // fingerprint the writer has always given them.
@@ -88,17 +99,7 @@ std::vector<Case> cases() {
       return soap::writeResponse(itf, buscar, &result);
     };
   };
-  // rpc/encoded, in ISO-8859-1: every text turned to Latin-1 after it is written
-  auto rpcLatin1 = [](int n) {
-    return [n] {
-      std::vector<soap::AnyValue> v;
-      for (int i = 0; i < n; ++i)
-        v.push_back(i % 4 ? soap::AnyValue::ofString("ação & <" + std::to_string(i) + "> €") : soap::AnyValue::ofInt(i));
-      soap::AnyValue owner = soap::AnyValue::ofArray(std::move(v));
-      const void* args[] = {&owner};
-      return soap::writeRequest(fx::interfaces::IRpc, *fx::interfaces::IRpc.find("Limpar"), args).body;
-    };
-  };
+  auto rpcLatin1 = [](int n) { return [n] { return latin1Request(n); }; };
   return {
       {"small object", object(3), 1085, 0xab833948aecc75f5ull},
       {"large object", object(50000), 9452550, 0xd05608fc4e6d27fcull},
@@ -160,21 +161,34 @@ std::string vmFlagsAt(const void* p) {
 }
 
 // A large message's buffer is advised for transparent huge pages, so that the kernel fills it
-// 2 MiB at a time rather than page by page, whether it was sized ahead or grew while written.
+// 2 MiB at a time rather than page by page: sized ahead, grown while written, grown for one long
+// text, and turned to Latin-1.
 TEST_F(Writer, ALargeBufferIsAdvisedForHugePages) {
   if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"))
     GTEST_SKIP() << "this kernel has no transparent huge pages";
   const soap::InterfaceInfo& itf = fx::interfaces::IFixture;
-  fx::ArrayOfItem v = items(50000);
-  const void* args[] = {&v};
-  const std::string grown = soap::writeRequest(itf, *itf.find("Enviar"), args).body;
-  const std::string sized = soap::writeObject(*envelope(50000), "RetornoOfPaginacaoOfint", kWeb);
-  for (const std::string* s : {&grown, &sized}) {
+  const soap::OperationInfo& enviar = *itf.find("Enviar");
+  fx::ArrayOfItem one = items(1), many = items(50000);
+  const void* small[] = {&one};
+  const void* large[] = {&many};
+  soap::writeRequest(itf, enviar, small);  // the next request is sized from this one: it grows
+  const std::string grown = soap::writeRequest(itf, enviar, large).body;
+  auto env = envelope(50000);
+  soap::writeObject(*env, "RetornoOfPaginacaoOfint", kWeb);  // the next is sized from this one
+  const std::string sized = soap::writeObject(*env, "RetornoOfPaginacaoOfint", kWeb);
+  fx::Item2 item;
+  item.setCodigo(1);
+  soap::writeObject(item, "Item", kWeb);  // the next is sized from this one
+  item.setNome(std::string(std::size_t(12) << 20, 'n'));
+  const std::string longText = soap::writeObject(item, "Item", kWeb);
+  const std::string latin1 = latin1Request(200000);
+  const std::pair<const char*, const std::string*> buffers[] = {
+      {"grown", &grown}, {"sized", &sized}, {"long text", &longText}, {"Latin-1", &latin1}};
+  for (auto [name, s] : buffers) {
     // the last byte before the last 2 MiB boundary inside the buffer
     const auto end = reinterpret_cast<std::uintptr_t>(s->data() + s->capacity());
     const auto probe = reinterpret_cast<const void*>((end & ~((std::uintptr_t(2) << 20) - 1)) - 1);
-    EXPECT_NE((vmFlagsAt(probe) + " ").find(" hg "), std::string::npos)
-        << (s == &grown ? "grown" : "sized") << ": " << vmFlagsAt(probe);
+    EXPECT_NE((vmFlagsAt(probe) + " ").find(" hg "), std::string::npos) << name << ": " << vmFlagsAt(probe);
   }
 }
 
