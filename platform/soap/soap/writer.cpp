@@ -156,8 +156,8 @@ class Writer {
     pending_.push_back({std::string(uri), std::move(prefix), depth_ + 1});
   }
 
-  // <local ... or <prefix:local ...  (attributes may follow; close with endStart). `uri` and
-  // `content` must outlive the element (names of the descriptor tables and registrations do).
+  // <local ... or <prefix:local ...  (attributes may follow; close with endStart). `uri`, `local`
+  // and `content` must outlive the element (names of the descriptor tables and registrations do).
   // In the default-namespace form the element is unprefixed, declaring xmlns="uri" where that
   // is not the default in scope already, unless a prefix for `uri` is in scope. `content`, when
   // given, is the namespace the element's children are in (their class's, the items', "" when
@@ -167,12 +167,12 @@ class Writer {
     room(kElementRoom);
     ++depth_;
     out_ += '<';
-    // The open element's names go into a slot kept from element to element (no allocation
-    // once the slots have grown to the names' sizes).
+    // The open element's prefix goes into a slot kept from element to element (no allocation
+    // once the slots have grown to the prefixes' sizes); its name is kept as it is given.
     if (open_.size() == openCount_) open_.emplace_back();
     const std::string_view inherited = openCount_ ? open_[openCount_ - 1].dflt : std::string_view();
     auto& slot = open_[openCount_++];
-    slot.local.assign(local);
+    slot.local = local;
     std::string_view inside = inherited;  // the default namespace inside the element
     const std::string* p = nullptr;
     bool prefixed = !defaultNs_ || uri == ns::kSoapEnvelope;
@@ -390,7 +390,8 @@ class Writer {
   std::string& out_;
   std::vector<Decl> decls_, pending_;
   struct Open {
-    std::string prefix, local;
+    std::string prefix;
+    std::string_view local;
     std::string_view dflt;  // the default namespace in scope inside the element
   };
   std::vector<Open> open_;
@@ -864,7 +865,8 @@ std::string writeResponse(const InterfaceInfo& intf, const OperationInfo& op, co
   if (!args.empty())
     for (std::uint16_t i = 0; i < op.paramCount; ++i) declareFor(w, op.params[i].type);
   envelopeStart(w, reg, rpc);
-  w.start(reg.ns, std::string(op.name) + "Response");
+  const std::string wrapper = std::string(op.name) + "Response";
+  w.start(reg.ns, wrapper);
   w.endStart();
   Emitter e{w, rpc};
   if (op.hasResult) {
