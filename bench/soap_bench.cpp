@@ -1,7 +1,8 @@
 // Registration of every contract module at the first load of a process, and writing/reading
 // messages: the fixture's 10,000-item message and the load-integration message at 1, 100 and
-// 10,000 items, its read also against the XML parser alone; an rpc/encoded answer whose items
-// share their structures, read against the same answer written inline.
+// 10,000 items (written also into a fresh buffer each time, up to 20,000 items), its read also
+// against the XML parser alone; an rpc/encoded answer whose items share their structures, read
+// against the same answer written inline.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <malloc.h>
@@ -150,6 +151,41 @@ void BM_WriteCarga(benchmark::State& state) {
   state.counters["bytes"] = double(out.size());
 }
 BENCHMARK(BM_WriteCarga)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same message written as a proxy writes a request: into a buffer of its own every time, which
+// at a large size comes fresh from the kernel. bytes_per_second from 1 to 20,000 items (12 KB to
+// 64 MB) shows what a byte of a large message costs against a byte of a small one; page_faults
+// are those of one write. The first write of a size on a thread, whose buffer grows as it goes,
+// is timed apart (first_write_us).
+void BM_WriteCargaFresh(benchmark::State& state) {
+  kevra::contracts::initializeUnits();
+  auto carga = kevra::bench::cargaMessage(int(state.range(0)));
+  const auto t0 = std::chrono::steady_clock::now();
+  std::size_t bytes = soap::writeObject(*carga, "CargaIntegracao", kevra::bench::kCargaNamespace).size();
+  state.counters["first_write_us"] =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e6;
+  rusage r0{}, r1{};
+  getrusage(RUSAGE_THREAD, &r0);
+  for (auto _ : state) {
+    std::string out;
+    soap::writeObject(out, *carga, "CargaIntegracao", kevra::bench::kCargaNamespace);
+    benchmark::DoNotOptimize(out.data());
+    bytes = out.size();
+  }
+  getrusage(RUSAGE_THREAD, &r1);
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+  state.counters["bytes"] = double(bytes);
+  state.counters["page_faults"] =
+      benchmark::Counter(double(r1.ru_minflt - r0.ru_minflt), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WriteCargaFresh)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.5);
 
 void BM_ReadCarga(benchmark::State& state) {
   kevra::contracts::initializeUnits();

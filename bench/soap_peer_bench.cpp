@@ -21,13 +21,11 @@ int main(int argc, char** argv) {
   kevra::contracts::initializeUnits();
   double bestW = 1e9, bestR = 1e9;
   std::size_t bytes = 0;
-  // One output buffer for every run, as a caller that writes message after message keeps it
-  // (the peer's stream gets the same from the allocator, which hands its freed heap back; a
-  // buffer this size would otherwise come fresh from the kernel every run, page by page).
-  std::string xml;
   for (int r = 0; r < runs; ++r) {
     auto carga = kevra::bench::cargaMessage(n);
-    xml.clear();
+    // A fresh output buffer every run, as a proxy writes each request into a body of its own and
+    // the peer into a stream of its own: a large one comes fresh from the kernel.
+    std::string xml;
     const auto t0 = std::chrono::steady_clock::now();
     soap::writeObject(xml, *carga, "CargaIntegracao", kevra::bench::kCargaNamespace);
     const auto t1 = std::chrono::steady_clock::now();

@@ -1,6 +1,7 @@
 // The message writer: document/literal and rpc/encoded envelopes, requests and responses, and the
 // form bodies of the HTTP bindings, escaped UTF-8 appended straight into a byte buffer, driven by
 // the generated descriptor tables.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -9,6 +10,8 @@
 #include <map>
 #include <mutex>
 #include <set>
+
+#include <sys/mman.h>
 
 #include "soap/call_args.h"
 #include "soap/message.h"
@@ -70,6 +73,70 @@ bool carriesDocument(ValueKind k, const TypeInfo* t) {
   return k == ValueKind::XmlDocument || (t && factsOf(t).document);
 }
 
+// Namespaces mostly come from one descriptor table, the same text at the same place: equal at
+// a glance, compared byte by byte only when they are not.
+bool same(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || a.data() == b.data() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
+// Output buffers from this size on are advised for transparent huge pages. A large buffer comes
+// fresh from the kernel, and filling it 4 KiB page by page costs more than writing the message
+// (a 32 MB one takes some 8,000 page faults); advised, the kernel fills it 2 MiB at a time.
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kAdvisedFrom = 2 * kHugePage;
+
+// Makes room in `out` for `capacity` bytes. A large buffer is advised for huge pages over its
+// whole 2 MiB pages before anything is copied into it (nothing is kept: the buffer is the caller's).
+void reserveOutput(std::string& out, std::size_t capacity) {
+  if (capacity <= out.capacity()) return;
+  if (capacity < kAdvisedFrom) {
+    out.reserve(capacity);
+    return;
+  }
+  std::string larger;
+  larger.reserve(capacity);
+  const auto from = (reinterpret_cast<std::uintptr_t>(larger.data()) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto to = reinterpret_cast<std::uintptr_t>(larger.data() + larger.capacity()) & ~(kHugePage - 1);
+  // Advice only: where the kernel refuses it, the buffer is filled page by page as before.
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  larger.append(out);
+  out.swap(larger);
+}
+
+// Sizes a message's output once, from the last message this thread wrote of the same kind (`table`:
+// objects by class, requests and responses by operation): growing a large message step by step
+// costs more than writing it. The size is taken when the message is done.
+class SizedAhead {
+ public:
+  enum Table { Object, Request, Response };
+  SizedAhead(std::string& out, Table table, const void* key, std::size_t least = 0)
+      : out_(out), before_(out.size()), last_(slot(table, key)) {
+    reserveOutput(out, before_ + std::max(least, last_ + last_ / 8));
+  }
+  ~SizedAhead() {
+    if (out_.size() > before_) last_ = out_.size() - before_;
+  }
+  SizedAhead(const SizedAhead&) = delete;
+  SizedAhead& operator=(const SizedAhead&) = delete;
+
+ private:
+  // A small table per thread (trivially destructible, as a thread's storage in a library that
+  // unloads must be: a destructor would keep the library loaded).
+  static std::size_t& slot(Table table, const void* key) {
+    struct Last {
+      const void* key = nullptr;
+      std::size_t size = 0;
+    };
+    thread_local Last last[3][16];
+    Last& l = last[table][(reinterpret_cast<std::uintptr_t>(key) >> 4) & 15];
+    if (l.key != key) l = {key, 0};
+    return l.size;
+  }
+  std::string& out_;
+  std::size_t before_;
+  std::size_t& last_;
+};
+
 // Writes elements either with a prefix per namespace (declared once, on the root or where first
 // used) or, in default-namespace form, mostly unprefixed with xmlns="..." where the namespace
 // changes (see start). Both are the same XML; the second is the smaller one. Envelope elements
@@ -89,30 +156,31 @@ class Writer {
     pending_.push_back({std::string(uri), std::move(prefix), depth_ + 1});
   }
 
-  // <local ... or <prefix:local ...  (attributes may follow; close with endStart). `uri` and
-  // `content` must outlive the element (names of the descriptor tables and registrations do).
+  // <local ... or <prefix:local ...  (attributes may follow; close with endStart). `uri`, `local`
+  // and `content` must outlive the element (names of the descriptor tables and registrations do).
   // In the default-namespace form the element is unprefixed, declaring xmlns="uri" where that
   // is not the default in scope already, unless a prefix for `uri` is in scope. `content`, when
   // given, is the namespace the element's children are in (their class's, the items', "" when
   // unqualified): when it is not the element's own, the element takes a prefix and makes
   // `content` the default inside it.
   void start(std::string_view uri, std::string_view local, const std::string_view* content = nullptr) {
+    room(kElementRoom);
     ++depth_;
     out_ += '<';
-    // The open element's names go into a slot kept from element to element (no allocation
-    // once the slots have grown to the names' sizes).
+    // The open element's prefix goes into a slot kept from element to element (no allocation
+    // once the slots have grown to the prefixes' sizes); its name is kept as it is given.
     if (open_.size() == openCount_) open_.emplace_back();
     const std::string_view inherited = openCount_ ? open_[openCount_ - 1].dflt : std::string_view();
     auto& slot = open_[openCount_++];
-    slot.local.assign(local);
+    slot.local = local;
     std::string_view inside = inherited;  // the default namespace inside the element
     const std::string* p = nullptr;
     bool prefixed = !defaultNs_ || uri == ns::kSoapEnvelope;
     if (!prefixed) {
-      if (content && *content != uri && !uri.empty()) {
+      if (content && !same(*content, uri) && !uri.empty()) {
         prefixed = true;
         inside = *content;
-      } else if (uri != inherited && !uri.empty() && (p = prefixOf(uri))) {
+      } else if (!same(uri, inherited) && !uri.empty() && (p = prefixOf(uri))) {
         prefixed = true;
       } else {
         inside = uri;
@@ -136,7 +204,7 @@ class Writer {
       slot.prefix.clear();
     }
     out_ += local;
-    if (inside != inherited) {
+    if (!same(inside, inherited)) {
       out_ += " xmlns=\"";
       escape(inside, true);
       out_ += '"';
@@ -217,8 +285,14 @@ class Writer {
     out_ += '>';
     pop();
   }
-  void text(std::string_view s) { escape(s, false); }
-  void raw(std::string_view s) { out_ += s; }
+  void text(std::string_view s) {
+    room(s.size() + kElementRoom);
+    escape(s, false);
+  }
+  void raw(std::string_view s) {
+    room(s.size() + kElementRoom);
+    out_ += s;
+  }
   std::string& out() { return out_; }
 
   std::string_view xsiPrefix() {
@@ -278,6 +352,13 @@ class Writer {
     std::string uri, prefix;
     int depth;
   };
+  // What an element's start or end tag takes at most, but for long names or attribute values.
+  static constexpr std::size_t kElementRoom = 1024;
+  // The output grows here, doubling as std::string would, so that each larger buffer is sized
+  // by reserveOutput; what outgrows the room left is grown by std::string itself, as before.
+  void room(std::size_t n) {
+    if (out_.capacity() - out_.size() < n) reserveOutput(out_, std::max(out_.size() + n, 2 * out_.capacity()));
+  }
   const std::string* prefixOf(std::string_view uri) {
     for (auto it = decls_.rbegin(); it != decls_.rend(); ++it)
       if (it->uri == uri) return &it->prefix;
@@ -309,7 +390,8 @@ class Writer {
   std::string& out_;
   std::vector<Decl> decls_, pending_;
   struct Open {
-    std::string prefix, local;
+    std::string prefix;
+    std::string_view local;
     std::string_view dflt;  // the default namespace in scope inside the element
   };
   std::vector<Open> open_;
@@ -542,6 +624,8 @@ struct Emitter {
   void members(const void* obj, const ClassInfo* c, bool& any) {
     if (c->base) members(obj, c->base, any);
     const char* base = static_cast<const char*>(obj);
+    // rpc/encoded structures name their members unqualified, as SOAP encoding does
+    const std::string_view qualified = rpc ? std::string_view() : std::string_view(c->ns);
     for (std::uint16_t i = 0; i < c->memberCount; ++i) {
       const MemberInfo& m = c->members[i];
       if (m.specOffset >= 0 && !*reinterpret_cast<const bool*>(base + m.specOffset)) continue;
@@ -552,8 +636,7 @@ struct Emitter {
         w.endStart();
         any = true;
       }
-      // rpc/encoded structures name their members unqualified, as SOAP encoding does
-      std::string_view uri = (m.flags & kUnqualified) || rpc ? std::string_view() : std::string_view(c->ns);
+      std::string_view uri = (m.flags & kUnqualified) ? std::string_view() : qualified;
       element(uri, m.name, m.kind, m.type, field, m.flags, m.itemName);
     }
   }
@@ -569,28 +652,7 @@ void declareFor(Writer& w, const TypeInfo* t) {
 
 void writeObject(std::string& out, const Remotable& obj, std::string_view name,
                  std::string_view elementNs) {
-  // The output is sized once, from the last message of the class this thread wrote: growing a
-  // large message step by step costs more than writing it.
-  // A small table per thread, by class (trivially destructible, as a thread's storage in a
-  // library that unloads must be: a destructor would keep the library loaded).
-  struct LastSize {
-    const ClassInfo* c = nullptr;
-    std::size_t size = 0;
-  };
-  thread_local LastSize lastSize[16];
-  LastSize& slot = lastSize[(reinterpret_cast<std::uintptr_t>(&obj.soapClass()) >> 4) & 15];
-  if (slot.c != &obj.soapClass()) slot = {&obj.soapClass(), 0};
-  std::size_t& hint = slot.size;
-  const std::size_t before = out.size();
-  out.reserve(before + hint + hint / 8);
-  struct Remember {
-    std::string& out;
-    std::size_t before;
-    std::size_t& hint;
-    ~Remember() {
-      if (out.size() > before) hint = out.size() - before;
-    }
-  } remember{out, before, hint};
+  SizedAhead sized(out, SizedAhead::Object, &obj.soapClass());
   Writer w(out, !carriesDocument(ValueKind::Class, &obj.soapClass()));
   w.declare(ns::kXsi, "i");
   w.declare(ns::kXsd, "xs");
@@ -651,9 +713,11 @@ void xmlDeclaration(std::string& out, std::string_view enc) {
 // references (the text is markup and character data only, so a reference is valid anywhere).
 void toLatin1(std::string& s, std::size_t from) {
   std::string out;
-  out.reserve(s.size());
+  reserveOutput(out, s.size());
   out.append(s, 0, from);
   for (std::size_t i = from; i < s.size();) {
+    // references can make the text longer than it was: it grows here, as the writer's does
+    if (out.capacity() - out.size() < 16) reserveOutput(out, 2 * out.capacity());
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
       out += char(c);
@@ -765,7 +829,7 @@ Request writeRequest(const InterfaceInfo& intf, const OperationInfo& op,
   const std::string_view enc = encodingOf(reg);
   const bool toL1 = latin1(enc);
   r.contentType = "text/xml; charset=" + std::string(enc);
-  r.body.reserve(1024);
+  SizedAhead sized(r.body, SizedAhead::Request, &op, 1024);
   xmlDeclaration(r.body, enc);
   const std::size_t markup = r.body.size();
   Writer w(r.body, defaultForm(rpc, op, false, inRequest));
@@ -790,6 +854,7 @@ std::string writeResponse(const InterfaceInfo& intf, const OperationInfo& op, co
   InterfaceRegistration reg = registration(intf);
   bool rpc = !reg.documentStyle();
   std::string out;
+  SizedAhead sized(out, SizedAhead::Response, &op);
   const std::string_view enc = encodingOf(reg);
   const bool toL1 = latin1(enc);
   xmlDeclaration(out, enc);
@@ -800,7 +865,8 @@ std::string writeResponse(const InterfaceInfo& intf, const OperationInfo& op, co
   if (!args.empty())
     for (std::uint16_t i = 0; i < op.paramCount; ++i) declareFor(w, op.params[i].type);
   envelopeStart(w, reg, rpc);
-  w.start(reg.ns, std::string(op.name) + "Response");
+  const std::string wrapper = std::string(op.name) + "Response";
+  w.start(reg.ns, wrapper);
   w.endStart();
   Emitter e{w, rpc};
   if (op.hasResult) {
