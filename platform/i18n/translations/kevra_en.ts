@@ -1045,6 +1045,14 @@ What had been made of it so far, in a folder of its own, was deleted; no other f
         <source>Não foi possível abrir o banco de dados %1: %2 não é um arquivo deste banco de dados (faltam nele as tabelas %3); ele fica como está.</source>
         <translation>The database %1 could not be opened: %2 is not a file of this database (it lacks the tables %3); it is left as it is.</translation>
     </message>
+    <message>
+        <source>%1 é %2 do arquivo %3.</source>
+        <translation>%1 is %2 of the file %3.</translation>
+    </message>
+    <message>
+        <source>%1 não foi apagado: não é mais o arquivo que esta criação pôs no lugar, e fica como está.</source>
+        <translation>%1 was not deleted: it is no longer the file this creation put in place, and stays as it is.</translation>
+    </message>
 </context>
 <context>
     <name>kevra::erpdb::OracleDialect</name>

@@ -1045,6 +1045,14 @@ Lo que se había hecho de ella hasta entonces, en una carpeta aparte, se borró;
         <source>Não foi possível abrir o banco de dados %1: %2 não é um arquivo deste banco de dados (faltam nele as tabelas %3); ele fica como está.</source>
         <translation>No se pudo abrir la base de datos %1: %2 no es un archivo de esta base de datos (le faltan las tablas %3); se deja como está.</translation>
     </message>
+    <message>
+        <source>%1 é %2 do arquivo %3.</source>
+        <translation>%1 es %2 del archivo %3.</translation>
+    </message>
+    <message>
+        <source>%1 não foi apagado: não é mais o arquivo que esta criação pôs no lugar, e fica como está.</source>
+        <translation>%1 no se borró: ya no es el archivo que esta creación puso en su lugar, y se deja como está.</translation>
+    </message>
 </context>
 <context>
     <name>kevra::erpdb::OracleDialect</name>
