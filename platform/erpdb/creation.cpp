@@ -733,9 +733,8 @@ bool create(const QString& mainPath, const std::optional<QString>& seedUser, boo
     const QString running = finishInterrupted(mainPath, false);
     if (running.isEmpty()) break;
     // A creation whose creator runs, beside a lock file that is not the one it holds (the one
-    // it took was deleted): waited for without the writers' lock, which the creator's own
-    // sessions take once its database is there, then looked at again.
-    lock.release();
+    // it took was deleted): waited for (its creator lets its lock go once it has removed its
+    // folder, before any session of its opens the database), then looked at again.
     bool runs = false;
     lockCreator(running, deadline, runs);
     if (runs) refuseStillCreating(mainPath, WriteLock::Clock::now() - start);
