@@ -48,20 +48,19 @@ HostDatabase::HostDatabase(const QString& path, const QString& user)
   };
   const QString remembered = rememberedDatabases()->value(rememberedKey(path_)).toString();
   const bool missing = !QFileInfo::exists(path_);
-  if (missing) {
-    if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
-      throw DatabaseOpenError(
-          QCoreApplication::translate("kevra::host::HostDatabase",
-                                      "A pasta do banco de dados de demonstração %1 não pôde ser criada.")
-              .arg(path_)
-              .toStdString());
-    // Another host started at the same moment may be creating it too: one creates it, the
-    // other waits and opens what it made. A creation that fails has removed what it made.
-    try {
-      created_ = kevra::erpdb::createDemoDatabaseIfMissing(path_, user);
-    } catch (const std::exception& e) {
-      throw fail(QT_TRANSLATE_NOOP("kevra::host::HostDatabase", "O banco de dados de demonstração %1 não pôde ser criado: %2"), e);
-    }
+  if (missing && !QDir().mkpath(QFileInfo(path_).absolutePath()))
+    throw DatabaseOpenError(
+        QCoreApplication::translate("kevra::host::HostDatabase",
+                                    "A pasta do banco de dados de demonstração %1 não pôde ser criada.")
+            .arg(path_)
+            .toStdString());
+  // Another host started at the same moment may be creating it too: one creates it, the other
+  // waits and opens what it made. A creation that fails has removed what it made. With the
+  // database there, what a creation killed after its last move left beside it goes.
+  try {
+    created_ = kevra::erpdb::createDemoDatabaseIfMissing(path_, user);
+  } catch (const std::exception& e) {
+    throw fail(QT_TRANSLATE_NOOP("kevra::host::HostDatabase", "O banco de dados de demonstração %1 não pôde ser criado: %2"), e);
   }
   try {
     session_ = kevra::erpdb::ErpSession::open(path_, user);

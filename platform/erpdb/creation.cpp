@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/db/errors.h"
@@ -159,18 +160,18 @@ QString existingText(const QString& mainPath, const QString& there) {
 }
 
 // With the main file not there: the files of the database that are (schema files), and what
-// SQLite left beside the files that are not, one line each, saying what it is. Empty when
+// SQLite left beside the files, one line each, saying what it is. Empty when
 // nothing of the database is there.
 QStringList remainsWithoutMain(const QString& mainPath) {
   QStringList lines;
   for (const QString& f : databaseFiles(mainPath)) {
-    if (isThere(f)) {
-      lines << existingText(mainPath, f);
-      continue;
-    }
+    const bool there = isThere(f);
+    if (there) lines << existingText(mainPath, f);
     for (const Companion& c : kCompanions)
       if (const QString beside = f + QLatin1String(c.suffix); isThere(beside))
-        lines << filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "%1 é %2 do arquivo %3, que não existe."))
+        lines << (there ? filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "%1 é %2 do arquivo %3."))
+                        : filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                                      "%1 é %2 do arquivo %3, que não existe.")))
                      .arg(beside, filesText(c.what), f);
   }
   return lines;
@@ -242,85 +243,184 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-std::optional<FileIdentity> identityOf(const QString& path) {
-  struct stat st {};
-  if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+FileIdentity identityOf(const struct stat& st) {
   return FileIdentity{static_cast<qulonglong>(st.st_dev), static_cast<qulonglong>(st.st_ino),
                       static_cast<qlonglong>(st.st_size),
                       static_cast<qlonglong>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
-// The record a creation leaves in its folder before its first move: the files it moves, in
-// their order, so that the next creation can tell its moves from anything else and finish them.
+std::optional<FileIdentity> identityOf(const QString& path) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return identityOf(st);
+}
+
+// The same file, whatever was written into it since: sessions may write into the files once the
+// main file is in place.
+bool sameFile(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b) {
+  return a && b && a->device == b->device && a->inode == b->inode;
+}
+
+// Removes `path` only while it is still the file `made`, unchanged (a name that now holds
+// another file keeps it: its size and modification time tell it from one that was given the
+// number of a deleted file); true when it went or was not there.
+bool removeIfStill(const QString& path, const std::optional<FileIdentity>& made) {
+  const std::optional<FileIdentity> now = identityOf(path);
+  if (!now) return !isThere(path);
+  return now == made && ::unlink(QFile::encodeName(path).constData()) == 0;
+}
+
+// The file of a creation's folder whose lock (an open-file-description lock on its first byte)
+// the creation holds from the moment it makes the folder until it has removed it. The kernel
+// lets the lock go when its holder dies, so a session that can take it knows that no creator
+// runs there any more, whatever became of the database's lock file; a session that finishes a
+// creation holds it too, so two never finish one together.
+constexpr char kCreatorFile[] = "/creator";
+
+struct flock firstByte(short type) {
+  struct flock l {};
+  l.l_type = type;
+  l.l_whence = SEEK_SET;
+  l.l_len = 1;
+  return l;
+}
+
+// A creation's folder's creator lock, held by this session while the object lives.
+class CreatorLock {
+ public:
+  CreatorLock() = default;
+  explicit CreatorLock(int fd) : fd_(fd) {}
+  CreatorLock(CreatorLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  CreatorLock& operator=(CreatorLock&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  ~CreatorLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing the description lets its lock go
+  }
+  bool held() const { return fd_ >= 0; }
+  // The creator file held, as the kernel knows it.
+  std::optional<FileIdentity> identity() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+    return identityOf(st);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// The creator file of a new creation's folder, made and locked; errno says why not.
+CreatorLock makeCreatorFile(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder + QLatin1String(kCreatorFile)).constData(),
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) return {};
+  if (struct flock l = firstByte(F_WRLCK); ::fcntl(fd, F_OFD_SETLK, &l) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return {};
+  }
+  return CreatorLock(fd);
+}
+
+// The creator lock of the creation in `folder`, taken once its creator is gone: waited for
+// while it runs until `deadline`. Not held when the folder has no creator file (no creation of
+// this program's made it, or its creation was killed before it made it), or its creator still
+// runs at the deadline (then `running`).
+CreatorLock lockCreator(const QString& folder, WriteLock::Clock::time_point deadline, bool& running) {
+  running = false;
+  // Opened, never made: a file of a folder this session did not make is not created in it.
+  const int fd = ::open(QFile::encodeName(folder + QLatin1String(kCreatorFile)).constData(),
+                        O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return {};
+  CreatorLock lock(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  for (;;) {
+    if (struct flock l = firstByte(F_WRLCK); ::fcntl(fd, F_OFD_SETLK, &l) == 0) return lock;
+    if (errno != EAGAIN && errno != EACCES) return {};
+    if (WriteLock::Clock::now() >= deadline) {
+      running = true;
+      return {};
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// The record a creation leaves in its folder before its first move: its creator file, then the
+// files it moves, in their order, so that the next creation can tell its moves from anything
+// else and finish them.
 constexpr char kMovesRecord[] = "/moves";
-constexpr char kMovesHead[] = "kevra-database-moves 1";
+constexpr char kMovesHead[] = "kevra-database-moves 2";
+
+QByteArray recordLine(const FileIdentity& id) {
+  return QByteArray::number(id.device) + ' ' + QByteArray::number(id.inode) + ' ' + QByteArray::number(id.size) +
+         ' ' + QByteArray::number(id.modifiedNs) + '\n';
+}
 
 // Writes the record of the moves of `files` into `folder`, whole or not at all: a record is
-// only ever there complete, and on the disk before the first move.
-bool writeMovesRecord(const QString& folder, const QStringList& files) {
-  QByteArray text = QByteArray(kMovesHead) + '\n';
-  for (const QString& f : files) {
-    const std::optional<FileIdentity> id = identityOf(f);
-    if (!id) return false;
-    text += QByteArray::number(id->device) + ' ' + QByteArray::number(id->inode) + ' ' +
-            QByteArray::number(id->size) + ' ' + QByteArray::number(id->modifiedNs) + '\n';
-  }
+// only ever there complete, and on the disk before the first move. errno says why not.
+bool writeMovesRecord(const QString& folder, const FileIdentity& creator, const std::vector<FileIdentity>& files) {
+  QByteArray text = QByteArray(kMovesHead) + '\n' + recordLine(creator);
+  for (const FileIdentity& id : files) text += recordLine(id);
   const QByteArray part = QFile::encodeName(folder + QLatin1String(kMovesRecord)) + ".part";
   const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  bool written = ::write(fd, text.constData(), static_cast<size_t>(text.size())) == text.size() && ::fsync(fd) == 0;
-  const int error = errno;
+  int error = 0;
+  if (::write(fd, text.constData(), static_cast<size_t>(text.size())) != text.size())
+    error = errno != 0 ? errno : EIO;  // a short write: the disk is full
+  else if (::fsync(fd) != 0)
+    error = errno;
   ::close(fd);
-  written = written && ::rename(part.constData(), QFile::encodeName(folder + QLatin1String(kMovesRecord)).constData()) == 0 &&
-            syncFolder(folder);
-  if (!written) {
+  if (error == 0 && ::rename(part.constData(), QFile::encodeName(folder + QLatin1String(kMovesRecord)).constData()) != 0)
+    error = errno;
+  if (error == 0 && !syncFolder(folder)) error = errno;
+  if (error != 0) {
     ::unlink(part.constData());
-    errno = error != 0 ? error : errno;
+    errno = error;
   }
-  return written;
+  return error == 0;
 }
+
+struct MovesRecord {
+  FileIdentity creator;
+  std::vector<FileIdentity> files;
+  FileIdentity record;  // the record's own file, as it was read
+};
 
 // The record of the moves in `folder`, for `count` files; none when there is no record or it
 // is not one (a folder of a creation killed before it moved anything, or not a creation's).
-std::optional<std::vector<FileIdentity>> readMovesRecord(const QString& folder, qsizetype count) {
+std::optional<MovesRecord> readMovesRecord(const QString& folder, qsizetype count) {
   const int fd = ::open(QFile::encodeName(folder + QLatin1String(kMovesRecord)).constData(),
-                        O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+                        O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
+  struct stat st {};
+  const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   QByteArray text(4096, '\0');
-  const ssize_t n = ::read(fd, text.data(), static_cast<size_t>(text.size()));
+  const ssize_t n = plain ? ::read(fd, text.data(), static_cast<size_t>(text.size())) : -1;
   ::close(fd);
   if (n <= 0 || n == text.size()) return std::nullopt;
   const QList<QByteArray> lines = text.left(n).split('\n');
-  if (lines.size() != count + 2 || lines.front() != kMovesHead || !lines.back().isEmpty()) return std::nullopt;
+  if (lines.size() != count + 3 || lines.front() != kMovesHead || !lines.back().isEmpty()) return std::nullopt;
   std::vector<FileIdentity> ids;
-  for (qsizetype i = 1; i <= count; ++i) {
+  for (qsizetype i = 1; i <= count + 1; ++i) {
     const QList<QByteArray> f = lines[i].split(' ');
     bool ok[4] = {};
     if (f.size() != 4) return std::nullopt;
     ids.push_back({f[0].toULongLong(&ok[0]), f[1].toULongLong(&ok[1]), f[2].toLongLong(&ok[2]), f[3].toLongLong(&ok[3])});
     if (!(ok[0] && ok[1] && ok[2] && ok[3])) return std::nullopt;
   }
-  return ids;
+  return MovesRecord{ids.front(), std::vector<FileIdentity>(ids.begin() + 1, ids.end()), identityOf(st)};
 }
 
-// Removes what a creation made in its folder besides the database's files (the record, and
-// the lock file of the session that seeded them) and the folder, when it is empty then.
-void removeFolder(const QString& folder, const QString& stagedMain) {
-  QFile::remove(folder + QLatin1String(kMovesRecord));
-  QFile::remove(folder + QLatin1String(kMovesRecord) + QStringLiteral(".part"));
-  QFile::remove(writeLockFile(stagedMain));
-  ::rmdir(QFile::encodeName(folder).constData());  // only when nothing else is in it
-}
-
-// Tests stop a creation at a moment of its way (its files made, or between its moves) to show
-// what the next start makes of one killed there: in a build with the tests, the creation
-// sleeps there for the milliseconds `variable` gives. Other builds have no such pause.
-void testPause(const char* variable) {
-#ifdef KEVRA_TEST_HOOKS
-  if (const int ms = qEnvironmentVariableIntValue(variable); ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-#else
-  (void)variable;
-#endif
+// Removes a creation's folder that a session other than its creator finished: the record and
+// the creator file, each only while it is still the one read and held, then the folder, when
+// nothing else is in it.
+void removeFinishedFolder(const QString& folder, const MovesRecord& record, const CreatorLock& creator) {
+  removeIfStill(folder + QLatin1String(kMovesRecord), record.record);
+  removeIfStill(folder + QLatin1String(kCreatorFile), creator.identity());
+  ::rmdir(QFile::encodeName(folder).constData());
 }
 
 // Moves the files `from[first…]` into place at `to[first…]`, in their order, the main file
@@ -338,15 +438,12 @@ void moveInOrder(const QString& mainPath, const QStringList& from, const QString
                             .arg(mainPath, file, systemReason(error)));
   };
   for (qsizetype i = first; i < from.size(); ++i) {
-    if (i + 1 == from.size()) {
-      if (!syncFolder(folder)) {
-        const QString reason = systemReason(errno);
-        throw DatabaseError(filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
-                                                        "Não foi possível criar o banco de dados %1: a lista de "
-                                                        "arquivos da pasta %2 não pôde ser gravada no disco (%3)."))
-                                .arg(mainPath, folder, reason));
-      }
-      testPause("KEVRA_TEST_PAUSE_BEFORE_MAIN_FILE_MS");
+    if (i + 1 == from.size() && !syncFolder(folder)) {
+      const QString reason = systemReason(errno);
+      throw DatabaseError(filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                                      "Não foi possível criar o banco de dados %1: a lista de "
+                                                      "arquivos da pasta %2 não pôde ser gravada no disco (%3)."))
+                              .arg(mainPath, folder, reason));
     }
     if (!moveIntoPlace(QFile::encodeName(from[i]), QFile::encodeName(to[i]))) fail(to[i], errno);
     moved << to[i];
@@ -364,56 +461,117 @@ QStringList stagedFiles(const QString& folder, const QString& mainPath) {
   return files;
 }
 
-// A creation of this database that was killed while it moved its files into place left its
-// folder with the record of its moves: the files it had moved are in place, unchanged, the
-// others still in its folder. Its moves are finished, in their order; true when they were. A
-// folder without a record (its creation was killed while it made or seeded the files, and
-// moved nothing), or whose record the files do not match, is left as it is. Runs under the
-// writers' lock with the main file not there: no creation is moving files meanwhile.
-bool finishInterrupted(const QString& mainPath) {
+// The folders of creations of the database at mainPath beside it (".NAME.creating-XXXXXX").
+QStringList creationFolders(const QString& mainPath) {
   const QFileInfo main(mainPath);
   const QString prefix = QLatin1Char('.') + main.fileName() + QStringLiteral(".creating-");
   const QDir dir(main.absolutePath());
-  const QStringList to = databaseFiles(mainPath);
-  for (const QString& name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
-    if (!name.startsWith(prefix)) continue;
-    const QString folder = dir.filePath(name);
-    const std::optional<std::vector<FileIdentity>> record = readMovesRecord(folder, to.size());
-    if (!record) continue;
-    const QStringList from = stagedFiles(folder, mainPath);
-    // The files in place come first (they were moved in order), then the ones still to move.
-    qsizetype inPlace = 0;
-    bool matches = true;
-    for (qsizetype i = 0; i < to.size() && matches; ++i) {
-      const auto recorded = (*record)[static_cast<size_t>(i)];
-      if (i == inPlace && identityOf(to[i]) == recorded && !isThere(from[i]))
-        ++inPlace;
-      else
-        matches = identityOf(from[i]) == recorded && !isThere(to[i]);
-    }
-    if (!matches) continue;
-    QStringList moved;
-    moveInOrder(mainPath, from, to, inPlace, moved);
-    removeFolder(folder, from.back());
-    return true;
+  QStringList folders;
+  for (const QString& name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot))
+    if (name.startsWith(prefix)) folders << dir.filePath(name);
+  return folders;
+}
+
+// Where a file of a creation's record is: still in its folder, in place, or under both names
+// (moved by a link whose unlink did not come: the same file, device and inode, under both).
+enum class Place { Staged, InPlace, Linked };
+
+// Where each of the record's files is, when the files match the record: the files in place
+// come first (they were moved in order), then at most one under both names (the move under
+// way), then those still to move. `written`: sessions may have written into the files in place
+// since (the main file is there), so they are known by device and inode alone.
+std::optional<std::vector<Place>> placesOf(const MovesRecord& record, const QStringList& from, const QStringList& to,
+                                           bool written) {
+  std::vector<Place> places;
+  for (qsizetype i = 0; i < to.size(); ++i) {
+    const FileIdentity& recorded = record.files[static_cast<size_t>(i)];
+    const std::optional<FileIdentity> there = identityOf(to[i]), staged = identityOf(from[i]);
+    const bool inPlace = written ? sameFile(there, recorded) : there == recorded;
+    const bool moving = places.empty() || places.back() == Place::InPlace;
+    if (moving && inPlace && !isThere(from[i]))
+      places.push_back(Place::InPlace);
+    else if (moving && inPlace && sameFile(staged, there))
+      places.push_back(Place::Linked);
+    else if (!written && staged == recorded && !isThere(to[i]))
+      places.push_back(Place::Staged);
+    else
+      return std::nullopt;
   }
-  return false;
+  return places;
+}
+
+[[noreturn]] void refuseStillCreating(const QString& mainPath, WriteLock::Clock::duration waited) {
+  throw DatabaseError(busyHead() +
+                      QCoreApplication::translate("kevra::erpdb::OracleDialect",
+                                                  "O banco de dados %1 está sendo criado por outra sessão: a espera "
+                                                  "de %2 s terminou antes que ela o terminasse.")
+                          .arg(mainPath, waitText(busyLocale(), waited)));
+}
+
+// What creations of the database at mainPath left when they were killed while they moved
+// their files into place (their folders with the record of their moves), finished by a session
+// that is not their creator, and only once their creator is gone (its creator lock free). A
+// folder without a record (its creation was killed while it made or seeded the files and moved
+// nothing), whose record the files do not match, or without its creator file, is left as it is.
+//
+// With the main file not there (under the writers' lock, after the check for what SQLite left
+// beside the files): a creation that is gone has its moves finished in their order (a file
+// under both names first loses its name in the folder) and its folder removed. With the main
+// file there: a creation killed once it had moved its main file (by a link, it may still be
+// under both names) has its folder removed. A folder whose creator still runs is left to it:
+// its path is returned, to be waited for.
+QString finishInterrupted(const QString& mainPath, bool mainThere) {
+  const QStringList to = databaseFiles(mainPath);
+  QString running;
+  for (const QString& folder : creationFolders(mainPath)) {
+    bool runs = false;
+    const CreatorLock creator = lockCreator(folder, WriteLock::Clock::now(), runs);
+    if (runs) running = folder;
+    if (!creator.held()) continue;
+    const std::optional<MovesRecord> record = readMovesRecord(folder, to.size());
+    if (!record || !sameFile(creator.identity(), record->creator)) continue;
+    const QStringList from = stagedFiles(folder, mainPath);
+    const std::optional<std::vector<Place>> places = placesOf(*record, from, to, mainThere);
+    if (!places) continue;
+    const bool allMoved = places->back() != Place::Staged;
+    if (mainThere != allMoved) continue;
+    qsizetype first = 0;
+    for (; first < to.size() && (*places)[static_cast<size_t>(first)] != Place::Staged; ++first)
+      if ((*places)[static_cast<size_t>(first)] == Place::Linked &&
+          !removeIfStill(from[first], identityOf(to[first])))
+        return running;  // the folder's name of the file is no longer a second name of it: left as it is
+    if (!allMoved) {
+      QStringList moved;
+      moveInOrder(mainPath, from, to, first, moved);
+    }
+    removeFinishedFolder(folder, *record, creator);
+    if (!mainThere) return {};  // the database is there
+  }
+  return running;
 }
 
 // A database made in a folder of its own beside its place (".NAME.creating-XXXXXX", its files
 // under their own names there) and moved into place once whole: the schema files first, the
-// main file last, so that a session that finds the main file finds every file whole. Before
-// the first move, the folder gets the record of the moves (finishInterrupted). What is left of
-// it when it goes (a failure on the way) is removed: its folder and the files in it, and the
-// files it had moved into place before the failure, which no session can have opened without
-// the main file. Nothing else is ever removed.
+// main file last, so that a session that finds the main file finds every file whole. The
+// creation holds its folder's creator lock from the folder's making to its removal. Before the
+// first move, the folder gets the record of the moves (finishInterrupted). What is left of it
+// when it goes (a failure on the way) is removed: its folder and the files in it, and the files
+// it had moved into place before the failure, which no session can have opened without the
+// main file, each only while the name still holds the file it made. Nothing else is ever
+// removed.
 class Staging {
  public:
   explicit Staging(const QString& mainPath) : target_(mainPath) {
     const QFileInfo fi(mainPath);
     QByteArray pattern = QFile::encodeName(fi.path() + QStringLiteral("/.") + fi.fileName()) + ".creating-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
+    const bool made = ::mkdtemp(pattern.data()) != nullptr;
+    if (made) creator_ = makeCreatorFile(QFile::decodeName(pattern));
+    if (!creator_.held()) {
       const QString reason = systemReason(errno);
+      if (made) {
+        ::unlink(QFile::encodeName(QFile::decodeName(pattern) + QLatin1String(kCreatorFile)).constData());
+        ::rmdir(pattern.constData());
+      }
       throw DatabaseError(filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
                                                       "Não foi possível criar o banco de dados %1: a pasta em que "
                                                       "ele é feito antes de ser posto no lugar não pôde ser criada "
@@ -425,11 +583,14 @@ class Staging {
   }
   ~Staging() {
     QFile::remove(folder_ + QLatin1String(kMovesRecord));  // first: what is left is no longer to be finished
-    for (const QString& f : std::as_const(moved_)) QFile::remove(f);
+    takeBack();
     for (const QString& f : databaseFiles(main_))
       for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(f + QLatin1String(suffix));
-    removeFolder(folder_, main_);
-  }
+    QFile::remove(writeLockFile(main_));
+    QFile::remove(folder_ + QLatin1String(kMovesRecord) + QStringLiteral(".part"));
+    QFile::remove(folder_ + QLatin1String(kCreatorFile));
+    ::rmdir(QFile::encodeName(folder_).constData());  // only when nothing else is in it
+  }  // the creator lock goes last, with the folder gone
   Staging(const Staging&) = delete;
   Staging& operator=(const Staging&) = delete;
 
@@ -461,21 +622,48 @@ class Staging {
                                                         "gravações de %2 não foi incorporado ao arquivo."))
                                 .arg(target_, QFileInfo(to[i]).fileName()));
     }
-    if (!writeMovesRecord(folder_, from)) {
+    QFile::remove(writeLockFile(main_));  // the seeding session's, closed: the folder holds the files alone
+    made_.clear();
+    for (const QString& f : from)
+      if (const std::optional<FileIdentity> id = identityOf(f)) made_.push_back(*id);
+    const std::optional<FileIdentity> creator = creator_.identity();
+    if (made_.size() != static_cast<size_t>(from.size()) || !creator || !writeMovesRecord(folder_, *creator, made_)) {
       const QString reason = systemReason(errno);
       throw DatabaseError(filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
                                                       "Não foi possível criar o banco de dados %1: o registro das "
                                                       "mudanças dos arquivos para o lugar não pôde ser gravado (%2)."))
                               .arg(target_, reason));
     }
-    moveInOrder(target_, from, to, 0, moved_);
+    try {
+      moveInOrder(target_, from, to, 0, moved_);
+    } catch (const DatabaseError& e) {
+      QString told = e.message();
+      for (const QString& kept : takeBack())
+        told += QLatin1Char('\n') + filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                                                "%1 não foi apagado: não é mais o arquivo que esta "
+                                                                "criação pôs no lugar, e fica como está."))
+                                        .arg(kept);
+      throw DatabaseError(told);
+    }
     moved_.clear();  // in place: the database's now, no longer this creation's
   }
 
  private:
+  // Removes the files this creation moved into place, each only while its name still holds the
+  // file it made; the names that hold another file now, which stay as they are.
+  QStringList takeBack() {
+    QStringList kept;
+    for (qsizetype i = 0; i < moved_.size(); ++i)
+      if (!removeIfStill(moved_[i], made_[static_cast<size_t>(i)])) kept << moved_[i];
+    moved_.clear();
+    return kept;
+  }
+
   QString target_;
   QString folder_;
   QString main_;
+  CreatorLock creator_;
+  std::vector<FileIdentity> made_;  // the files made, as the record knows them
   QStringList moved_;
 };
 
@@ -486,6 +674,33 @@ std::chrono::milliseconds creationWait() {
   return std::chrono::milliseconds(std::max(busyTimeoutSetting(), 60000));
 }
 
+// With the main file not there: what SQLite keeps beside a file of the database (its log, the
+// log's index, a transaction's journal), beside any of them, there or not. No session of the
+// database has a file open without its main file, and no creation opens the files it has moved,
+// so each is another database's, or one of files whose main file was deleted: SQLite would take
+// it for the file's own. Nothing is finished or made beside one.
+bool companionsThere(const QString& mainPath) {
+  for (const QString& f : databaseFiles(mainPath))
+    for (const Companion& c : kCompanions)
+      if (isThere(f + QLatin1String(c.suffix))) return true;
+  return false;
+}
+
+// What remains of a database whose main file is not there, refused before the writers' lock is
+// taken, so that the refusal makes nothing (not even the lock file): what SQLite left beside
+// the files, and schema files with no creation beside them that could be moving them into
+// place. What is looked at comes in the order that keeps a creation from passing unseen: the
+// schema files, then the creations' folders (a creation moves its schema files after it made
+// its folder and removes the folder after the main file's move), then the main file.
+void refuseRemainsAtOnce(const QString& mainPath) {
+  const bool companions = companionsThere(mainPath);
+  const bool schemaFiles = std::any_of(schemaNames().begin(), schemaNames().end(),
+                                       [&](const QString& s) { return isThere(schemaFile(mainPath, s)); });
+  if (!companions && !(schemaFiles && creationFolders(mainPath).isEmpty())) return;
+  if (isThere(mainPath)) return;
+  refuseRemains(mainPath, remainsWithoutMain(mainPath));
+}
+
 // Creates the database at mainPath (seeded as `seedUser` when there is one). Sessions that
 // create it at the same moment take turns at its writers' lock, which no session of a database
 // that is not there yet holds otherwise; the one that comes after the one that made it finds it
@@ -494,6 +709,7 @@ std::chrono::milliseconds creationWait() {
 // refused, named, and left as it is.
 bool create(const QString& mainPath, const std::optional<QString>& seedUser, bool mayExist) {
   auto existing = [&] {
+    finishInterrupted(mainPath, true);
     if (!mayExist) refuseExisting(mainPath, mainPath);
     return false;
   };
@@ -502,6 +718,7 @@ bool create(const QString& mainPath, const std::optional<QString>& seedUser, boo
   // place: that one is waited for below, where what is there stands still.
   if (!mayExist)
     if (const QString there = anyFileThere(mainPath); !there.isEmpty()) refuseExisting(mainPath, there);
+  refuseRemainsAtOnce(mainPath);
   const QString folder = QFileInfo(mainPath).absolutePath();
   if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
     const QString reason = systemReason(errno);
@@ -511,19 +728,26 @@ bool create(const QString& mainPath, const std::optional<QString>& seedUser, boo
                             .arg(mainPath, folder, reason));
   }
   WriteLock lock(writeLockFile(mainPath));
-  if (!lock.acquire(WriteLock::Clock::now() + creationWait()))
-    throw DatabaseError(busyHead() +
-                        QCoreApplication::translate("kevra::erpdb::OracleDialect",
-                                                    "O banco de dados %1 está sendo criado por outra sessão: a espera "
-                                                    "de %2 s terminou antes que ela o terminasse.")
-                            .arg(mainPath, waitText(busyLocale(), lock.lastWait())));
-  finishInterrupted(mainPath);
+  const auto start = WriteLock::Clock::now(), deadline = start + creationWait();
+  for (;;) {
+    if (!lock.acquire(deadline)) refuseStillCreating(mainPath, WriteLock::Clock::now() - start);
+    if (isThere(mainPath)) return existing();
+    // Nothing is finished beside what SQLite would take for a file's own.
+    if (companionsThere(mainPath)) refuseRemains(mainPath, remainsWithoutMain(mainPath));
+    const QString running = finishInterrupted(mainPath, false);
+    if (running.isEmpty()) break;
+    // A creation whose creator runs, beside a lock file that is not the one it holds (the one
+    // it took was deleted): waited for (its creator lets its lock go once it has removed its
+    // folder, before any session of its opens the database), then looked at again.
+    bool runs = false;
+    lockCreator(running, deadline, runs);
+    if (runs) refuseStillCreating(mainPath, WriteLock::Clock::now() - start);
+  }
   if (isThere(mainPath)) return existing();
   if (const QStringList remains = remainsWithoutMain(mainPath); !remains.isEmpty()) refuseRemains(mainPath, remains);
   Staging staging(mainPath);
   try {
     makeFiles(staging.main());
-    testPause("KEVRA_TEST_PAUSE_BEFORE_SEEDING_MS");
     if (seedUser) {
       auto session = ErpSession::open(staging.main(), *seedUser);
       seedDemoData(*session);

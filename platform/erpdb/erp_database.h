@@ -126,7 +126,9 @@ void seedDemoData(ErpSession& session);
 // createDatabase + seedDemoData as `user`, in place only once seeded.
 void createDemoDatabase(const QString& mainPath, const QString& user);
 // createDemoDatabase unless the database is there, also when another session made it while
-// this one waited for that session to finish; true when this call made it.
+// this one waited for that session to finish; true when this call made it. With the database
+// there, the folder that a creation killed after its main file's move left beside it is
+// removed (creation.cpp).
 bool createDemoDatabaseIfMissing(const QString& mainPath, const QString& user);
 
 }  // namespace kevra::erpdb

@@ -276,6 +276,14 @@ Lo que se había hecho de ella hasta entonces, en una carpeta aparte, se borró;
         <source>Não foi possível gravar no banco de dados %1: o arquivo %2 foi apagado ou substituído enquanto estava em uso (o caminho não leva mais ao arquivo que esta sessão abriu), e o que fosse gravado nele se perderia. A transação foi desfeita. Feche o programa e, se houver uma cópia de segurança do banco, restaure-a antes de abri-lo de novo.</source>
         <translation>No se pudo grabar en la base de datos %1: el archivo %2 fue borrado o sustituido mientras estaba en uso (la ruta ya no lleva al archivo que esta sesión abrió), y lo que se grabara en él se perdería. La transacción fue deshecha. Cierre el programa y, si hay una copia de seguridad de la base de datos, restáurela antes de abrirlo de nuevo.</translation>
     </message>
+    <message>
+        <source>%1 é %2 do arquivo %3.</source>
+        <translation>%1 es %2 del archivo %3.</translation>
+    </message>
+    <message>
+        <source>%1 não foi apagado: não é mais o arquivo que esta criação pôs no lugar, e fica como está.</source>
+        <translation>%1 no se borró: ya no es el archivo que esta creación puso en su lugar, y se deja como está.</translation>
+    </message>
 </context>
 <context>
     <name>kevra::erpdb::OracleDialect</name>

@@ -1049,6 +1049,14 @@ What had been made of it so far, in a folder of its own, was deleted; no other f
         <source>Não foi possível gravar no banco de dados %1: o arquivo %2 foi apagado ou substituído enquanto estava em uso (o caminho não leva mais ao arquivo que esta sessão abriu), e o que fosse gravado nele se perderia. A transação foi desfeita. Feche o programa e, se houver uma cópia de segurança do banco, restaure-a antes de abri-lo de novo.</source>
         <translation>Could not write to the database %1: the file %2 was deleted or replaced while in use (the path no longer leads to the file this session opened), and what was written into it would be lost. The transaction was undone. Close the program and, if there is a backup of the database, restore it before opening it again.</translation>
     </message>
+    <message>
+        <source>%1 é %2 do arquivo %3.</source>
+        <translation>%1 is %2 of the file %3.</translation>
+    </message>
+    <message>
+        <source>%1 não foi apagado: não é mais o arquivo que esta criação pôs no lugar, e fica como está.</source>
+        <translation>%1 was not deleted: it is no longer the file this creation put in place, and stays as it is.</translation>
+    </message>
 </context>
 <context>
     <name>kevra::erpdb::OracleDialect</name>

@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -30,6 +31,7 @@
 #include "erp_fixture.h"
 #include "host_start.h"
 #include "platform/erpdb/erp_database.h"
+#include "tests/platform/erpdb/file_bytes.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ using kevra::erpdb::schemaFile;
 using kevra::erpdb::schemaNames;
 
 using kevra::test::finishHost;
+using kevra::test::overwrite;
 using kevra::test::HostStart;
 using kevra::test::startHost;
 
@@ -131,7 +134,7 @@ QTemporaryDir* DatabaseFolder::made_ = nullptr;
 
 // A program that wrote the queue's file was killed before it closed it: the log of its last
 // writes stays beside the file (-wal, with its index -shm). The user then deletes the database's
-// files to start again. A new database is not made beside that log (SQLite would read it as the
+// files (its lock file too) to start again. A new database is not made beside that log (SQLite would read it as the
 // new file's); the log is named and kept, and once the user has moved it away as the text says,
 // the next start makes a fresh database that holds nothing of it.
 TEST_F(DatabaseFolder, ALogLeftByDeletedFilesIsNamedAndNeitherAdoptedNorDeleted) {
@@ -154,6 +157,7 @@ TEST_F(DatabaseFolder, ALogLeftByDeletedFilesIsNamedAndNeitherAdoptedNorDeleted)
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   ASSERT_GT(QFileInfo(queue + QStringLiteral("-wal")).size(), 0);
   for (const QString& f : databaseFiles(main())) ASSERT_TRUE(QFile::remove(f));
+  ASSERT_TRUE(QFile::remove(main() + QStringLiteral("-lock")));  // a refusal makes nothing, not even it
   const auto before = filesIn(dir_.path());
 
   for (int start = 0; start < 2; ++start) {
@@ -177,10 +181,12 @@ TEST_F(DatabaseFolder, ALogLeftByDeletedFilesIsNamedAndNeitherAdoptedNorDeleted)
   sqlite3_close(h);
 }
 
-// The main file deleted beside schema files that hold data: every start refuses with a text
-// that names the main file, the files that remain and what to do; nothing of them changes.
+// The main file deleted (and the lock file) beside schema files that hold data: every start
+// refuses with a text that names the main file, the files that remain and what to do; nothing
+// of them changes, and nothing is made.
 TEST_F(DatabaseFolder, TheMainFileDeletedIsNamedAndTheOtherFilesStayByteForByte) {
   ASSERT_TRUE(QFile::remove(main()));
+  ASSERT_TRUE(QFile::remove(main() + QStringLiteral("-lock")));  // a refusal makes nothing, not even it
   const auto before = filesIn(dir_.path());
   for (int start = 0; start < 2; ++start) {
     const HostStart s = runHost(main());
@@ -203,74 +209,404 @@ TEST_F(DatabaseFolder, TheMainFileDeletedIsNamedAndTheOtherFilesStayByteForByte)
   EXPECT_EQ(changes(before, filesIn(dir_.path())), "");
 }
 
-// A creation killed on its way: the next start works on a whole database. Killed while it
-// made its files (stopped once they are made, before they are seeded), it had moved nothing:
-// the next start makes the database anew and leaves the dead creation's folder as it is. Killed
-// between its moves (stopped before its last one, the main file's), the next start finishes its
-// moves: the main file is the one it had made.
-TEST_F(DatabaseFolder, ACreationKilledOnItsWayIsFollowedByAStartOnAWholeDatabase) {
+// The host's environment with the file calls' shim (file_calls_shim.c) loaded into it and
+// `settings` set: the host stops, is held or fails at one of its file calls.
+QProcessEnvironment withShim(const QMap<QString, QString>& settings) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KEVRA_FILE_CALLS_SHIM));
+  // AddressSanitizer's runtime refuses to start behind a library loaded ahead of it.
+  const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+  env.insert(QStringLiteral("ASAN_OPTIONS"),
+             (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("verify_asan_link_order=0"));
+  for (auto it = settings.begin(); it != settings.end(); ++it) env.insert(it.key(), it.value());
+  return env;
+}
+
+HostStart runHost(const QString& database, const QProcessEnvironment& env) {
+  QProcess p;
+  startHost(p, database, env);
+  return finishHost(p);
+}
+
+// Waits until `reached` holds or `p` has ended; whether it holds.
+bool waitUntil(QProcess& p, const std::function<bool()>& reached) {
+  while (!reached() && p.state() != QProcess::NotRunning) p.waitForFinished(1);
+  return reached();
+}
+
+// Whether the process `pid` has a file open whose path ends with `end`.
+bool hasOpen(qint64 pid, const QString& end) {
+  const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+  for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    char target[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(fds + QLatin1Char('/') + fd).constData(), target, sizeof target - 1);
+    if (n > 0 && QFile::decodeName(QByteArray(target, static_cast<int>(n))).endsWith(end)) return true;
+  }
+  return false;
+}
+
+ino_t inodeOf(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The database's files in the order a creation moves them into place: the schema files, then
+// the main file.
+QStringList movesOf(const QString& main) {
+  QStringList files = databaseFiles(main);
+  files.move(0, files.size() - 1);
+  return files;
+}
+
+// A folder of a test's own, by the path the kernel gives (the file calls' shim sees that one).
+struct Folder {
+  QTemporaryDir dir;
+  QString path = QDir(dir.path()).canonicalPath();
+  QString main = path + QStringLiteral("/demo.db");
+};
+
+// A creation killed on its way: the next start works on a whole database, and the files the
+// dead creation made are the database's. Killed before its record of its moves was in place,
+// it had moved nothing: the next start makes the database anew and leaves the dead creation's
+// folder as it is. Killed between its moves or after the last one, the next start finishes its
+// moves and removes its folder: the main file is the one it had made. Where the file system
+// cannot rename without replacing (renameat2 refused with EINVAL, as on some network file
+// systems), a file is moved by a link and an unlink; killed between the two, the file stands
+// under both names, and the next start takes it as moved.
+TEST(ACreation, KilledOnItsWayIsFollowedByAStartOnAWholeDatabase) {
   struct Case {
-    const char* when;
-    const char* pause;  // the test builds' pause that holds the creation there
-    // Whether the creation has come as far as the moment it is killed at.
-    std::function<bool(const QString& main)> reached;
+    QString when;
+    QString at;  // the shim's stop, "WHEN CALL PATTERN" (%1: the folder of the database)
+    bool linking;  // renameat2 refused: moves by link and unlink
     bool finished;  // the next start finishes this creation's moves
   };
-  const std::vector<Case> cases = {
-      {"while it makes its files", "KEVRA_TEST_PAUSE_BEFORE_SEEDING_MS",
-       [](const QString& main) {
-         const QStringList folders = creationFolders(main);
-         return !folders.isEmpty() &&
-                QFileInfo::exists(QFileInfo(main).dir().filePath(folders.front()) + QStringLiteral("/demo.db"));
-       },
-       false},
-      {"between its moves", "KEVRA_TEST_PAUSE_BEFORE_MAIN_FILE_MS",
-       [](const QString& main) {
-         for (const QString& s : schemaNames())
-           if (!QFileInfo::exists(schemaFile(main, s))) return false;
-         return true;
-       },
-       true},
+  std::vector<Case> cases = {
+      {QStringLiteral("before its record of its moves is in place"), QStringLiteral("before rename */moves"), false, false},
+      {QStringLiteral("before its main file's move"), QStringLiteral("before renameat2 %1/demo.db"), false, true},
+      {QStringLiteral("after its main file's move"), QStringLiteral("after renameat2 %1/demo.db"), false, true},
   };
+  for (const QString& file : movesOf(QStringLiteral("demo.db")))
+    cases.push_back({QStringLiteral("after the link of %1, before its unlink").arg(QFileInfo(file).fileName()),
+                     QStringLiteral("after link %1/") + QFileInfo(file).fileName(), true, true});
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.when);
-    QTemporaryDir dir;
-    const QString main = dir.filePath(QStringLiteral("demo.db"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(c.pause), QStringLiteral("120000"));
-    QProcess creator;
-    startHost(creator, main, env);
-    ASSERT_TRUE(creator.waitForStarted(30000));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!c.reached(main) && creator.state() == QProcess::Running && std::chrono::steady_clock::now() < deadline)
-      QThread::msleep(1);
-    ASSERT_TRUE(c.reached(main)) << QString::fromUtf8(creator.readAll()).toStdString();
-    ASSERT_EQ(::kill(static_cast<pid_t>(creator.processId()), SIGKILL), 0);
-    creator.waitForFinished(30000);
-    ASSERT_FALSE(QFileInfo::exists(main));
-    const QStringList folders = creationFolders(main);
+    SCOPED_TRACE(c.when.toStdString());
+    Folder f;
+    QMap<QString, QString> settings{
+        {QStringLiteral("KEVRA_SHIM_AT"), c.at.contains(QStringLiteral("%1")) ? c.at.arg(f.path) : c.at}};
+    if (c.linking) settings.insert(QStringLiteral("KEVRA_SHIM_RENAMEAT2"), QString::number(EINVAL));
+    const HostStart killed = runHost(f.main, withShim(settings));
+    ASSERT_EQ(killed.exitCode, -1) << killed.output.toStdString();
+    const QStringList folders = creationFolders(f.main);
     ASSERT_EQ(folders.size(), 1);
-    const QString folder = dir.filePath(folders.front());
-    struct stat made {};
-    if (c.finished) {
-      ASSERT_EQ(::stat(QFile::encodeName(folder + QStringLiteral("/demo.db")).constData(), &made), 0);
-    }
+    const QString folder = f.path + QLatin1Char('/') + folders.front();
+    const ino_t made = inodeOf(folder + QStringLiteral("/demo.db")) ? inodeOf(folder + QStringLiteral("/demo.db"))
+                                                                   : inodeOf(f.main);
+    ASSERT_NE(made, 0u);
     const auto left = filesIn(folder);
 
-    const HostStart s = runHost(main);
+    settings.remove(QStringLiteral("KEVRA_SHIM_AT"));  // the next start moves alike
+    const HostStart s = runHost(f.main, withShim(settings));
     ASSERT_EQ(s.exitCode, 0) << s.output.toStdString();
-    expectWholeDemoDatabase(main);
+    expectWholeDemoDatabase(f.main);
     if (c.finished) {
-      struct stat now {};
-      ASSERT_EQ(::stat(QFile::encodeName(main).constData(), &now), 0);
-      EXPECT_EQ(now.st_ino, made.st_ino);
-      EXPECT_EQ(creationFolders(main), QStringList());
+      EXPECT_EQ(inodeOf(f.main), made);
+      EXPECT_EQ(creationFolders(f.main), QStringList());
     } else {
-      EXPECT_EQ(creationFolders(main), folders);
+      EXPECT_EQ(creationFolders(f.main), folders);
       EXPECT_EQ(changes(left, filesIn(folder)), "");
     }
-    const HostStart again = runHost(main);
+    const HostStart again = runHost(f.main);
     EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
+  }
+}
+
+// A creation's moves are finished by another session only once their creator is gone. The
+// lock file deleted while a creation is held before its main file's move (a user cleaning the
+// folder cannot see a host that is just starting): a host started then waits for that creation
+// rather than finish it under it, and once it is let go (or killed), every file the second host
+// used is still there, whole, and a third start opens the same files.
+TEST(ACreation, HeldWhileTheLockFileIsDeletedIsNeverFinishedUnderItsCreator) {
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "the creator killed" : "the creator let go");
+    Folder f;
+    QTemporaryDir holds;
+    const QString hold = holds.filePath(QStringLiteral("hold"));
+    QProcess creator;
+    startHost(creator, f.main,
+              withShim({{QStringLiteral("KEVRA_SHIM_AT"), QStringLiteral("before renameat2 %1").arg(f.main)},
+                        {QStringLiteral("KEVRA_SHIM_HOLD"), hold}}));
+    ASSERT_TRUE(waitUntil(creator, [&] { return QFileInfo::exists(hold); }))
+        << QString::fromUtf8(creator.readAll()).toStdString();
+    const QStringList folders = creationFolders(f.main);
+    ASSERT_EQ(folders.size(), 1);
+    ASSERT_TRUE(QFile::remove(f.main + QStringLiteral("-lock")));
+
+    QProcess second;
+    startHost(second, f.main);
+    ASSERT_TRUE(second.waitForStarted(30000));
+    // The second host either opens the creation's creator file (to wait for its lock) or ends.
+    waitUntil(second, [&] { return hasOpen(second.processId(), folders.front() + QStringLiteral("/creator")); });
+    if (killed)
+      ASSERT_EQ(::kill(static_cast<pid_t>(creator.processId()), SIGKILL), 0);
+    else
+      ASSERT_TRUE(QFile::remove(hold));
+    const HostStart first = finishHost(creator);
+    EXPECT_EQ(first.exitCode, killed ? -1 : 0) << first.output.toStdString();
+    const HostStart b = finishHost(second);
+    ASSERT_EQ(b.exitCode, 0) << b.output.toStdString();
+    QMap<QString, ino_t> used;
+    for (const QString& file : databaseFiles(f.main)) used.insert(file, inodeOf(file));
+
+    expectWholeDemoDatabase(f.main);
+    EXPECT_EQ(creationFolders(f.main), QStringList());
+    const HostStart third = runHost(f.main);
+    EXPECT_EQ(third.exitCode, 0) << third.output.toStdString();
+    for (const QString& file : databaseFiles(f.main)) EXPECT_EQ(inodeOf(file), used.value(file)) << file.toStdString();
+    expectWholeDemoDatabase(f.main);
+  }
+}
+
+// What SQLite keeps beside a file (its log, the log's index, a transaction's journal) found
+// beside a file of a creation killed between its moves: another database's (the old file of
+// that name was deleted with its log left), which SQLite would take for the finished file's own.
+// The next start refuses by name and finishes nothing, nothing changes, and once the user has
+// moved it away the creation is finished without it. Also when it comes while the next start
+// waits for the writers' lock that the creation holds.
+TEST(ACreation, KilledBetweenItsMovesIsNotFinishedBesideAnotherFilesLog) {
+  struct Case {
+    const char* suffix;
+    int file;  // which file in the order of the moves: 0 moved already, 3 still to move
+    bool whileWaiting;  // put there while the next start waits for the creation's lock
+  };
+  const std::vector<Case> cases = {{"-wal", 3, false}, {"-shm", 3, false}, {"-journal", 3, false},
+                                   {"-journal", 0, false}, {"-wal", 3, true}};
+  for (const Case& c : cases) {
+    Folder f;
+    const QString file = movesOf(f.main)[c.file];
+    const QString companion = file + QLatin1String(c.suffix);
+    SCOPED_TRACE((companion + (c.whileWaiting ? QStringLiteral(", while the next start waits") : QString())).toStdString());
+    // An old database of that name, killed while it wrote: its log stays beside it.
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      sqlite3* h = nullptr;
+      if (sqlite3_open(QFile::encodeName(file).constData(), &h) != SQLITE_OK) ::_exit(2);
+      const int rc = sqlite3_exec(h,
+                                  "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                                  "CREATE TABLE OLD_ROWS (X BLOB); INSERT INTO OLD_ROWS VALUES (randomblob(300));",
+                                  nullptr, nullptr, nullptr);
+      ::_exit(rc == SQLITE_OK ? 0 : 3);  // killed, as it were: the connection is never closed
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    QTemporaryDir aside;
+    const QString kept = aside.filePath(QStringLiteral("kept"));
+    ASSERT_TRUE(QFile::rename(file + QStringLiteral("-wal"), kept));
+    for (const char* s : {"", "-shm"}) QFile::remove(file + QLatin1String(s));
+    if (QLatin1String(c.suffix) != QLatin1String("-wal")) overwrite(kept, "bytes of another program's file\n");
+
+    const QString hold = aside.filePath(QStringLiteral("hold"));
+    QMap<QString, QString> settings{{QStringLiteral("KEVRA_SHIM_AT"), QStringLiteral("before renameat2 %1").arg(movesOf(f.main)[3])}};
+    if (c.whileWaiting) settings.insert(QStringLiteral("KEVRA_SHIM_HOLD"), hold);
+    QProcess creator;
+    startHost(creator, f.main, withShim(settings));
+    HostStart s;
+    if (c.whileWaiting) {
+      ASSERT_TRUE(waitUntil(creator, [&] { return QFileInfo::exists(hold); }));
+      QProcess next;
+      startHost(next, f.main);
+      ASSERT_TRUE(next.waitForStarted(30000));
+      ASSERT_TRUE(waitUntil(next, [&] { return hasOpen(next.processId(), f.main + QStringLiteral("-lock")); }));
+      ASSERT_TRUE(QFile::copy(kept, companion));
+      ASSERT_EQ(::kill(static_cast<pid_t>(creator.processId()), SIGKILL), 0);
+      finishHost(creator);
+      s = finishHost(next);
+    } else {
+      ASSERT_EQ(finishHost(creator).exitCode, -1);
+      ASSERT_TRUE(QFile::copy(kept, companion));
+    }
+    const auto before = filesIn(f.path);
+    if (!c.whileWaiting) s = runHost(f.main);
+    EXPECT_EQ(s.exitCode, 1) << s.output.toStdString();
+    EXPECT_TRUE(s.output.contains(companion)) << s.output.toStdString();
+    if (!c.whileWaiting) {
+      EXPECT_EQ(changes(before, filesIn(f.path)), "");
+    }
+    EXPECT_FALSE(QFileInfo::exists(f.main));
+    EXPECT_EQ(creationFolders(f.main).size(), 1);
+    QFile bytes(companion), old(kept);
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly) && old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bytes.readAll(), old.readAll());
+    bytes.close();
+
+    ASSERT_TRUE(QFile::remove(companion));
+    const HostStart after = runHost(f.main);
+    ASSERT_EQ(after.exitCode, 0) << after.output.toStdString();
+    expectWholeDemoDatabase(f.main);
+    EXPECT_EQ(creationFolders(f.main), QStringList());
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    EXPECT_NE(sqlite3_prepare_v2(h, "SELECT COUNT(*) FROM OLD_ROWS", -1, &st, nullptr), SQLITE_OK);
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+  }
+}
+
+// The record of a creation's moves is finished only while the files match it: a file of it
+// replaced by a copy (the same bytes, another file), in the folder or in place, is another
+// program's. The next start finishes nothing and changes nothing.
+TEST(ACreation, WhoseFilesNoLongerMatchItsRecordIsLeftAsItIs) {
+  struct Case {
+    const char* what;
+    std::function<QString(const QString& folder, const QString& main)> replaced;
+  };
+  const std::vector<Case> cases = {
+      {"a file still in its folder", [](const QString& folder, const QString&) { return folder + QStringLiteral("/demo.db"); }},
+      {"a file in place", [](const QString&, const QString& main) { return schemaFile(main, schemaNames().front()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder f;
+    ASSERT_EQ(runHost(f.main, withShim({{QStringLiteral("KEVRA_SHIM_AT"), QStringLiteral("before renameat2 %1").arg(f.main)}}))
+                  .exitCode,
+              -1);
+    const QStringList folders = creationFolders(f.main);
+    ASSERT_EQ(folders.size(), 1);
+    const QString replaced = c.replaced(f.path + QLatin1Char('/') + folders.front(), f.main);
+    ASSERT_TRUE(QFile::copy(replaced, replaced + QStringLiteral(".copy")));
+    ASSERT_TRUE(QFile::remove(replaced));
+    ASSERT_TRUE(QFile::rename(replaced + QStringLiteral(".copy"), replaced));
+    const auto before = filesIn(f.path);
+    const HostStart s = runHost(f.main);
+    EXPECT_EQ(s.exitCode, 1) << s.output.toStdString();
+    EXPECT_TRUE(s.output.contains(QStringLiteral("O arquivo principal %1 do banco de dados não existe").arg(f.main)))
+        << s.output.toStdString();
+    EXPECT_EQ(changes(before, filesIn(f.path)), "");
+  }
+}
+
+// The order in which a creation makes its moves lasting: its record synced before it is put in
+// place and its folder synced after, both before the first move; the database's folder synced
+// after the last schema file's move and before the main file's, and after the main file's. The
+// same where files are moved by a link and an unlink.
+TEST(ACreation, SyncsItsRecordAndTheFoldersAroundTheMainFilesMove) {
+  for (const bool linking : {false, true}) {
+    SCOPED_TRACE(linking ? "moved by link and unlink" : "moved by renameat2");
+    Folder f;
+    QTemporaryDir logs;
+    const QString log = logs.filePath(QStringLiteral("calls"));
+    QMap<QString, QString> settings{{QStringLiteral("KEVRA_SHIM_LOG"), log}};
+    if (linking) settings.insert(QStringLiteral("KEVRA_SHIM_RENAMEAT2"), QString::number(EINVAL));
+    const HostStart s = runHost(f.main, withShim(settings));
+    ASSERT_EQ(s.exitCode, 0) << s.output.toStdString();
+    expectWholeDemoDatabase(f.main);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList calls = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The first call that succeeded, of `call` with `args`, at or after `from`; -1 if none.
+    auto find = [&](const QString& call, const QString& args, qsizetype from = 0) {
+      for (qsizetype i = std::max<qsizetype>(from, 0); i < calls.size(); ++i)
+        if (calls[i] == call + QLatin1Char(' ') + args + QStringLiteral(" = 0")) return i;
+      return qsizetype(-1);
+    };
+    const QStringList moves = movesOf(f.main);
+    const QString folder = [&] {
+      for (const QString& c : calls)
+        if (c.startsWith(QStringLiteral("rename ")) && c.contains(QStringLiteral("/moves.part ")))
+          return c.section(QLatin1Char(' '), 1, 1).section(QLatin1Char('/'), 0, -2);
+      return QString();
+    }();
+    ASSERT_FALSE(folder.isEmpty()) << calls.join(QLatin1Char('\n')).toStdString();
+    auto moveOf = [&](const QString& to) {
+      const QString from = folder + QLatin1Char('/') + QFileInfo(to).fileName();
+      return linking ? find(QStringLiteral("link"), from + QLatin1Char(' ') + to)
+                     : find(QStringLiteral("renameat2"), from + QLatin1Char(' ') + to);
+    };
+    const qsizetype recordSynced = find(QStringLiteral("fsync"), folder + QStringLiteral("/moves.part"));
+    const qsizetype recordInPlace = find(QStringLiteral("rename"), folder + QStringLiteral("/moves.part ") + folder + QStringLiteral("/moves"));
+    const qsizetype folderSynced = find(QStringLiteral("fsync"), folder, recordInPlace);
+    const qsizetype firstMove = moveOf(moves.front()), lastSchemaMove = moveOf(moves[moves.size() - 2]),
+                    mainMove = moveOf(moves.back());
+    const qsizetype syncBeforeMain = find(QStringLiteral("fsync"), f.path, lastSchemaMove);
+    const qsizetype syncAfterMain = find(QStringLiteral("fsync"), f.path, mainMove);
+    const std::string trace = calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(recordSynced, 0) << trace;
+    EXPECT_LT(recordSynced, recordInPlace) << trace;
+    EXPECT_GE(folderSynced, 0) << trace;
+    EXPECT_LT(folderSynced, firstMove) << trace;
+    EXPECT_GE(syncBeforeMain, 0) << trace;
+    EXPECT_LT(syncBeforeMain, mainMove) << trace;
+    EXPECT_GE(syncAfterMain, 0) << trace;
+    EXPECT_GE(lastSchemaMove, firstMove) << trace;
+  }
+}
+
+// A step of a creation that fails (the file system refuses it): the text names the database
+// and the reason the system gave for that step, and the folder is left as it was, but for the
+// lock file a creation makes and leaves. Files it had moved into place are taken back only
+// while they are still the ones it made: one that a user has put there meanwhile stays.
+TEST(ACreation, ThatFailsSaysWhyAndTakesBackOnlyItsOwnFiles) {
+  struct Case {
+    const char* what;
+    QString at;     // %1: the database's folder
+    QString after;  // the call the stop counts from
+    int error;
+    QString told;
+    bool replaceOne;  // a user's file put at a moved file's name while the creation is held
+  };
+  const std::vector<Case> cases = {
+      {"the record's sync", QStringLiteral("before fsync */moves.part"), {}, EIO,
+       QStringLiteral("o registro das mudanças dos arquivos para o lugar não pôde ser gravado (Input/output error)"), false},
+      {"the record's rename", QStringLiteral("before rename */moves"), {}, EXDEV,
+       QStringLiteral("o registro das mudanças dos arquivos para o lugar não pôde ser gravado (Invalid cross-device link)"), false},
+      {"the creation folder's sync", QStringLiteral("before fsync %1/.demo.db.creating-*"),
+       QStringLiteral("rename */moves"), EIO,
+       QStringLiteral("o registro das mudanças dos arquivos para o lugar não pôde ser gravado (Input/output error)"), false},
+      {"the database folder's sync", QStringLiteral("before fsync %1"), {}, EIO,
+       QStringLiteral("a lista de arquivos da pasta %1 não pôde ser gravada no disco (Input/output error)"), false},
+      {"the main file's move", QStringLiteral("before renameat2 %1/demo.db"), {}, EIO,
+       QStringLiteral("o arquivo %1/demo.db não pôde ser posto no lugar (Input/output error)"), false},
+      {"the main file's move, a user's file put in place meanwhile", QStringLiteral("before renameat2 %1/demo.db"), {}, EIO,
+       QStringLiteral("%1/demo.KEVRA.db não foi apagado: não é mais o arquivo que esta criação pôs no lugar"), true},
+  };
+  const QByteArray notes = "notas do usuário\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder f;
+    QTemporaryDir holds;
+    const QString hold = holds.filePath(QStringLiteral("hold"));
+    auto in = [&](const QString& text) { return text.contains(QStringLiteral("%1")) ? text.arg(f.path) : text; };
+    QMap<QString, QString> settings{{QStringLiteral("KEVRA_SHIM_AT"), in(c.at)},
+                                    {QStringLiteral("KEVRA_SHIM_FAIL"), QString::number(c.error)},
+                                    {QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")}};
+    if (!c.after.isEmpty()) settings.insert(QStringLiteral("KEVRA_SHIM_AFTER"), c.after);
+    if (c.replaceOne) settings.insert(QStringLiteral("KEVRA_SHIM_HOLD"), hold);
+    const QString replaced = schemaFile(f.main, QStringLiteral("KEVRA"));
+    QProcess p;
+    startHost(p, f.main, withShim(settings));
+    if (c.replaceOne) {
+      ASSERT_TRUE(waitUntil(p, [&] { return QFileInfo::exists(hold); }));
+      ASSERT_TRUE(QFile::remove(replaced));
+      overwrite(replaced, notes);
+      ASSERT_TRUE(QFile::remove(hold));
+    }
+    const HostStart s = finishHost(p);
+    EXPECT_EQ(s.exitCode, 1) << s.output.toStdString();
+    EXPECT_TRUE(s.output.contains(QStringLiteral("Não foi possível criar o banco de dados %1").arg(f.main)))
+        << s.output.toStdString();
+    EXPECT_TRUE(s.output.contains(in(c.told))) << s.output.toStdString();
+    const QStringList left = QDir(f.path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList expected{QStringLiteral("demo.db-lock")};
+    if (c.replaceOne) expected << QStringLiteral("demo.KEVRA.db");
+    EXPECT_EQ(QSet<QString>(left.begin(), left.end()), QSet<QString>(expected.begin(), expected.end()))
+        << left.join(QLatin1Char(' ')).toStdString();
+    if (c.replaceOne) {
+      QFile kept(replaced);
+      ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+      EXPECT_EQ(kept.readAll(), notes);
+    }
   }
 }
 
