@@ -27,6 +27,7 @@
 
 #include "busy_text.h"
 #include "file_bytes.h"
+#include "lock_file_probe.h"
 #include "platform/db/errors.h"
 #include "platform/erpdb/erp_database.h"
 #include "platform/erpdb/write_lock.h"
@@ -260,9 +261,16 @@ TEST(WriteLockBetweenProcesses, TheLockFileChangedUnderRunningSessionsNeverLetsT
     Database db;
     Workers workers = start(db, 8, 40, 1, kPatientMs);
     for (auto& w : workers) ASSERT_TRUE(w->saw(QStringLiteral("ok")));
+    // Each change once the sessions have gone on writing since the one before (or have ended).
+    auto written = [&] {
+      int n = 0;
+      for (auto& w : workers) n += w->count(QStringLiteral("ok"));
+      return n;
+    };
     for (int i = 0; i < c.times; ++i) {
       c.change(db);
-      std::this_thread::sleep_for(40ms);
+      const int before = written();
+      ASSERT_TRUE(kevra::test::eventually([&] { return written() >= std::min(before + 8, 320); }));
     }
     const Tally t = finish(workers);
     EXPECT_EQ(text(t.wrong), "");
@@ -281,7 +289,8 @@ TEST(WriteLockBetweenProcesses, AStoppedWaiterHoldsUpNobody) {
   ASSERT_TRUE(holder->acquire(WriteLock::Clock::now()));
   Worker stopped(db, 1, 0, kPatientMs);
   ASSERT_TRUE(stopped.saw(QStringLiteral("asking")));
-  std::this_thread::sleep_for(200ms);  // into its wait
+  // Into its wait: its request for the lock queued in the kernel.
+  ASSERT_TRUE(kevra::test::eventually([&] { return kevra::test::LockFile(db.lockFile()).requestWaitsAt(0); }));
   stopped.signal(SIGSTOP);
   Workers others = start(db, 7, 20, 1, kPatientMs);
   for (auto& w : others) ASSERT_TRUE(w->saw(QStringLiteral("open")));
@@ -357,10 +366,10 @@ TEST(WriteLockBetweenProcesses, SessionsOpeningAtOnceBesideAHeldWriteAreNeverRef
 }
 
 // A session opening while another program holds every file of the database and lets them go one
-// by one, in the order the opening reads them, each a quarter of the session's wait after the one
+// by one, in the order the opening reads them, each a sixth of the session's wait after the one
 // before: the opening waits for each file up to its wait from that file's own start (not for the
-// eight files together, which take twice its wait), and it is open only once the last file is
-// let go.
+// eight files together, which take a third more than its wait), and it is open only once the
+// last file is let go.
 TEST(WriteLockBetweenProcesses, AnOpeningWaitsForEachBusyFileUpToTheWaitFromItsOwnStart) {
   Database db;
   QStringList files{db.main()};
@@ -370,11 +379,11 @@ TEST(WriteLockBetweenProcesses, AnOpeningWaitsForEachBusyFileUpToTheWaitFromItsO
     held.push_back(std::make_unique<ExclusiveHolder>(file));
     ASSERT_TRUE(held.back()->holding()) << file.toStdString();
   }
-  constexpr int waitMs = 6000;
+  constexpr int waitMs = 2000;
   Worker opener(db, 0, 0, waitMs);
   ASSERT_TRUE(opener.saw(QStringLiteral("starting")));
   for (qsizetype i = 0; i < files.size(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs / 4));
+    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs / 6));
     ASSERT_EQ(opener.count(QStringLiteral("open")) + opener.count(QStringLiteral("refused")), 0)
         << "before " << files[i].toStdString() << " was let go:\n" << text(opener.finish());
     held[i].reset();

@@ -1,0 +1,166 @@
+// The checkpoint that copies a grown log back into its file, seen from the other sessions: it
+// runs beside them with the writers' lock free, one at a time, and the log begins again with its
+// file cut back, also after a reader has held it for a long while.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <QFileInfo>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "erp_fixture.h"
+#include "platform/erpdb/erp_database.h"
+#include "platform/erpdb/write_lock.h"
+#include "sync_gate.h"
+
+using kevra::erpdb::ErpSession;
+using kevra::erpdb::WriteLock;
+using kevra::test::ErpFixture;
+using kevra::test::SyncGate;
+using namespace std::chrono_literals;
+
+namespace {
+
+// What the sessions make of a log once it begins again: its file cut back to this size.
+constexpr qint64 kLogFileLimit = 4 * 1024 * 1024;
+
+// A wait that ends as soon as its event comes; only a fault runs it out.
+constexpr auto kPatient = 120s;
+
+QString kevraLog(const ErpFixture& erp) {
+  return kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA")) + QStringLiteral("-wal");
+}
+
+qint64 sizeOf(const QString& file) { return QFileInfo(file).size(); }
+
+// A row of `bytes` bytes written by `s` in a transaction of its own; the error, or "".
+std::string insert(ErpSession& s, qsizetype bytes) {
+  const auto r = s.dialect()->execute(s.database(), QStringLiteral("INSERT INTO KEVRA.PESADA (X) VALUES (:X)"),
+                                      {{QStringLiteral("X"), QByteArray(bytes, 'p')}});
+  return r.error.toStdString();
+}
+
+std::unique_ptr<ErpSession> patientSession(const ErpFixture& erp) {
+  auto s = ErpSession::open(erp.path(), erp.user());
+  s->setBusyTimeout(static_cast<int>(std::chrono::milliseconds(kPatient).count()));
+  return s;
+}
+
+// A commit that grows KEVRA's log past a thousand pages checkpoints it. Held in the middle of its
+// copy (at the flush of the database file), the checkpoint leaves the writers' lock free: another
+// session takes it, writes and commits beside the copy, and its own commit, with a log as large,
+// leaves the checkpoint to the one that runs. Once the copy ends, the session that ran it takes in
+// what was committed beside it, so the very next commit begins the log again and cuts its file
+// back.
+TEST(Checkpoint, RunsBesideTheWritersOneAtATimeAndTheNextCommitBeginsTheLogAgain) {
+  SyncGate gate;  // before the sessions: they open their files through it
+  ErpFixture erp;
+  erp.script(QStringLiteral("CREATE TABLE KEVRA.PESADA (X BLOB)"));
+  auto other = patientSession(erp);
+
+  gate.close();
+  std::atomic<bool> firstDone{false};
+  std::string firstError = "not run";
+  std::thread first([&] {  // a session of its own thread, as the host's sessions run
+    auto s = patientSession(erp);
+    firstError = insert(*s, 4600 * 1024);  // some 1,150 pages of the log
+    firstDone = true;
+  });
+  struct Ending {  // however the test ends: the gate open, the first session's thread ended
+    SyncGate& gate;
+    std::thread& first;
+    ~Ending() {
+      gate.open();
+      if (first.joinable()) first.join();
+    }
+  } ending{gate, first};
+  ASSERT_TRUE(gate.waitForHeldSync([&] { return firstDone.load(); }))
+      << "no checkpoint after a commit that grew the log past a thousand pages";
+  {
+    WriteLock probe(kevra::erpdb::writeLockFile(erp.path()));
+    ASSERT_TRUE(probe.acquire(WriteLock::Clock::now())) << "the checkpoint runs inside the writers' lock";
+  }
+  EXPECT_EQ(insert(*other, 1000), "");  // beside the copy, and its own commit leaves it to the copy
+  EXPECT_EQ(gate.held(), 1);
+  EXPECT_FALSE(firstDone);
+  gate.open();
+  first.join();
+  EXPECT_EQ(firstError, "");
+  EXPECT_EQ(gate.mostAtOnce(), 1);
+
+  ASSERT_GT(sizeOf(kevraLog(erp)), kLogFileLimit);
+  EXPECT_EQ(insert(*other, 1000), "");
+  EXPECT_LE(sizeOf(kevraLog(erp)), kLogFileLimit) << "the log was not begun again, or its file not cut back";
+  EXPECT_EQ(erp.count(QStringLiteral("KEVRA.PESADA")), 3);
+  other.reset();
+}
+
+// A reader holds KEVRA's log while eight sessions write (SQLite lets the log grow then: the
+// reader reads the state it began in), then ends: within a few more commits the log begins
+// again and its file is cut back.
+TEST(Checkpoint, ALogThatAReaderHeldIsCutBackWithinAFewCommitsOnceTheReaderEnds) {
+  ErpFixture erp;
+  erp.script(QStringLiteral("CREATE TABLE KEVRA.PESADA (X BLOB)"));
+  const QString log = kevraLog(erp);
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA")).toUtf8().constData(), &reader,
+                            SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM PESADA", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  // Commits after the reader has ended that the log may take to be cut back: many times what
+  // goes by while a checkpoint copies the held log, none of which would cut back a log kept.
+  constexpr int kCommitsAfter = 4000;
+  std::mutex m;
+  std::condition_variable grew;
+  bool readerEnded = false;
+  std::atomic<bool> grown{false}, cutBack{false};
+  std::atomic<int> after{0}, stopped{0};
+  std::vector<std::string> errors(8);
+  std::vector<std::thread> writers;
+  for (int i = 0; i < 8; ++i)
+    writers.emplace_back([&, i] {
+      auto s = patientSession(erp);
+      while (!cutBack && after < kCommitsAfter) {
+        if (const std::string e = insert(*s, 16 * 1024); !e.empty()) {
+          errors[i] = e;
+          break;
+        }
+        bool ended;
+        {
+          std::lock_guard lock(m);
+          ended = readerEnded;
+        }
+        const qint64 size = sizeOf(log);
+        if (!ended && size > 3 * kLogFileLimit && !grown.exchange(true)) grew.notify_all();
+        if (ended) {
+          ++after;
+          if (size <= kLogFileLimit) cutBack = true;
+        }
+      }
+      ++stopped;
+      grew.notify_all();
+    });
+  {
+    std::unique_lock lock(m);
+    while (!grown && stopped < 8) grew.wait_for(lock, 10ms);
+    EXPECT_TRUE(grown) << "the log did not grow while the reader held it";
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    readerEnded = true;
+  }
+  for (auto& t : writers) t.join();
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(errors[i], "") << i;
+  EXPECT_TRUE(cutBack) << "the log's file still " << sizeOf(log) << " bytes after " << after
+                       << " commits since the reader ended";
+}
+
+}  // namespace
