@@ -10,6 +10,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "erp_fixture.h"
+#include "lock_file_probe.h"
 #include "platform/erpdb/erp_database.h"
 #include "platform/erpdb/write_lock.h"
 #include "sync_gate.h"
@@ -54,53 +58,112 @@ std::unique_ptr<ErpSession> patientSession(const ErpFixture& erp) {
   return s;
 }
 
+// A session on a thread of its own, as the host's sessions run: it opens there, and runs there
+// what the test gives it, one thing after another.
+class SessionThread {
+ public:
+  explicit SessionThread(const ErpFixture& erp) {
+    thread_ = std::thread([this, &erp] {
+      auto session = patientSession(erp);
+      for (;;) {
+        std::packaged_task<std::string(ErpSession&)> task;
+        {
+          std::unique_lock lock(m_);
+          more_.wait(lock, [&] { return !tasks_.empty(); });
+          task = std::move(tasks_.front());
+          tasks_.pop_front();
+        }
+        if (!task.valid()) return;  // the end
+        task(*session);
+      }
+    });
+  }
+  ~SessionThread() {
+    post({});
+    thread_.join();
+  }
+  std::thread::id id() const { return thread_.get_id(); }
+  std::future<std::string> run(std::function<std::string(ErpSession&)> what) {
+    std::packaged_task<std::string(ErpSession&)> task(std::move(what));
+    auto done = task.get_future();
+    post(std::move(task));
+    return done;
+  }
+  std::future<std::string> run(const QString& sql) {
+    return run([sql](ErpSession& s) { return s.dialect()->execute(s.database(), sql, {}).error.toStdString(); });
+  }
+
+ private:
+  void post(std::packaged_task<std::string(ErpSession&)> task) {
+    {
+      std::lock_guard lock(m_);
+      tasks_.push_back(std::move(task));
+    }
+    more_.notify_one();
+  }
+  std::thread thread_;
+  std::mutex m_;
+  std::condition_variable more_;
+  std::deque<std::packaged_task<std::string(ErpSession&)>> tasks_;
+};
+
+bool ready(const std::future<std::string>& f) { return f.wait_for(0s) == std::future_status::ready; }
+
 // A commit that grows KEVRA's log past a thousand pages checkpoints it. Held in the middle of its
 // copy (at the flush of the database file), the checkpoint leaves the writers' lock free: another
-// session takes it, writes and commits beside the copy, and its own commit, with a log as large,
-// leaves the checkpoint to the one that runs. Once the copy ends, the session that ran it takes in
-// what was committed beside it, so the very next commit begins the log again and cuts its file
+// session takes it and commits beside the copy, and its own commit, with a log as large, leaves
+// the checkpoint to the one that runs. Once the copy ends, the session that ran it takes in what
+// was committed beside it under the writers' lock, in its turn: a commit while it waits for that
+// turn leaves the log to it too, and the very next commit begins the log again and cuts its file
 // back.
 TEST(Checkpoint, RunsBesideTheWritersOneAtATimeAndTheNextCommitBeginsTheLogAgain) {
   SyncGate gate;  // before the sessions: they open their files through it
   ErpFixture erp;
   erp.script(QStringLiteral("CREATE TABLE KEVRA.PESADA (X BLOB)"));
-  auto other = patientSession(erp);
+  const QString log = kevraLog(erp);
+  const QString lockFile = kevra::erpdb::writeLockFile(erp.path());
+  struct Ending {  // however the test ends, the gate open before the sessions close
+    SyncGate& gate;
+    ~Ending() { gate.open(); }
+  };
+  SessionThread first(erp), other(erp);
+  Ending ending{gate};
 
   gate.close();
-  std::atomic<bool> firstDone{false};
-  std::string firstError = "not run";
-  std::thread first([&] {  // a session of its own thread, as the host's sessions run
-    auto s = patientSession(erp);
-    firstError = insert(*s, 4600 * 1024);  // some 1,150 pages of the log
-    firstDone = true;
-  });
-  struct Ending {  // however the test ends: the gate open, the first session's thread ended
-    SyncGate& gate;
-    std::thread& first;
-    ~Ending() {
-      gate.open();
-      if (first.joinable()) first.join();
-    }
-  } ending{gate, first};
-  ASSERT_TRUE(gate.waitForHeldSync([&] { return firstDone.load(); }))
+  auto grown = first.run([](ErpSession& s) { return insert(s, 4600 * 1024); });  // some 1,150 pages
+  ASSERT_TRUE(gate.waitForHeldSync([&] { return ready(grown); }))
       << "no checkpoint after a commit that grew the log past a thousand pages";
   {
-    WriteLock probe(kevra::erpdb::writeLockFile(erp.path()));
+    WriteLock probe(lockFile);
     ASSERT_TRUE(probe.acquire(WriteLock::Clock::now())) << "the checkpoint runs inside the writers' lock";
   }
-  EXPECT_EQ(insert(*other, 1000), "");  // beside the copy, and its own commit leaves it to the copy
-  EXPECT_EQ(gate.held(), 1);
-  EXPECT_FALSE(firstDone);
+  auto beside = other.run([](ErpSession& s) { return insert(s, 1000); });
+  ASSERT_TRUE(kevra::test::eventually([&] { return ready(beside) || gate.holds(other.id()); }));
+  EXPECT_FALSE(gate.holds(other.id())) << "a commit beside the checkpoint ran a copy of its own";
+  ASSERT_TRUE(ready(beside));
+  EXPECT_EQ(beside.get(), "");
+
+  // The copy ends while the other session is inside a transaction: the first one waits for its
+  // turn at the writers' lock, and the other one's commit meanwhile copies nothing.
+  ASSERT_EQ(other.run(QStringLiteral("SAVEPOINT dentro")).get(), "");
+  ASSERT_EQ(other.run([](ErpSession& s) { return insert(s, 1000); }).get(), "");
   gate.open();
-  first.join();
-  EXPECT_EQ(firstError, "");
+  kevra::test::LockFile lock(lockFile);
+  ASSERT_TRUE(kevra::test::eventually([&] { return lock.waiterMark() != 0 || ready(grown); }));
+  EXPECT_FALSE(ready(grown)) << "the checkpoint did not take in what was committed beside it";
+  gate.close();
+  auto commit = other.run(QStringLiteral("COMMIT"));
+  ASSERT_TRUE(kevra::test::eventually([&] { return ready(commit) || gate.holds(other.id()); }));
+  EXPECT_FALSE(gate.holds(other.id())) << "a commit ran a copy while another session's checkpoint waited for its turn";
+  gate.open();
+  EXPECT_EQ(commit.get(), "");
+  EXPECT_EQ(grown.get(), "");
   EXPECT_EQ(gate.mostAtOnce(), 1);
 
-  ASSERT_GT(sizeOf(kevraLog(erp)), kLogFileLimit);
-  EXPECT_EQ(insert(*other, 1000), "");
-  EXPECT_LE(sizeOf(kevraLog(erp)), kLogFileLimit) << "the log was not begun again, or its file not cut back";
-  EXPECT_EQ(erp.count(QStringLiteral("KEVRA.PESADA")), 3);
-  other.reset();
+  ASSERT_GT(sizeOf(log), kLogFileLimit);
+  EXPECT_EQ(other.run([](ErpSession& s) { return insert(s, 1000); }).get(), "");
+  EXPECT_LE(sizeOf(log), kLogFileLimit) << "the log was not begun again, or its file not cut back";
+  EXPECT_EQ(erp.count(QStringLiteral("KEVRA.PESADA")), 4);
 }
 
 // A reader holds KEVRA's log while eight sessions write (SQLite lets the log grow then: the

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace kevra::test {
 
@@ -51,12 +53,17 @@ class SyncGate {
   template <class Done>
   bool waitForHeldSync(Done done) {
     std::unique_lock lock(m_);
-    while (held_ == 0 && !done()) changed_.wait_for(lock, std::chrono::milliseconds(5));
-    return held_ > 0;
+    while (heldBy_.empty() && !done()) changed_.wait_for(lock, std::chrono::milliseconds(5));
+    return !heldBy_.empty();
   }
   int held() const {
     std::lock_guard lock(m_);
-    return held_;
+    return static_cast<int>(heldBy_.size());
+  }
+  // Whether a sync of that thread's waits at the gate.
+  bool holds(std::thread::id thread) const {
+    std::lock_guard lock(m_);
+    return std::find(heldBy_.begin(), heldBy_.end(), thread) != heldBy_.end();
   }
   // The most syncs of database files that were under way at one moment.
   int mostAtOnce() const {
@@ -93,10 +100,10 @@ class SyncGate {
       ++underWay_;
       mostAtOnce_ = std::max(mostAtOnce_, underWay_);
       if (closed_) {
-        ++held_;
+        heldBy_.push_back(std::this_thread::get_id());
         changed_.notify_all();
         changed_.wait(lock, [&] { return !closed_; });
-        --held_;
+        heldBy_.erase(std::find(heldBy_.begin(), heldBy_.end(), std::this_thread::get_id()));
       }
     }
     const int rc = file->real->pMethods->xSync(file->real, flags);
@@ -147,7 +154,7 @@ class SyncGate {
   mutable std::mutex m_;
   std::condition_variable changed_;
   bool closed_ = false;
-  int held_ = 0;
+  std::vector<std::thread::id> heldBy_;  // the threads whose syncs wait at the gate
   int underWay_ = 0;
   int mostAtOnce_ = 0;
 };
