@@ -290,6 +290,8 @@ int waitForLock(void* data, int attempt) {
 // back to kLogFileLimit bytes (the journal_size_limit every session sets).
 constexpr int kCheckpointPages = 1000;
 constexpr int kLogFileLimit = 4 * 1024 * 1024;
+// How long the log's new beginning waits for the readers of the log, under the writers' lock.
+constexpr auto kReaderWait = std::chrono::milliseconds(50);
 
 // The checkpoint of a commit that has grown its file's log to kCheckpointPages, run after the
 // session has let the writers' lock go and by one session of the database at a time: a session
@@ -313,9 +315,12 @@ int checkpointAfterCommit(void* data, sqlite3* h, const char* file, int pages) {
   int logged = 0, copied = 0;
   if (sqlite3_wal_checkpoint_v2(h, file, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK &&
       copied == logged && lock.acquire(state.deadline)) {
-    // A reader that began since, or another program writing the file, is not waited for: the
-    // log then waits for the next checkpoint.
-    const auto deadline = std::exchange(state.deadline, std::chrono::steady_clock::now());
+    // The log begins again only once no reader reads it: the other sessions' reads are over in
+    // a moment and are waited for, but the writers wait meanwhile, so a reader that stays (or
+    // another program writing the file) is not waited for long: the log then waits for the
+    // next checkpoint.
+    const auto deadline =
+        std::exchange(state.deadline, std::min(state.deadline, std::chrono::steady_clock::now() + kReaderWait));
     sqlite3_wal_checkpoint_v2(h, file, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
     state.deadline = deadline;
     lock.release();
