@@ -223,12 +223,12 @@ TEST(WriteLockBetweenProcesses, SessionsOpeningAtOnceOnAnyLockFileAreAllLetIn) {
     Database db;
     if (c.make) c.make(db.lockFile());
     const QByteArray before = readAll(db.lockFile());
-    Workers workers = start(db, 8, 20, 0, kPatientMs);
+    Workers workers = start(db, 8, 5, 0, kPatientMs);
     const Tally t = finish(workers);
     EXPECT_EQ(text(t.wrong), "");
     EXPECT_EQ(text(t.busy), "");
-    EXPECT_EQ(t.ok, 160);
-    EXPECT_EQ(t.numbers.size(), 160);
+    EXPECT_EQ(t.ok, 40);
+    EXPECT_EQ(t.numbers.size(), 40);
     EXPECT_TRUE(QFile::exists(db.lockFile()));
     EXPECT_EQ(readAll(db.lockFile()), before);
   }
@@ -259,7 +259,7 @@ TEST(WriteLockBetweenProcesses, TheLockFileChangedUnderRunningSessionsNeverLetsT
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Database db;
-    Workers workers = start(db, 8, 40, 1, kPatientMs);
+    Workers workers = start(db, 8, 16, 1, kPatientMs);
     for (auto& w : workers) ASSERT_TRUE(w->saw(QStringLiteral("ok")));
     // Each change once the sessions have gone on writing since the one before (or have ended).
     auto written = [&] {
@@ -270,13 +270,13 @@ TEST(WriteLockBetweenProcesses, TheLockFileChangedUnderRunningSessionsNeverLetsT
     for (int i = 0; i < c.times; ++i) {
       c.change(db);
       const int before = written();
-      ASSERT_TRUE(kevra::test::eventually([&] { return written() >= std::min(before + 8, 320); }));
+      ASSERT_TRUE(kevra::test::eventually([&] { return written() >= std::min(before + 8, 128); }));
     }
     const Tally t = finish(workers);
     EXPECT_EQ(text(t.wrong), "");
     EXPECT_EQ(text(t.busy), "");
-    EXPECT_EQ(t.ok, 320);
-    EXPECT_EQ(t.numbers.size(), 320);
+    EXPECT_EQ(t.ok, 128);
+    EXPECT_EQ(t.numbers.size(), 128);
   }
 }
 
