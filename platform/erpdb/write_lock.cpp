@@ -135,8 +135,8 @@ void unmark(int fd, off_t at) {
 }
 
 // The earliest mark of another session after `after` and below `below` (0: below the
-// checkpoint's byte), or 0 when there is none. F_OFD_GETLK names one conflicting lock of the range; the range shrinks below it
-// until none is left.
+// checkpoint's byte), or 0 when there is none. F_OFD_GETLK names one conflicting lock of the
+// range; the range shrinks below it until none is left.
 off_t earliestMark(int fd, off_t after, off_t below) {
   const off_t first = std::max<off_t>(after + 1, 1);
   off_t found = 0;

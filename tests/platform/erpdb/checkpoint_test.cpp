@@ -16,6 +16,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -59,7 +61,9 @@ std::unique_ptr<ErpSession> patientSession(const ErpFixture& erp) {
 }
 
 // A session on a thread of its own, as the host's sessions run: it opens there, and runs there
-// what the test gives it, one thing after another.
+// what the test gives it, one thing after another. (Made on the heap, as the other objects
+// that threads share here: ThreadSanitizer takes a mutex on a stack reused from an earlier test
+// for one destroyed, and sees no order between its threads.)
 class SessionThread {
  public:
   explicit SessionThread(const ErpFixture& erp) {
@@ -117,7 +121,8 @@ bool ready(const std::future<std::string>& f) { return f.wait_for(0s) == std::fu
 // turn leaves the log to it too, and the very next commit begins the log again and cuts its file
 // back.
 TEST(Checkpoint, RunsBesideTheWritersOneAtATimeAndTheNextCommitBeginsTheLogAgain) {
-  SyncGate gate;  // before the sessions: they open their files through it
+  const auto theGate = std::make_unique<SyncGate>();  // before the sessions: they open their files through it
+  SyncGate& gate = *theGate;
   ErpFixture erp;
   erp.script(QStringLiteral("CREATE TABLE KEVRA.PESADA (X BLOB)"));
   const QString log = kevraLog(erp);
@@ -126,7 +131,11 @@ TEST(Checkpoint, RunsBesideTheWritersOneAtATimeAndTheNextCommitBeginsTheLogAgain
     SyncGate& gate;
     ~Ending() { gate.open(); }
   };
-  SessionThread first(erp), other(erp);
+  const auto sessions = std::make_unique<std::pair<SessionThread, SessionThread>>(std::piecewise_construct,
+                                                                                   std::forward_as_tuple(erp),
+                                                                                   std::forward_as_tuple(erp));
+  SessionThread& first = sessions->first;
+  SessionThread& other = sessions->second;
   Ending ending{gate};
 
   gate.close();
@@ -182,11 +191,15 @@ TEST(Checkpoint, ALogThatAReaderHeldIsCutBackWithinAFewCommitsOnceTheReaderEnds)
   // Commits after the reader has ended that the log may take to be cut back: many times what
   // goes by while a checkpoint copies the held log, none of which would cut back a log kept.
   constexpr int kCommitsAfter = 4000;
-  std::mutex m;
-  std::condition_variable grew;
-  bool readerEnded = false;
-  std::atomic<bool> grown{false}, cutBack{false};
-  std::atomic<int> after{0}, stopped{0};
+  struct Shared {
+    std::mutex m;
+    std::condition_variable grew;
+    bool readerEnded = false;
+    std::atomic<bool> grown{false}, cutBack{false};
+    std::atomic<int> after{0}, stopped{0};
+  };
+  const auto shared = std::make_unique<Shared>();
+  auto& [m, grew, readerEnded, grown, cutBack, after, stopped] = *shared;
   std::vector<std::string> errors(8);
   std::vector<std::thread> writers;
   for (int i = 0; i < 8; ++i)
