@@ -61,9 +61,7 @@ std::unique_ptr<ErpSession> patientSession(const ErpFixture& erp) {
 }
 
 // A session on a thread of its own, as the host's sessions run: it opens there, and runs there
-// what the test gives it, one thing after another. (Made on the heap, as the other objects
-// that threads share here: ThreadSanitizer takes a mutex on a stack reused from an earlier test
-// for one destroyed, and sees no order between its threads.)
+// what the test gives it, one thing after another (looked for every millisecond).
 class SessionThread {
  public:
   explicit SessionThread(const ErpFixture& erp) {
@@ -71,11 +69,18 @@ class SessionThread {
       auto session = patientSession(erp);
       for (;;) {
         std::packaged_task<std::string(ErpSession&)> task;
+        bool got = false;
         {
-          std::unique_lock lock(m_);
-          more_.wait(lock, [&] { return !tasks_.empty(); });
-          task = std::move(tasks_.front());
-          tasks_.pop_front();
+          Guard guard(busy_);
+          if (!tasks_.empty()) {
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+            got = true;
+          }
+        }
+        if (!got) {
+          std::this_thread::sleep_for(1ms);
+          continue;
         }
         if (!task.valid()) return;  // the end
         task(*session);
@@ -98,16 +103,19 @@ class SessionThread {
   }
 
  private:
-  void post(std::packaged_task<std::string(ErpSession&)> task) {
-    {
-      std::lock_guard lock(m_);
-      tasks_.push_back(std::move(task));
+  struct Guard {
+    explicit Guard(std::atomic<bool>& flag) : flag(flag) {
+      while (flag.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
     }
-    more_.notify_one();
+    ~Guard() { flag.store(false, std::memory_order_release); }
+    std::atomic<bool>& flag;
+  };
+  void post(std::packaged_task<std::string(ErpSession&)> task) {
+    Guard guard(busy_);
+    tasks_.push_back(std::move(task));
   }
   std::thread thread_;
-  std::mutex m_;
-  std::condition_variable more_;
+  std::atomic<bool> busy_{false};
   std::deque<std::packaged_task<std::string(ErpSession&)>> tasks_;
 };
 
