@@ -83,6 +83,8 @@ class Worker {
     }
   }
   pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
+  // A line on the worker's standard input: a worker that holds until told commits.
+  void tell() { process_.write("go\n"); process_.waitForBytesWritten(kPatientMs); }
   void signal(int sig) const { ::kill(pid(), sig); }
   // Waits until the worker has said a line that starts with `head`.
   bool saw(const QString& head, int timeoutMs = kPatientMs) {
@@ -310,7 +312,7 @@ TEST(WriteLockBetweenProcesses, AStoppedWaiterHoldsUpNobody) {
 // says how long they waited); once it runs again, it commits and everybody writes.
 TEST(WriteLockBetweenProcesses, AStoppedHolderGivesTheBusyTextAfterTheWaitThenAllGoesOn) {
   Database db;
-  Worker holder(db, 1, 300, kPatientMs);
+  Worker holder(db, 1, -1, kPatientMs);  // holds its transaction until told: stopped inside it
   ASSERT_TRUE(holder.saw(QStringLiteral("inside")));
   holder.signal(SIGSTOP);
   QElapsedTimer waited;
@@ -328,6 +330,7 @@ TEST(WriteLockBetweenProcesses, AStoppedHolderGivesTheBusyTextAfterTheWaitThenAl
     EXPECT_LE(waitedSecondsAtLeast(busy), elapsed) << busy.toStdString();
   }
   holder.signal(SIGCONT);
+  holder.tell();
   holder.finish();
   EXPECT_EQ(holder.count(QStringLiteral("ok")), 1);
   Workers after = start(db, 3, 5, 0, kPatientMs);
