@@ -16,6 +16,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -284,15 +285,47 @@ int waitForLock(void* data, int attempt) {
   return 1;
 }
 
-// A file's log copied back into the file once a commit has grown it past 1,000 pages (SQLite's
-// own measure), after the committing session has let the writers' lock go: the copy and its
-// flush take tens of milliseconds on a busy disk, and no other session's write waits for them.
-// The checkpoint waits for nobody (readers and writers go on beside it); one that finds another
-// connection's checkpoint running leaves the log to it.
+// A file's log is copied back into the file (a checkpoint) once a commit has grown it to
+// kCheckpointPages, SQLite's own measure, and is then begun again from its start, its file cut
+// back to kLogFileLimit bytes (the journal_size_limit every session sets).
+constexpr int kCheckpointPages = 1000;
+constexpr int kLogFileLimit = 4 * 1024 * 1024;
+// How long the log's new beginning waits for the readers of the log, under the writers' lock.
+constexpr auto kReaderWait = std::chrono::milliseconds(50);
+
+// The checkpoint of a commit that has grown its file's log to kCheckpointPages, run after the
+// session has let the writers' lock go and by one session of the database at a time: a session
+// that finds another one's checkpoint running goes on, and leaves the log to it.
+//
+// The copy runs beside the writers (PASSIVE: it waits for nobody) and takes what they had
+// committed when it began. SQLite begins a log again only at a writer that finds all of it
+// copied, which the next writer, already committing beside the copy, never does: so once the
+// copy has taken the whole log, the session copies what was committed meanwhile under the
+// writers' lock, waiting for its turn as a writer does (a few transactions' pages, where a
+// checkpoint inside the lock would copy a thousand), and the next writer begins the log again
+// and cuts its file back. A reader still reading an earlier state holds the log: the copy stops
+// at that state, the log is left to grow, and the session neither waits for the reader nor
+// asks for the lock; the checkpoint of a commit after the reader has ended takes it all.
 int checkpointAfterCommit(void* data, sqlite3* h, const char* file, int pages) {
-  if (pages < 1000) return SQLITE_OK;
-  if (sqlite3_get_autocommit(h)) releaseWriteLock(*static_cast<ConnectionState*>(data));
-  sqlite3_wal_checkpoint_v2(h, file, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  auto& state = *static_cast<ConnectionState*>(data);
+  if (pages < kCheckpointPages || !state.writeLock || !sqlite3_get_autocommit(h)) return SQLITE_OK;
+  releaseWriteLock(state);
+  WriteLock& lock = *state.writeLock;
+  if (!lock.tryCheckpointTurn()) return SQLITE_OK;
+  int logged = 0, copied = 0;
+  if (sqlite3_wal_checkpoint_v2(h, file, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK &&
+      copied == logged && lock.acquire(state.deadline)) {
+    // The log begins again only once no reader reads it: the other sessions' reads are over in
+    // a moment and are waited for, but the writers wait meanwhile, so a reader that stays (or
+    // another program writing the file) is not waited for long: the log then waits for the
+    // next checkpoint.
+    const auto deadline =
+        std::exchange(state.deadline, std::min(state.deadline, std::chrono::steady_clock::now() + kReaderWait));
+    sqlite3_wal_checkpoint_v2(h, file, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    state.deadline = deadline;
+    lock.release();
+  }
+  lock.endCheckpointTurn();
   return SQLITE_OK;
 }
 
@@ -1076,6 +1109,9 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
     const QByteArray wal = QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(name).toUtf8();
     armWait(*raw);
     check(sqlite3_exec(h, wal.constData(), nullptr, nullptr, nullptr), file, schema, wal);
+    // The log's file cut back once its log begins again (checkpointAfterCommit).
+    const QByteArray limit = QStringLiteral("PRAGMA %1.journal_size_limit = %2").arg(name).arg(kLogFileLimit).toUtf8();
+    sqlite3_exec(h, limit.constData(), nullptr, nullptr, nullptr);
   };
   useFile(mainPath, {});
   for (const QString& s : schemaNames()) {

@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -87,6 +89,22 @@ constexpr auto kTurnAfter = std::chrono::milliseconds(25);
 // How long a session that finds the lock free leaves it to an earlier waiter at most.
 constexpr auto kLetEarlierGo = std::chrono::milliseconds(50);
 
+// kLetEarlierGo; the order test's own build of this file (KEVRA_TEST_HOOKS, never the library)
+// takes the figure from KEVRA_TEST_LET_EARLIER_GO_MS when it is set,
+// so that a test can see a session leave the lock to a waiter however late the machine runs it.
+std::chrono::milliseconds letEarlierGo() {
+#ifdef KEVRA_TEST_HOOKS
+  if (const char* ms = std::getenv("KEVRA_TEST_LET_EARLIER_GO_MS"); ms != nullptr && *ms != '\0')
+    return std::chrono::milliseconds(std::atoll(ms));
+#endif
+  return kLetEarlierGo;
+}
+
+// The byte whose lock is the database's checkpoint turn: the last one a lock can cover, past
+// every mark (a mark counts the nanoseconds since the machine started, and reaches it after
+// 292 years). The marks are looked for below it.
+constexpr off_t kCheckpointByte = std::numeric_limits<off_t>::max();
+
 // An offset past the first byte for a waiter that begins now; later waiters' are higher.
 static_assert(sizeof(off_t) == 8, "marks are offsets in nanoseconds");
 off_t markOffset() {
@@ -117,16 +135,16 @@ void unmark(int fd, off_t at) {
   ::fcntl(fd, F_OFD_SETLK, &fl);
 }
 
-// The earliest mark of another session after `after` and below `below` (0: no end), or 0 when
-// there is none. F_OFD_GETLK names one conflicting lock of the range; the range shrinks below it
-// until none is left.
+// The earliest mark of another session after `after` and below `below` (0: below the
+// checkpoint's byte), or 0 when there is none. F_OFD_GETLK names one conflicting lock of the
+// range; the range shrinks below it until none is left.
 off_t earliestMark(int fd, off_t after, off_t below) {
   const off_t first = std::max<off_t>(after + 1, 1);
   off_t found = 0;
-  off_t end = below;  // 0: to the end of the file and beyond
+  off_t end = below != 0 ? below : kCheckpointByte;
   for (;;) {
-    if (end != 0 && end <= first) return found;
-    struct flock fl = byteRange(F_WRLCK, first, end == 0 ? 0 : end - first);
+    if (end <= first) return found;
+    struct flock fl = byteRange(F_WRLCK, first, end - first);
     if (::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) return found;
     if (fl.l_start < first) return found;  // a lock over a range, another program's: no mark
     found = fl.l_start;
@@ -300,7 +318,7 @@ bool waitUntil(int fd, WriteLock::Clock::time_point deadline, off_t& passed) {
   pthread_t thread;
   std::optional<Wait> first, second;  // the session's stack, as the thread's frame holds nothing
   Wait* wait = &first.emplace(fd, mark, passed);
-  if (!runWait(*wait, std::min(deadline, WriteLock::Clock::now() + kLetEarlierGo), thread)) {
+  if (!runWait(*wait, std::min(deadline, WriteLock::Clock::now() + letEarlierGo()), thread)) {
     // No thread to spare: look again every millisecond.
     while (!lockNow(fd)) {
       if (errno != EAGAIN && errno != EACCES) return false;
@@ -384,6 +402,20 @@ void WriteLock::release() {
   if (!held_) return;
   unlock(fd_);
   held_ = false;
+}
+
+bool WriteLock::tryCheckpointTurn() {
+  if (checkpointing_) return false;
+  struct flock fl = byteRange(F_WRLCK, kCheckpointByte, 1);
+  checkpointing_ = ::fcntl(fd_, F_OFD_SETLK, &fl) == 0;
+  return checkpointing_;
+}
+
+void WriteLock::endCheckpointTurn() {
+  if (!checkpointing_) return;
+  struct flock fl = byteRange(F_UNLCK, kCheckpointByte, 1);
+  ::fcntl(fd_, F_OFD_SETLK, &fl);
+  checkpointing_ = false;
 }
 
 }  // namespace kevra::erpdb

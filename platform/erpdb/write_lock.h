@@ -17,6 +17,9 @@
 // beside the mark of a waiter that has waited a while lets the earliest waiter go first
 // (write_lock.cpp).
 //
+// The last byte a lock can cover, past every mark, gives the database's checkpoint turn to one
+// session at a time.
+//
 // A lock file deleted or replaced while sessions have it open: the session that next holds the
 // old file's lock sees that the name has moved on, takes the lock of the file the name gives
 // now and only then lets the old one go, so the sessions of the old file come over one by one.
@@ -47,6 +50,12 @@ class WriteLock {
   // How long the last acquire waited.
   Clock::duration lastWait() const { return lastWait_; }
 
+  // The database's checkpoint turn: the one session at a time that copies a grown log back into
+  // its file (erp_database.cpp). Taken without waiting, beside the writers' lock and
+  // independently of it: false when another session has it, and that one goes on alone.
+  bool tryCheckpointTurn();
+  void endCheckpointTurn();
+
  private:
   bool stillNamed() const;
 
@@ -54,6 +63,7 @@ class WriteLock {
   QByteArray file_;  // path_ as the system names it
   int fd_ = -1;
   bool held_ = false;
+  bool checkpointing_ = false;
   off_t passedMark_ = 0;  // the latest waiter's mark passed (write_lock.cpp)
   Clock::duration lastWait_{};
 };

@@ -18,6 +18,7 @@
 #include "core/notify/U_Notify.h"
 #include "core/routines/U_KEVRA.h"
 #include "erp_fixture.h"
+#include "tests/platform/erpdb/lock_file_probe.h"
 #include "tests/core/notify/um_email.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
@@ -64,19 +65,26 @@ class LockHolder {
     });
     holding_ = locked_.get_future().get();
   }
-  ~LockHolder() { commit(); }
+  ~LockHolder() {
+    commit();
+    join();
+  }
   bool holding() const { return holding_; }
-  // Commits at once, or after `delay` on the holder's own thread.
-  void commit(std::chrono::milliseconds delay = std::chrono::milliseconds(0)) {
+  // Commits at once.
+  void commit() {
     if (released_) return;
     released_ = true;
-    if (delay.count() == 0) {
-      release_.set_value();
-      thread_.join();
-      return;
-    }
-    releaser_ = std::thread([this, delay] {
-      std::this_thread::sleep_for(delay);
+    release_.set_value();
+    thread_.join();
+  }
+  // Commits on a thread of its own once another session waits for the writers' lock (its mark
+  // is in the lock file), so the wait it is held for is the other's own.
+  void commitOnceWaitedFor(const QString& mainPath) {
+    if (released_) return;
+    released_ = true;
+    releaser_ = std::thread([this, lockFile = kevra::erpdb::writeLockFile(mainPath)] {
+      kevra::test::LockFile file(lockFile);
+      kevra::test::eventually([&] { return file.waiterMark() != 0; });
       release_.set_value();
     });
   }
@@ -167,11 +175,11 @@ TEST_F(SessionsTest, ProcessesQueueAtTheSameTimeAndEveryEmailIsWhole) {
             QVariant(qlonglong(kProcesses * kEmailsPerProcess)));
 }
 
-TEST_F(SessionsTest, AWriteLockHeldForASecondDelaysTheQueueAndLosesNothing) {
+TEST_F(SessionsTest, AWriteLockHeldWhileTheQueueWaitsDelaysItAndLosesNothing) {
   const QStringList arquivos = anexos(QStringLiteral("espera"));
   LockHolder outra(erp.path());
   ASSERT_TRUE(outra.holding());
-  outra.commit(std::chrono::milliseconds(1000));
+  outra.commitOnceWaitedFor(erp.path());
   for (int i = 0; i < 10; ++i) EXPECT_TRUE(notificar(umEmail(QString::number(i), arquivos))) << i;
   outra.join();
   EXPECT_TRUE(boxes.empty());
@@ -227,7 +235,7 @@ TEST_F(SessionsTest, StatementsThatReadThenWriteWaitForTheOtherSession) {
   for (const char* sql : statements) {
     LockHolder outra(erp.path());
     ASSERT_TRUE(outra.holding());
-    outra.commit(std::chrono::milliseconds(500));
+    outra.commitOnceWaitedFor(erp.path());
     EXPECT_NO_THROW(erp.rows(QString::fromUtf8(sql))) << sql;
     outra.join();
   }

@@ -8,7 +8,8 @@
 //
 // One line per event on standard output: "starting" as it starts to open the session, "open" (or
 // "refused TEXT", and exit code 3), then per
-// round "asking", "inside" (the writers' lock held and a number drawn) and "ok NUMBER", or
+// round "asking", "inside" (the writers' lock held and a number drawn; a HOLD_MS of -1 holds it
+// until a line comes on standard input) and "ok NUMBER", or
 // "busy TEXT"; "overlap" when the marker was taken,
 // and "done" at the end. The wait is the session's own setting (KEVRA_DB_BUSY_TIMEOUT_MS).
 #include <fcntl.h>
@@ -77,7 +78,13 @@ int main(int argc, char** argv) {
       const qlonglong n = next.field(0).asInteger();
       next.close();
       say(QStringLiteral("inside"));  // its number drawn, for the rest of its hold
-      std::this_thread::sleep_for(hold);
+      if (hold.count() < 0) {  // until a line comes on standard input (or the input ends)
+        char line[16];
+        const bool told = std::fgets(line, sizeof line, stdin) != nullptr;
+        (void)told;
+      } else {
+        std::this_thread::sleep_for(hold);
+      }
       if (alone) ::flock(marker, LOCK_UN);
       run(QStringLiteral("COMMIT"));
       say(QStringLiteral("ok %1").arg(n));

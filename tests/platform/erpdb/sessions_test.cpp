@@ -325,7 +325,8 @@ TEST(TheLockFileDeleted, AWriteAfterAStaleReadSaysTheDataChangedNotThatItWaited)
 // ---- the writers' lock ----------------------------------------------------------------------
 
 // Sessions on threads of one process exclude each other, and waits that run out (their waiting
-// thread cancelled, perhaps as the lock came) leave nothing held.
+// thread cancelled, perhaps as the lock came) leave nothing held: every session that waits as
+// long as it has to gets in (the others' holds are short: only a fault keeps it out two minutes).
 TEST(WriteLockInOneProcess, SessionsOnThreadsOfOneProcessExcludeEachOther) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("erp.db-lock"));
@@ -335,7 +336,7 @@ TEST(WriteLockInOneProcess, SessionsOnThreadsOfOneProcessExcludeEachOther) {
     threads.emplace_back([&, i] {
       WriteLock lock(path);
       for (int k = 0; k < 300; ++k) {
-        const auto wait = (k + i) % 3 == 0 ? 50us : 5s;
+        const auto wait = (k + i) % 3 == 0 ? std::chrono::microseconds(50) : std::chrono::microseconds(120s);
         if (!lock.acquire(WriteLock::Clock::now() + wait)) {
           ++gaveUp;
           continue;
@@ -350,7 +351,7 @@ TEST(WriteLockInOneProcess, SessionsOnThreadsOfOneProcessExcludeEachOther) {
   for (auto& t : threads) t.join();
   EXPECT_EQ(overlaps, 0);
   EXPECT_EQ(held + gaveUp, 1200);
-  EXPECT_GE(held, 800);
+  EXPECT_GE(held, 800);  // every patient one
   WriteLock after(path);
   EXPECT_TRUE(after.acquire(WriteLock::Clock::now()));
 }

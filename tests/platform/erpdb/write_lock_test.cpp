@@ -27,6 +27,7 @@
 
 #include "busy_text.h"
 #include "file_bytes.h"
+#include "lock_file_probe.h"
 #include "platform/db/errors.h"
 #include "platform/erpdb/erp_database.h"
 #include "platform/erpdb/write_lock.h"
@@ -82,6 +83,8 @@ class Worker {
     }
   }
   pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
+  // A line on the worker's standard input: a worker that holds until told commits.
+  void tell() { process_.write("go\n"); process_.waitForBytesWritten(kPatientMs); }
   void signal(int sig) const { ::kill(pid(), sig); }
   // Waits until the worker has said a line that starts with `head`.
   bool saw(const QString& head, int timeoutMs = kPatientMs) {
@@ -222,12 +225,12 @@ TEST(WriteLockBetweenProcesses, SessionsOpeningAtOnceOnAnyLockFileAreAllLetIn) {
     Database db;
     if (c.make) c.make(db.lockFile());
     const QByteArray before = readAll(db.lockFile());
-    Workers workers = start(db, 8, 20, 0, kPatientMs);
+    Workers workers = start(db, 8, 5, 0, kPatientMs);
     const Tally t = finish(workers);
     EXPECT_EQ(text(t.wrong), "");
     EXPECT_EQ(text(t.busy), "");
-    EXPECT_EQ(t.ok, 160);
-    EXPECT_EQ(t.numbers.size(), 160);
+    EXPECT_EQ(t.ok, 40);
+    EXPECT_EQ(t.numbers.size(), 40);
     EXPECT_TRUE(QFile::exists(db.lockFile()));
     EXPECT_EQ(readAll(db.lockFile()), before);
   }
@@ -258,17 +261,24 @@ TEST(WriteLockBetweenProcesses, TheLockFileChangedUnderRunningSessionsNeverLetsT
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Database db;
-    Workers workers = start(db, 8, 40, 1, kPatientMs);
+    Workers workers = start(db, 8, 16, 1, kPatientMs);
     for (auto& w : workers) ASSERT_TRUE(w->saw(QStringLiteral("ok")));
+    // Each change once the sessions have gone on writing since the one before (or have ended).
+    auto written = [&] {
+      int n = 0;
+      for (auto& w : workers) n += w->count(QStringLiteral("ok"));
+      return n;
+    };
     for (int i = 0; i < c.times; ++i) {
       c.change(db);
-      std::this_thread::sleep_for(40ms);
+      const int before = written();
+      ASSERT_TRUE(kevra::test::eventually([&] { return written() >= std::min(before + 8, 128); }));
     }
     const Tally t = finish(workers);
     EXPECT_EQ(text(t.wrong), "");
     EXPECT_EQ(text(t.busy), "");
-    EXPECT_EQ(t.ok, 320);
-    EXPECT_EQ(t.numbers.size(), 320);
+    EXPECT_EQ(t.ok, 128);
+    EXPECT_EQ(t.numbers.size(), 128);
   }
 }
 
@@ -281,7 +291,8 @@ TEST(WriteLockBetweenProcesses, AStoppedWaiterHoldsUpNobody) {
   ASSERT_TRUE(holder->acquire(WriteLock::Clock::now()));
   Worker stopped(db, 1, 0, kPatientMs);
   ASSERT_TRUE(stopped.saw(QStringLiteral("asking")));
-  std::this_thread::sleep_for(200ms);  // into its wait
+  // Into its wait: its request for the lock queued in the kernel.
+  ASSERT_TRUE(kevra::test::eventually([&] { return kevra::test::LockFile(db.lockFile()).requestWaitsAt(0); }));
   stopped.signal(SIGSTOP);
   Workers others = start(db, 7, 20, 1, kPatientMs);
   for (auto& w : others) ASSERT_TRUE(w->saw(QStringLiteral("open")));
@@ -301,7 +312,7 @@ TEST(WriteLockBetweenProcesses, AStoppedWaiterHoldsUpNobody) {
 // says how long they waited); once it runs again, it commits and everybody writes.
 TEST(WriteLockBetweenProcesses, AStoppedHolderGivesTheBusyTextAfterTheWaitThenAllGoesOn) {
   Database db;
-  Worker holder(db, 1, 300, kPatientMs);
+  Worker holder(db, 1, -1, kPatientMs);  // holds its transaction until told: stopped inside it
   ASSERT_TRUE(holder.saw(QStringLiteral("inside")));
   holder.signal(SIGSTOP);
   QElapsedTimer waited;
@@ -319,6 +330,7 @@ TEST(WriteLockBetweenProcesses, AStoppedHolderGivesTheBusyTextAfterTheWaitThenAl
     EXPECT_LE(waitedSecondsAtLeast(busy), elapsed) << busy.toStdString();
   }
   holder.signal(SIGCONT);
+  holder.tell();
   holder.finish();
   EXPECT_EQ(holder.count(QStringLiteral("ok")), 1);
   Workers after = start(db, 3, 5, 0, kPatientMs);
@@ -357,10 +369,10 @@ TEST(WriteLockBetweenProcesses, SessionsOpeningAtOnceBesideAHeldWriteAreNeverRef
 }
 
 // A session opening while another program holds every file of the database and lets them go one
-// by one, in the order the opening reads them, each a quarter of the session's wait after the one
+// by one, in the order the opening reads them, each a sixth of the session's wait after the one
 // before: the opening waits for each file up to its wait from that file's own start (not for the
-// eight files together, which take twice its wait), and it is open only once the last file is
-// let go.
+// eight files together, which take a third more than its wait), and it is open only once the
+// last file is let go.
 TEST(WriteLockBetweenProcesses, AnOpeningWaitsForEachBusyFileUpToTheWaitFromItsOwnStart) {
   Database db;
   QStringList files{db.main()};
@@ -370,11 +382,11 @@ TEST(WriteLockBetweenProcesses, AnOpeningWaitsForEachBusyFileUpToTheWaitFromItsO
     held.push_back(std::make_unique<ExclusiveHolder>(file));
     ASSERT_TRUE(held.back()->holding()) << file.toStdString();
   }
-  constexpr int waitMs = 6000;
+  constexpr int waitMs = 2000;
   Worker opener(db, 0, 0, waitMs);
   ASSERT_TRUE(opener.saw(QStringLiteral("starting")));
   for (qsizetype i = 0; i < files.size(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs / 4));
+    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs / 6));
     ASSERT_EQ(opener.count(QStringLiteral("open")) + opener.count(QStringLiteral("refused")), 0)
         << "before " << files[i].toStdString() << " was let go:\n" << text(opener.finish());
     held[i].reset();

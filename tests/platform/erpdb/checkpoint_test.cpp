@@ -1,0 +1,250 @@
+// The checkpoint that copies a grown log back into its file, seen from the other sessions: it
+// runs beside them with the writers' lock free, one at a time, and the log begins again with its
+// file cut back, also after a reader has held it for a long while.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <QFileInfo>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <thread>
+#include <vector>
+
+#include "erp_fixture.h"
+#include "lock_file_probe.h"
+#include "platform/erpdb/erp_database.h"
+#include "platform/erpdb/write_lock.h"
+#include "sync_gate.h"
+
+using kevra::erpdb::ErpSession;
+using kevra::erpdb::WriteLock;
+using kevra::test::ErpFixture;
+using kevra::test::SyncGate;
+using namespace std::chrono_literals;
+
+namespace {
+
+// What the sessions make of a log once it begins again: its file cut back to this size.
+constexpr qint64 kLogFileLimit = 4 * 1024 * 1024;
+
+// A wait that ends as soon as its event comes; only a fault runs it out.
+constexpr auto kPatient = 120s;
+
+QString kevraLog(const ErpFixture& erp) {
+  return kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA")) + QStringLiteral("-wal");
+}
+
+qint64 sizeOf(const QString& file) { return QFileInfo(file).size(); }
+
+// A row of `bytes` bytes written by `s` in a transaction of its own; the error, or "".
+std::string insert(ErpSession& s, qsizetype bytes) {
+  const auto r = s.dialect()->execute(s.database(), QStringLiteral("INSERT INTO KEVRA.PESADA (X) VALUES (:X)"),
+                                      {{QStringLiteral("X"), QByteArray(bytes, 'p')}});
+  return r.error.toStdString();
+}
+
+std::unique_ptr<ErpSession> patientSession(const ErpFixture& erp) {
+  auto s = ErpSession::open(erp.path(), erp.user());
+  s->setBusyTimeout(static_cast<int>(std::chrono::milliseconds(kPatient).count()));
+  return s;
+}
+
+// A session on a thread of its own, as the host's sessions run: it opens there, and runs there
+// what the test gives it, one thing after another (looked for every millisecond).
+class SessionThread {
+ public:
+  explicit SessionThread(const ErpFixture& erp) {
+    thread_ = std::thread([this, &erp] {
+      auto session = patientSession(erp);
+      for (;;) {
+        std::packaged_task<std::string(ErpSession&)> task;
+        bool got = false;
+        {
+          Guard guard(busy_);
+          if (!tasks_.empty()) {
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+            got = true;
+          }
+        }
+        if (!got) {
+          std::this_thread::sleep_for(1ms);
+          continue;
+        }
+        if (!task.valid()) return;  // the end
+        task(*session);
+      }
+    });
+  }
+  ~SessionThread() {
+    post({});
+    thread_.join();
+  }
+  std::thread::id id() const { return thread_.get_id(); }
+  std::future<std::string> run(std::function<std::string(ErpSession&)> what) {
+    std::packaged_task<std::string(ErpSession&)> task(std::move(what));
+    auto done = task.get_future();
+    post(std::move(task));
+    return done;
+  }
+  std::future<std::string> run(const QString& sql) {
+    return run([sql](ErpSession& s) { return s.dialect()->execute(s.database(), sql, {}).error.toStdString(); });
+  }
+
+ private:
+  struct Guard {
+    explicit Guard(std::atomic<bool>& flag) : flag(flag) {
+      while (flag.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+    }
+    ~Guard() { flag.store(false, std::memory_order_release); }
+    std::atomic<bool>& flag;
+  };
+  void post(std::packaged_task<std::string(ErpSession&)> task) {
+    Guard guard(busy_);
+    tasks_.push_back(std::move(task));
+  }
+  std::thread thread_;
+  std::atomic<bool> busy_{false};
+  std::deque<std::packaged_task<std::string(ErpSession&)>> tasks_;
+};
+
+bool ready(const std::future<std::string>& f) { return f.wait_for(0s) == std::future_status::ready; }
+
+// A commit that grows KEVRA's log past a thousand pages checkpoints it. Held in the middle of its
+// copy (at the flush of the database file), the checkpoint leaves the writers' lock free: another
+// session takes it and commits beside the copy, and its own commit, with a log as large, leaves
+// the checkpoint to the one that runs. Once the copy ends, the session that ran it takes in what
+// was committed beside it under the writers' lock, in its turn: a commit while it waits for that
+// turn leaves the log to it too, and the very next commit begins the log again and cuts its file
+// back.
+TEST(Checkpoint, RunsBesideTheWritersOneAtATimeAndTheNextCommitBeginsTheLogAgain) {
+  const auto theGate = std::make_unique<SyncGate>();  // before the sessions: they open their files through it
+  SyncGate& gate = *theGate;
+  ErpFixture erp;
+  erp.script(QStringLiteral("CREATE TABLE KEVRA.PESADA (X BLOB)"));
+  const QString log = kevraLog(erp);
+  const QString lockFile = kevra::erpdb::writeLockFile(erp.path());
+  struct Ending {  // however the test ends, the gate open before the sessions close
+    SyncGate& gate;
+    ~Ending() { gate.open(); }
+  };
+  const auto sessions = std::make_unique<std::pair<SessionThread, SessionThread>>(std::piecewise_construct,
+                                                                                   std::forward_as_tuple(erp),
+                                                                                   std::forward_as_tuple(erp));
+  SessionThread& first = sessions->first;
+  SessionThread& other = sessions->second;
+  Ending ending{gate};
+
+  gate.close();
+  auto grown = first.run([](ErpSession& s) { return insert(s, 4600 * 1024); });  // some 1,150 pages
+  ASSERT_TRUE(gate.waitForHeldSync([&] { return ready(grown); }))
+      << "no checkpoint after a commit that grew the log past a thousand pages";
+  {
+    WriteLock probe(lockFile);
+    ASSERT_TRUE(probe.acquire(WriteLock::Clock::now())) << "the checkpoint runs inside the writers' lock";
+  }
+  auto beside = other.run([](ErpSession& s) { return insert(s, 1000); });
+  ASSERT_TRUE(kevra::test::eventually([&] { return ready(beside) || gate.holds(other.id()); }));
+  EXPECT_FALSE(gate.holds(other.id())) << "a commit beside the checkpoint ran a copy of its own";
+  ASSERT_TRUE(ready(beside));
+  EXPECT_EQ(beside.get(), "");
+
+  // The copy ends while the other session is inside a transaction: the first one waits for its
+  // turn at the writers' lock, and the other one's commit meanwhile copies nothing.
+  ASSERT_EQ(other.run(QStringLiteral("SAVEPOINT dentro")).get(), "");
+  ASSERT_EQ(other.run([](ErpSession& s) { return insert(s, 1000); }).get(), "");
+  gate.open();
+  kevra::test::LockFile lock(lockFile);
+  ASSERT_TRUE(kevra::test::eventually([&] { return lock.waiterMark() != 0 || ready(grown); }));
+  EXPECT_FALSE(ready(grown)) << "the checkpoint did not take in what was committed beside it";
+  gate.close();
+  auto commit = other.run(QStringLiteral("COMMIT"));
+  ASSERT_TRUE(kevra::test::eventually([&] { return ready(commit) || gate.holds(other.id()); }));
+  EXPECT_FALSE(gate.holds(other.id())) << "a commit ran a copy while another session's checkpoint waited for its turn";
+  gate.open();
+  EXPECT_EQ(commit.get(), "");
+  EXPECT_EQ(grown.get(), "");
+  EXPECT_EQ(gate.mostAtOnce(), 1);
+
+  ASSERT_GT(sizeOf(log), kLogFileLimit);
+  EXPECT_EQ(other.run([](ErpSession& s) { return insert(s, 1000); }).get(), "");
+  EXPECT_LE(sizeOf(log), kLogFileLimit) << "the log was not begun again, or its file not cut back";
+  EXPECT_EQ(erp.count(QStringLiteral("KEVRA.PESADA")), 4);
+}
+
+// A reader holds KEVRA's log while eight sessions write (SQLite lets the log grow then: the
+// reader reads the state it began in), then ends: within a few more commits the log begins
+// again and its file is cut back.
+TEST(Checkpoint, ALogThatAReaderHeldIsCutBackWithinAFewCommitsOnceTheReaderEnds) {
+  ErpFixture erp;
+  erp.script(QStringLiteral("CREATE TABLE KEVRA.PESADA (X BLOB)"));
+  const QString log = kevraLog(erp);
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA")).toUtf8().constData(), &reader,
+                            SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM PESADA", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  // Commits after the reader has ended that the log may take to be cut back: many times what
+  // goes by while a checkpoint copies the held log, none of which would cut back a log kept.
+  constexpr int kCommitsAfter = 4000;
+  struct Shared {
+    std::mutex m;
+    std::condition_variable grew;
+    bool readerEnded = false;
+    std::atomic<bool> grown{false}, cutBack{false};
+    std::atomic<int> after{0}, stopped{0};
+  };
+  const auto shared = std::make_unique<Shared>();
+  auto& [m, grew, readerEnded, grown, cutBack, after, stopped] = *shared;
+  std::vector<std::string> errors(8);
+  std::vector<std::thread> writers;
+  for (int i = 0; i < 8; ++i)
+    writers.emplace_back([&, i] {
+      auto s = patientSession(erp);
+      while (!cutBack && after < kCommitsAfter) {
+        if (const std::string e = insert(*s, 16 * 1024); !e.empty()) {
+          errors[i] = e;
+          break;
+        }
+        bool ended;
+        {
+          std::lock_guard lock(m);
+          ended = readerEnded;
+        }
+        const qint64 size = sizeOf(log);
+        if (!ended && size > 3 * kLogFileLimit && !grown.exchange(true)) grew.notify_all();
+        if (ended) {
+          ++after;
+          if (size <= kLogFileLimit) cutBack = true;
+        }
+      }
+      ++stopped;
+      grew.notify_all();
+    });
+  {
+    std::unique_lock lock(m);
+    while (!grown && stopped < 8) grew.wait_for(lock, 10ms);
+    EXPECT_TRUE(grown) << "the log did not grow while the reader held it";
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    readerEnded = true;
+  }
+  for (auto& t : writers) t.join();
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(errors[i], "") << i;
+  EXPECT_TRUE(cutBack) << "the log's file still " << sizeOf(log) << " bytes after " << after
+                       << " commits since the reader ended";
+}
+
+}  // namespace
