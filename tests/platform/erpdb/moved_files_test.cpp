@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -12,7 +13,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "erp_fixture.h"
@@ -139,6 +143,55 @@ TEST(FilesMovedUnderASession, FilesThatTheTransactionDoesNotWriteDoNotStopIt) {
     erp.exec(QStringLiteral("DELETE FROM KEVRA_PEC.NATUREZA_CARGA"));
   });
   EXPECT_NE(refusal.find("erp.KEVRA_PEC.db foi apagado"), std::string::npos) << refusal;
+}
+
+// The old files deleted under a session and a new database made at their path, in use: the
+// old session's close leaves the new database's log and shared memory where they are, and what
+// the new session committed stays readable. (Closing the last connection of a file, SQLite
+// checkpoints its log and deletes the log and shared memory by name, but not for a file that
+// has moved: the names are then another file's.)
+TEST(FilesMovedUnderASession, ItsCloseLeavesTheFilesNowAtItsPathsAlone) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString main = dir.filePath(QStringLiteral("erp.db"));
+  const QString user = QString::fromLatin1(kevra::erpdb::kDemoUser);
+  ASSERT_TRUE(kevra::erpdb::createDemoDatabaseIfMissing(main, user));
+  auto old = kevra::erpdb::ErpSession::open(main, user);
+  const QString write = QStringLiteral("INSERT INTO KEVRA.NOTIFICACAO ") + kColumns +
+                        QStringLiteral("VALUES ((SELECT 5000 + COUNT(*) FROM KEVRA.NOTIFICACAO), 7, "
+                                       "'2026-01-02 10:00:00', 'MLIMA', 'E', 0)");
+  old->runScript(write);
+  deleteAll(main);
+  ASSERT_TRUE(kevra::erpdb::createDemoDatabaseIfMissing(main, user));
+  auto now = kevra::erpdb::ErpSession::open(main, user);
+  now->runScript(write);
+  // The log and shared memory of every file of the new database, by inode.
+  std::vector<std::pair<QString, ino_t>> companions;
+  const QDir folder(dir.path());
+  for (const QString& name : folder.entryList({QStringLiteral("erp*-wal"), QStringLiteral("erp*-shm")}, QDir::Files)) {
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder.filePath(name)).constData(), &st), 0);
+    companions.emplace_back(name, st.st_ino);
+  }
+  ASSERT_TRUE(std::any_of(companions.begin(), companions.end(),
+                          [](const auto& c) { return c.first == QStringLiteral("erp.KEVRA.db-wal"); }));
+  old.reset();
+  for (const auto& [name, inode] : companions) {
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(folder.filePath(name)).constData(), &st), 0) << name.toStdString();
+    EXPECT_EQ(st.st_ino, inode) << name.toStdString();
+  }
+  // A third session sees what the new one committed, and the files are whole.
+  auto third = kevra::erpdb::ErpSession::open(main, user);
+  kevra::db::ExecResult r = third->dialect()->execute(
+      third->database(), QStringLiteral("SELECT COUNT(*) FROM KEVRA.NOTIFICACAO WHERE ID_NOTIFICACAO >= 5000"), {});
+  ASSERT_TRUE(r.ok()) << r.error.toStdString();
+  ASSERT_TRUE(r.cursor->next());
+  EXPECT_EQ(r.cursor->value(0).toInt(), 1);
+  r = {};
+  third.reset();
+  now.reset();
+  EXPECT_EQ(kevra::test::integrityCheck(schemaFile(main, QStringLiteral("KEVRA"))), QStringLiteral("ok"));
 }
 
 }  // namespace
