@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <thread>
 #include <cstring>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -290,41 +293,140 @@ int waitForLock(void* data, int attempt) {
 // back to kLogFileLimit bytes (the journal_size_limit every session sets).
 constexpr int kCheckpointPages = 1000;
 constexpr int kLogFileLimit = 4 * 1024 * 1024;
+// What is left to copy of a log whose copy beside the writers has ended: at most this many
+// frames, committed while it ran, are copied under the writers' lock.
+constexpr int kCatchUpPages = kCheckpointPages / 2;
 // How long the log's new beginning waits for the readers of the log, under the writers' lock.
-constexpr auto kReaderWait = std::chrono::milliseconds(50);
+constexpr auto kReaderWait = std::chrono::milliseconds(20);
 
-// The checkpoint of a commit that has grown its file's log to kCheckpointPages, run after the
-// session has let the writers' lock go and by one session of the database at a time: a session
-// that finds another one's checkpoint running goes on, and leaves the log to it.
+// The checkpoint of a commit that has grown its file's log to kCheckpointPages, in two steps.
 //
-// The copy runs beside the writers (PASSIVE: it waits for nobody) and takes what they had
-// committed when it began. SQLite begins a log again only at a writer that finds all of it
-// copied, which the next writer, already committing beside the copy, never does: so once the
-// copy has taken the whole log, the session copies what was committed meanwhile under the
-// writers' lock, waiting for its turn as a writer does (a few transactions' pages, where a
-// checkpoint inside the lock would copy a thousand), and the next writer begins the log again
-// and cuts its file back. A reader still reading an earlier state holds the log: the copy stops
-// at that state, the log is left to grow, and the session neither waits for the reader nor
-// asks for the lock; the checkpoint of a commit after the reader has ended takes it all.
+// The copy runs on a thread of the session's own (LogCopier), with a connection of its own,
+// beside the writers (PASSIVE: it waits for nobody) and by one session of the database at a time:
+// a session that finds another one's checkpoint running goes on, and leaves the log to it. The
+// commit that found the log grown returns at once. The copy takes what had been committed when it
+// began. SQLite begins a log again only at a writer that finds all of it copied, which the writers
+// committing beside the copy never do; so once the copy has taken the whole log, it leaves a note
+// of the frames it copied (write_lock.h).
+//
+// The next session that commits into the log while holding the writers' lock finds the note and
+// copies the rest, the few transactions committed meanwhile, before it lets the lock go (a
+// RESTART, which waits kReaderWait at most for the other sessions' reads): the writer after it
+// begins the log again and cuts its file back. A checkpoint inside the lock would copy a thousand
+// frames; a session waiting for its turn at the lock to copy the rest would wait the round of
+// every writer inside its own call. A reader still reading an earlier state holds the log: the
+// copy stops at that state and leaves no note, and the log is left to grow; the checkpoint of a
+// commit after the reader has ended takes it all.
+void copyLog(sqlite3* h, const char* schema, WriteLock& lock) {
+  int logged = 0, copied = 0;
+  if (sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK &&
+      copied == logged)
+    lock.noteLogCopied(schema, logged);
+}
+
+}  // namespace
+
+// The session's thread that copies a grown log back into its file. It starts with the first copy
+// and ends with the session, after the copy under way (a copy not yet begun is left: the next
+// grown log's commit asks again), with every signal blocked, so none of the host's lands there.
+class LogCopier {
+ public:
+  explicit LogCopier(WriteLock& lock) : lock_(lock) {}
+  ~LogCopier() {
+    {
+      std::lock_guard guard(m_);
+      closing_ = true;
+    }
+    wakes_.notify_one();
+    if (runs_) ::pthread_join(thread_, nullptr);
+    if (pending_) lock_.endCheckpointTurn();
+  }
+  LogCopier(const LogCopier&) = delete;
+  LogCopier& operator=(const LogCopier&) = delete;
+
+  // Copies the log of `file`, the session's schema `schema`, the checkpoint's turn taken: the
+  // thread ends the turn. False when no thread could be started (nothing is done then).
+  bool copy(QByteArray file, QByteArray schema) {
+    std::unique_lock guard(m_);
+    if (!runs_) {
+      pthread_attr_t attr;
+      ::pthread_attr_init(&attr);
+      sigset_t all;
+      ::sigfillset(&all);
+      ::pthread_attr_setsigmask_np(&attr, &all);
+      runs_ = ::pthread_create(&thread_, &attr, &LogCopier::main, this) == 0;
+      ::pthread_attr_destroy(&attr);
+      if (!runs_) return false;
+    }
+    file_ = std::move(file);
+    schema_ = std::move(schema);
+    pending_ = true;
+    guard.unlock();
+    wakes_.notify_one();
+    return true;
+  }
+
+ private:
+  static void* main(void* self) {
+    auto& copier = *static_cast<LogCopier*>(self);
+    std::unique_lock guard(copier.m_);
+    for (;;) {
+      copier.wakes_.wait(guard, [&] { return copier.closing_ || copier.pending_; });
+      if (copier.closing_) return nullptr;
+      const QByteArray file = copier.file_, schema = copier.schema_;
+      guard.unlock();
+      copier.run(file, schema);
+      guard.lock();
+      copier.pending_ = false;
+    }
+  }
+  void run(const QByteArray& file, const QByteArray& schema) {
+    sqlite3* h = nullptr;
+    // The file's own connection: the log is the file's, read through its shared index. A
+    // statement first, so that the connection has opened the log.
+    if (sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(h, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr) == SQLITE_OK) {
+      int logged = 0, copied = 0;
+      if (sqlite3_wal_checkpoint_v2(h, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK &&
+          copied == logged)
+        lock_.noteLogCopied(schema.constData(), logged);
+    }
+    sqlite3_close(h);
+    lock_.endCheckpointTurn();
+  }
+
+  WriteLock& lock_;
+  std::mutex m_;
+  std::condition_variable wakes_;
+  pthread_t thread_{};
+  bool runs_ = false;
+  bool closing_ = false;
+  bool pending_ = false;  // a copy given and not yet done (its turn is held)
+  QByteArray file_, schema_;
+};
+
+namespace {
+
 int checkpointAfterCommit(void* data, sqlite3* h, const char* file, int pages) {
   auto& state = *static_cast<ConnectionState*>(data);
   if (pages < kCheckpointPages || !state.writeLock || !sqlite3_get_autocommit(h)) return SQLITE_OK;
-  releaseWriteLock(state);
   WriteLock& lock = *state.writeLock;
-  if (!lock.tryCheckpointTurn()) return SQLITE_OK;
-  int logged = 0, copied = 0;
-  if (sqlite3_wal_checkpoint_v2(h, file, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK &&
-      copied == logged && lock.acquire(state.deadline)) {
-    // The log begins again only once no reader reads it: the other sessions' reads are over in
-    // a moment and are waited for, but the writers wait meanwhile, so a reader that stays (or
-    // another program writing the file) is not waited for long: the log then waits for the
-    // next checkpoint.
+  if (const auto copied = lock.copiedNote(file);
+      copied && pages >= *copied && pages - *copied <= kCatchUpPages && lock.held()) {
+    if (!lock.tryCheckpointTurn()) return SQLITE_OK;
     const auto deadline =
         std::exchange(state.deadline, std::min(state.deadline, std::chrono::steady_clock::now() + kReaderWait));
     sqlite3_wal_checkpoint_v2(h, file, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
     state.deadline = deadline;
-    lock.release();
+    lock.dropNote();
+    lock.endCheckpointTurn();
+    return SQLITE_OK;
   }
+  if (!lock.tryCheckpointTurn()) return SQLITE_OK;
+  if (state.logCopier != nullptr && state.logCopier->copy(sqlite3_db_filename(h, file), file)) return SQLITE_OK;
+  // No thread to spare: the session copies it itself, once it has let the writers' lock go.
+  releaseWriteLock(state);
+  copyLog(h, file, lock);
   lock.endCheckpointTurn();
   return SQLITE_OK;
 }
@@ -754,7 +856,7 @@ db::ExecResult OracleDialect::runTranslated(sqlite3* h, const Translation& t, co
     sqlite3* h;
     ConnectionState* s;
     ~LockBack() {
-      if (writeLockHeld(*s) && sqlite3_get_autocommit(h)) releaseWriteLock(*s);
+      if (writeLockHeld(*s) && sqlite3_get_autocommit(h)) s->writeLock->releaseAfterTransaction();
     }
   } lockBack{h, state_};
   auto beginWrite = [&]() -> int {
@@ -928,6 +1030,8 @@ ErpSession::~ErpSession() {
     if (db.isValid()) db.close();
   }
   QSqlDatabase::removeDatabase(name);
+  state_->logCopier = nullptr;
+  logCopier_.reset();  // before the lock it ends the turns of
   state_->writeLock = nullptr;
   writeLock_.reset();
 }
@@ -1055,6 +1159,8 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
   registerConnection(h);
   session->writeLock_ = std::make_unique<WriteLock>(writeLockFile(mainPath));
   raw->writeLock = session->writeLock_.get();
+  session->logCopier_ = std::make_unique<LogCopier>(*session->writeLock_);
+  raw->logCopier = session->logCopier_.get();
   session->setBusyTimeout(busyTimeoutSetting());
   sqlite3_wal_hook(h, checkpointAfterCommit, raw);
   armWait(*raw);

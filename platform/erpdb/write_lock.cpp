@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/db/errors.h"
 
@@ -89,21 +90,47 @@ constexpr auto kTurnAfter = std::chrono::milliseconds(25);
 // How long a session that finds the lock free leaves it to an earlier waiter at most.
 constexpr auto kLetEarlierGo = std::chrono::milliseconds(50);
 
-// kLetEarlierGo; the order test's own build of this file (KEVRA_TEST_HOOKS, never the library)
-// takes the figure from KEVRA_TEST_LET_EARLIER_GO_MS when it is set,
-// so that a test can see a session leave the lock to a waiter however late the machine runs it.
-std::chrono::milliseconds letEarlierGo() {
+// `figure`; the order test's own build of this file (KEVRA_TEST_HOOKS, never the library) takes
+// it from the variable `setting` when that is set, so that a test sees what it looks for however
+// late the machine runs it.
+std::chrono::milliseconds testFigure([[maybe_unused]] const char* setting, std::chrono::milliseconds figure) {
 #ifdef KEVRA_TEST_HOOKS
-  if (const char* ms = std::getenv("KEVRA_TEST_LET_EARLIER_GO_MS"); ms != nullptr && *ms != '\0')
-    return std::chrono::milliseconds(std::atoll(ms));
+  if (const char* ms = std::getenv(setting); ms != nullptr && *ms != '\0') return std::chrono::milliseconds(std::atoll(ms));
 #endif
-  return kLetEarlierGo;
+  return figure;
 }
 
+// kLetEarlierGo (KEVRA_TEST_LET_EARLIER_GO_MS in the order test: a session leaves the lock to a
+// waiter however late the waiter runs).
+std::chrono::milliseconds letEarlierGo() { return testFigure("KEVRA_TEST_LET_EARLIER_GO_MS", kLetEarlierGo); }
+
 // The byte whose lock is the database's checkpoint turn: the last one a lock can cover, past
-// every mark (a mark counts the nanoseconds since the machine started, and reaches it after
-// 292 years). The marks are looked for below it.
+// every mark and note.
 constexpr off_t kCheckpointByte = std::numeric_limits<off_t>::max();
+
+// The notes of checkpoints that have copied a whole log begin here, past every mark (a mark
+// counts the nanoseconds since the machine started, and reaches it after 146 years). The marks
+// are looked for below it. A note's byte says when it was made (milliseconds since the machine
+// started, 38 bits), which file's log it was (4 bits of its name) and the log's frames (20 bits).
+constexpr off_t kNoteBase = off_t(1) << 62;
+constexpr int kNoteFrameBits = 20;
+constexpr int kNoteFileBits = 4;
+constexpr int kNoteTimeBits = 38;
+// How long a note counts: the next writers come within milliseconds.
+constexpr std::chrono::milliseconds kNoteLasts(1000);
+
+// A session keeps the lock from one of its transactions to the next while every waiter has
+// waited less than this: past it, the lock goes to the waiters in their order. (A waiter then
+// waits about this long, plus a turn of each waiter ahead of it.)
+constexpr auto kKeepWhileWaitsUnder = std::chrono::milliseconds(30);
+
+// How long a lock kept waits for its session's next transaction; a session that took longer
+// than this to come back the last time keeps no lock for it.
+constexpr auto kKeepFor = std::chrono::milliseconds(1);
+
+// kKeepFor (KEVRA_TEST_KEEP_FOR_MS in the order test: a test's session comes back in time
+// however late it runs).
+std::chrono::milliseconds keepFor() { return testFigure("KEVRA_TEST_KEEP_FOR_MS", kKeepFor); }
 
 // An offset past the first byte for a waiter that begins now; later waiters' are higher.
 static_assert(sizeof(off_t) == 8, "marks are offsets in nanoseconds");
@@ -141,7 +168,7 @@ void unmark(int fd, off_t at) {
 off_t earliestMark(int fd, off_t after, off_t below) {
   const off_t first = std::max<off_t>(after + 1, 1);
   off_t found = 0;
-  off_t end = below != 0 ? below : kCheckpointByte;
+  off_t end = below != 0 ? below : kNoteBase;
   for (;;) {
     if (end <= first) return found;
     struct flock fl = byteRange(F_WRLCK, first, end - first);
@@ -150,6 +177,32 @@ off_t earliestMark(int fd, off_t after, off_t below) {
     found = fl.l_start;
     end = fl.l_start;
   }
+}
+
+// Whether sessions wait for the writers' lock and none of them has waited kKeepWhileWaitsUnder
+// (no lock of another session's on a byte of those marks).
+bool onlyRecentWaiters(int fd) {
+  const off_t since = std::max<off_t>(1, markOffset() - std::chrono::nanoseconds(kKeepWhileWaitsUnder).count());
+  struct flock longer = byteRange(F_WRLCK, 1, since - 1);
+  if (since > 1 && (::fcntl(fd, F_OFD_GETLK, &longer) != 0 || longer.l_type != F_UNLCK)) return false;
+  struct flock recent = byteRange(F_WRLCK, since, kNoteBase - since);
+  return ::fcntl(fd, F_OFD_GETLK, &recent) == 0 && recent.l_type != F_UNLCK;
+}
+
+off_t millisecondsSinceStart() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return (off_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000) & ((off_t(1) << kNoteTimeBits) - 1);
+}
+
+off_t noteFile(const char* file) {
+  unsigned hash = 5381;
+  for (const char* c = file; c != nullptr && *c != '\0'; ++c) hash = hash * 33 + static_cast<unsigned char>(*c);
+  return off_t(hash & ((1u << kNoteFileBits) - 1));
+}
+
+constexpr off_t noteAt(off_t ms, off_t file, off_t frames) {
+  return kNoteBase + (ms << (kNoteFileBits + kNoteFrameBits)) + (file << kNoteFrameBits) + frames;
 }
 
 bool sameFile(int a, int b) {
@@ -365,8 +418,61 @@ WriteLock::WriteLock(QString path) : path_(std::move(path)), file_(QFile::encode
 }
 
 WriteLock::~WriteLock() {
+  {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+  }
+  keeperWakes_.notify_one();
+  if (keeperRuns_) ::pthread_join(keeper_, nullptr);
   release();
-  ::close(fd_);
+  ::close(fd_);  // and every byte this session holds with it
+}
+
+// The thread that lets a kept lock go once its session has not come back for it in time.
+void* WriteLock::keeperMain(void* self) {
+  auto& lock = *static_cast<WriteLock*>(self);
+  std::unique_lock guard(lock.mutex_);
+  while (!lock.closing_) {
+    if (!lock.kept_) {
+      lock.keeperWakes_.wait(guard);
+    } else if (Clock::now() < lock.keptUntil_) {
+      lock.keeperWakes_.wait_until(guard, lock.keptUntil_);
+    } else {
+      unlock(lock.fd_);
+      lock.kept_ = false;
+    }
+  }
+  return nullptr;
+}
+
+void WriteLock::keep() {
+  std::unique_lock guard(mutex_);
+  if (!keeperRuns_) {
+    pthread_attr_t attr;
+    ::pthread_attr_init(&attr);
+    ::pthread_attr_setstacksize(&attr, PTHREAD_STACK_MIN + 64 * 1024);
+    sigset_t all;
+    ::sigfillset(&all);
+    ::pthread_attr_setsigmask_np(&attr, &all);  // none of the host's signals lands there
+    keeperRuns_ = ::pthread_create(&keeper_, &attr, keeperMain, this) == 0;
+    ::pthread_attr_destroy(&attr);
+    if (!keeperRuns_) {
+      guard.unlock();
+      unlock(fd_);
+      return;
+    }
+  }
+  kept_ = true;
+  keptUntil_ = Clock::now() + keepFor();
+  guard.unlock();
+  keeperWakes_.notify_one();
+}
+
+void WriteLock::letGoKept() {
+  std::lock_guard guard(mutex_);
+  if (!kept_) return;
+  unlock(fd_);
+  kept_ = false;
 }
 
 bool WriteLock::stillNamed() const {
@@ -378,7 +484,13 @@ bool WriteLock::stillNamed() const {
 bool WriteLock::acquire(Clock::time_point deadline) {
   if (held_) return true;
   const auto start = Clock::now();
-  held_ = take(fd_, deadline, passedMark_);
+  if (letGoAt_ != Clock::time_point{}) cameBackAfter_ = start - letGoAt_;
+  letGoAt_ = {};
+  {
+    std::lock_guard guard(mutex_);
+    held_ = std::exchange(kept_, false);
+  }
+  if (!held_) held_ = take(fd_, deadline, passedMark_);
   // The name gives another file now (the one held was deleted or replaced): its lock is taken
   // while the old one's is still held, so no session of the old file is inside meanwhile.
   while (held_ && !stillNamed()) {
@@ -391,20 +503,39 @@ bool WriteLock::acquire(Clock::time_point deadline) {
     }
     passedMark_ = 0;  // the marks of another file
     held_ = take(next, deadline, passedMark_);
-    ::close(fd_);  // lets the old file's lock go
+    std::lock_guard guard(mutex_);  // the log's copier may use the file's turn and note meanwhile
+    ::close(fd_);  // lets the old file's lock go, and this session's turn and note on it
     fd_ = next;
+    checkpointing_ = false;
+    note_ = 0;
   }
   lastWait_ = Clock::now() - start;
   return held_;
 }
 
 void WriteLock::release() {
+  letGoKept();
   if (!held_) return;
   unlock(fd_);
   held_ = false;
+  letGoAt_ = Clock::now();
 }
 
+void WriteLock::releaseAfterTransaction() {
+  if (!held_) return;
+  held_ = false;
+  letGoAt_ = Clock::now();
+  // Kept only where somebody waits: a lock nobody wants is let go and taken again for nothing.
+  if (cameBackAfter_ <= keepFor() && onlyRecentWaiters(fd_))
+    keep();
+  else
+    unlock(fd_);
+}
+
+// The turn and the note are also ended and made by the thread that copies the session's log
+// (erp_database.cpp): under mutex_.
 bool WriteLock::tryCheckpointTurn() {
+  std::lock_guard guard(mutex_);
   if (checkpointing_) return false;
   struct flock fl = byteRange(F_WRLCK, kCheckpointByte, 1);
   checkpointing_ = ::fcntl(fd_, F_OFD_SETLK, &fl) == 0;
@@ -412,10 +543,52 @@ bool WriteLock::tryCheckpointTurn() {
 }
 
 void WriteLock::endCheckpointTurn() {
+  std::lock_guard guard(mutex_);
   if (!checkpointing_) return;
   struct flock fl = byteRange(F_UNLCK, kCheckpointByte, 1);
   ::fcntl(fd_, F_OFD_SETLK, &fl);
   checkpointing_ = false;
+}
+
+void WriteLock::noteLogCopied(const char* file, int frames) {
+  std::lock_guard guard(mutex_);
+  if (frames <= 0 || frames >= (1 << kNoteFrameBits)) return dropNoteLocked();
+  const off_t at = noteAt(millisecondsSinceStart(), noteFile(file), frames);
+  if (at == note_) return;
+  struct flock fl = byteRange(F_WRLCK, at, 1);
+  if (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) return dropNoteLocked();
+  dropNoteLocked();  // the earlier one
+  note_ = at;
+}
+
+void WriteLock::dropNote() {
+  std::lock_guard guard(mutex_);
+  dropNoteLocked();
+}
+
+void WriteLock::dropNoteLocked() {
+  if (note_ == 0) return;
+  struct flock fl = byteRange(F_UNLCK, note_, 1);
+  ::fcntl(fd_, F_OFD_SETLK, &fl);
+  note_ = 0;
+}
+
+std::optional<int> WriteLock::copiedNote(const char* file) const {
+  const off_t now = millisecondsSinceStart();
+  const off_t from = noteAt(std::max<off_t>(0, now - kNoteLasts.count()), 0, 0);
+  const off_t which = noteFile(file);
+  auto frames = [&](off_t at) -> std::optional<int> {
+    if (at < from || ((at - kNoteBase) >> kNoteFrameBits & ((1 << kNoteFileBits) - 1)) != which) return std::nullopt;
+    return int((at - kNoteBase) & ((1 << kNoteFrameBits) - 1));
+  };
+  std::lock_guard guard(mutex_);
+  if (note_ != 0) return frames(note_);
+  // Another session's (a lock of this session's own is not seen here). F_OFD_GETLK names one
+  // lock of the range: with notes of two files at once, the other file's may be the one named,
+  // and the log is then copied as a grown one is.
+  struct flock fl = byteRange(F_WRLCK, from, kCheckpointByte - from);
+  if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) return std::nullopt;
+  return frames(fl.l_start);
 }
 
 }  // namespace kevra::erpdb

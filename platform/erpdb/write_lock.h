@@ -17,8 +17,15 @@
 // beside the mark of a waiter that has waited a while lets the earliest waiter go first
 // (write_lock.cpp).
 //
+// A session whose transactions follow one another closely keeps the lock from one to the next
+// while no waiter has waited long (kKeepWhileWaitsUnder, write_lock.cpp): each handing over costs
+// the next holder a wake-up and a page cache read again from the files, and a session that hands
+// the lock over between two transactions of its own pays it twice. A lock kept is let go by a
+// thread of the lock's own once the session has not come back for it in a moment.
+//
 // The last byte a lock can cover, past every mark, gives the database's checkpoint turn to one
-// session at a time.
+// session at a time; the bytes from kNoteBase on carry the note of a checkpoint that has copied
+// the whole log (erp_database.cpp).
 //
 // A lock file deleted or replaced while sessions have it open: the session that next holds the
 // old file's lock sees that the name has moved on, takes the lock of the file the name gives
@@ -28,6 +35,10 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <pthread.h>
 
 namespace kevra::erpdb {
 
@@ -42,9 +53,15 @@ class WriteLock {
   WriteLock(const WriteLock&) = delete;
   WriteLock& operator=(const WriteLock&) = delete;
 
-  // Waits until `deadline` for the lock; true once held (also when already held).
+  // Waits until `deadline` for the lock; true once held (also when already held, or kept since
+  // the session's last transaction).
   bool acquire(Clock::time_point deadline);
+  // Lets the lock go, a lock kept included.
   void release();
+  // The end of a transaction: the lock is kept for the session's next one when that is likely to
+  // come at once and no waiter has waited long, and let go otherwise.
+  void releaseAfterTransaction();
+  // Held for a transaction (a lock kept between two is not).
   bool held() const { return held_; }
   const QString& path() const { return path_; }
   // How long the last acquire waited.
@@ -56,8 +73,22 @@ class WriteLock {
   bool tryCheckpointTurn();
   void endCheckpointTurn();
 
+  // The turn and the note may be ended and made on another thread than the session's.
+  //
+  // The note of a checkpoint that has copied the whole log of `file` (the schema's name), of
+  // `frames` frames, into its database file, left for the sessions that write next; it lasts until
+  // the session notes again, drops it or closes, and counts for a second (write_lock.cpp). The
+  // note of another session, or this one's own, that still counts for `file`: its frames.
+  void noteLogCopied(const char* file, int frames);
+  void dropNote();
+  std::optional<int> copiedNote(const char* file) const;
+
  private:
   bool stillNamed() const;
+  void keep();
+  void letGoKept();
+  void dropNoteLocked();
+  static void* keeperMain(void* self);
 
   QString path_;
   QByteArray file_;  // path_ as the system names it
@@ -66,6 +97,19 @@ class WriteLock {
   bool checkpointing_ = false;
   off_t passedMark_ = 0;  // the latest waiter's mark passed (write_lock.cpp)
   Clock::duration lastWait_{};
+  off_t note_ = 0;  // this session's note's byte (0: none); under mutex_, as checkpointing_ and fd_'s changes
+  // The lock kept between two transactions, and the thread that lets it go when the session has
+  // not come back for it by keptUntil_. `mutex_` guards what the thread reads and fd_'s lock
+  // while kept.
+  mutable std::mutex mutex_;
+  std::condition_variable keeperWakes_;
+  pthread_t keeper_{};
+  bool keeperRuns_ = false;
+  bool kept_ = false;
+  bool closing_ = false;
+  Clock::time_point keptUntil_{};
+  Clock::time_point letGoAt_{};  // when the last transaction ended (time_point{}: never)
+  Clock::duration cameBackAfter_ = Clock::duration::max();  // from the end of one transaction to the next
 };
 
 }  // namespace kevra::erpdb

@@ -1,6 +1,7 @@
 // The checkpoint that copies a grown log back into its file, seen from the other sessions: it
-// runs beside them with the writers' lock free, one at a time, and the log begins again with its
-// file cut back, also after a reader has held it for a long while.
+// runs beside them with the writers' lock free, one at a time, the next writer takes in the rest,
+// and the log begins again with its file cut back, also after a reader has held it for a long
+// while.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -121,13 +122,13 @@ class SessionThread {
 
 bool ready(const std::future<std::string>& f) { return f.wait_for(0s) == std::future_status::ready; }
 
-// A commit that grows KEVRA's log past a thousand pages checkpoints it. Held in the middle of its
-// copy (at the flush of the database file), the checkpoint leaves the writers' lock free: another
-// session takes it and commits beside the copy, and its own commit, with a log as large, leaves
-// the checkpoint to the one that runs. Once the copy ends, the session that ran it takes in what
-// was committed beside it under the writers' lock, in its turn: a commit while it waits for that
-// turn leaves the log to it too, and the very next commit begins the log again and cuts its file
-// back.
+// A commit that grows KEVRA's log past a thousand pages checkpoints it, on a thread of its
+// session's: the call returns while the copy is held in its middle (at the flush of the database
+// file), and the writers' lock is free. Another session takes it and commits beside the copy, and
+// its own commit, with a log as large, leaves the checkpoint to the one that runs. The copy ends
+// while the other session is inside a transaction: what was committed beside the copy is taken in
+// by that session's commit, under the writers' lock it holds anyway, and the very next commit
+// begins the log again and cuts its file back.
 TEST(Checkpoint, RunsBesideTheWritersOneAtATimeAndTheNextCommitBeginsTheLogAgain) {
   const auto theGate = std::make_unique<SyncGate>();  // before the sessions: they open their files through it
   SyncGate& gate = *theGate;
@@ -145,40 +146,52 @@ TEST(Checkpoint, RunsBesideTheWritersOneAtATimeAndTheNextCommitBeginsTheLogAgain
   SessionThread& first = sessions->first;
   SessionThread& other = sessions->second;
   Ending ending{gate};
+  auto writersLockFree = [&] {
+    WriteLock probe(lockFile);
+    return probe.acquire(WriteLock::Clock::now());
+  };
 
   gate.close();
   auto grown = first.run([](ErpSession& s) { return insert(s, 4600 * 1024); });  // some 1,150 pages
-  ASSERT_TRUE(gate.waitForHeldSync([&] { return ready(grown); }))
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(gate.waitForHeldSync([&] { return std::chrono::steady_clock::now() - start > kPatient; }))
       << "no checkpoint after a commit that grew the log past a thousand pages";
-  {
-    WriteLock probe(lockFile);
-    ASSERT_TRUE(probe.acquire(WriteLock::Clock::now())) << "the checkpoint runs inside the writers' lock";
-  }
+  EXPECT_FALSE(gate.holds(first.id()) || gate.holds(other.id())) << "the copy runs inside a session's call";
+  ASSERT_TRUE(kevra::test::eventually([&] { return ready(grown); })) << "the commit waited for its log's copy";
+  EXPECT_EQ(grown.get(), "");
+  EXPECT_TRUE(writersLockFree()) << "the checkpoint runs inside the writers' lock";
   auto beside = other.run([](ErpSession& s) { return insert(s, 1000); });
   ASSERT_TRUE(kevra::test::eventually([&] { return ready(beside) || gate.holds(other.id()); }));
   EXPECT_FALSE(gate.holds(other.id())) << "a commit beside the checkpoint ran a copy of its own";
   ASSERT_TRUE(ready(beside));
   EXPECT_EQ(beside.get(), "");
 
-  // The copy ends while the other session is inside a transaction: the first one waits for its
-  // turn at the writers' lock, and the other one's commit meanwhile copies nothing.
+  // The copy ends while the other session holds the writers' lock, and leaves the checkpoint's
+  // turn free.
   ASSERT_EQ(other.run(QStringLiteral("SAVEPOINT dentro")).get(), "");
   ASSERT_EQ(other.run([](ErpSession& s) { return insert(s, 1000); }).get(), "");
   gate.open();
-  kevra::test::LockFile lock(lockFile);
-  ASSERT_TRUE(kevra::test::eventually([&] { return lock.waiterMark() != 0 || ready(grown); }));
-  EXPECT_FALSE(ready(grown)) << "the checkpoint did not take in what was committed beside it";
+  EXPECT_TRUE(kevra::test::eventually([&] {
+    WriteLock probe(lockFile);
+    const bool free = probe.tryCheckpointTurn();
+    probe.endCheckpointTurn();
+    return free;
+  })) << "the copy never ended";
+
+  // That session's commit takes in what was committed beside the copy, under its lock.
   gate.close();
   auto commit = other.run(QStringLiteral("COMMIT"));
   ASSERT_TRUE(kevra::test::eventually([&] { return ready(commit) || gate.holds(other.id()); }));
-  EXPECT_FALSE(gate.holds(other.id())) << "a commit ran a copy while another session's checkpoint waited for its turn";
+  EXPECT_TRUE(gate.holds(other.id())) << "the commit after the copy left the rest of the log where it was";
+  if (gate.holds(other.id())) {
+    EXPECT_FALSE(writersLockFree()) << "the rest of the log copied outside the writers' lock";
+  }
   gate.open();
   EXPECT_EQ(commit.get(), "");
-  EXPECT_EQ(grown.get(), "");
   EXPECT_EQ(gate.mostAtOnce(), 1);
 
   ASSERT_GT(sizeOf(log), kLogFileLimit);
-  EXPECT_EQ(other.run([](ErpSession& s) { return insert(s, 1000); }).get(), "");
+  EXPECT_EQ(first.run([](ErpSession& s) { return insert(s, 1000); }).get(), "");
   EXPECT_LE(sizeOf(log), kLogFileLimit) << "the log was not begun again, or its file not cut back";
   EXPECT_EQ(erp.count(QStringLiteral("KEVRA.PESADA")), 4);
 }

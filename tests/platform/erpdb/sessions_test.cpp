@@ -31,6 +31,7 @@
 #include "erp_fixture.h"
 #include "busy_text.h"
 #include "file_bytes.h"
+#include "lock_file_probe.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
@@ -156,6 +157,38 @@ TEST_F(SessionStatements, TheIdleCheckNamesAStatementInProgress) {
 
 // A lock that another session or program holds past the wait gives the busy text, after the
 // wait and not before; once the lock goes, the same statement goes through.
+// A session's writing statements that follow one another closely, beside another session that
+// has only begun to wait: the writers' lock is kept from one to the next (the other session's
+// description sees it held once the statement has returned). Once a waiter has waited a second
+// there as well, the statement lets it go as it ends.
+TEST_F(SessionStatements, AWriteSoonAfterTheLastKeepsTheWritersLockOnlyWhileNoWaiterHasWaitedLong) {
+  kevra::test::LockFile file(kevra::erpdb::writeLockFile(erp.path()));
+  auto write = [n = 10000]() mutable {
+    kevra::db::Query q;
+    q.setSqlText(QStringLiteral("INSERT INTO KEVRA.MUITAS (CODIGO, NOME) VALUES (%1, 'Nova')").arg(++n));
+    q.execSql();
+  };
+  auto markWaiter = [&](off_t at) {
+    struct flock fl = kevra::test::byteRange(F_WRLCK, at, 1);
+    return ::fcntl(file.fd(), F_OFD_SETLK, &fl) == 0;
+  };
+  const off_t justBegun = kevra::test::clockMark() + 3600'000'000'000LL;  // a wait that never grows long
+  ASSERT_TRUE(markWaiter(justBegun));
+  // Kept once a statement has come within a millisecond of the last (a machine that runs the
+  // test later only takes more rounds).
+  bool kept = false;
+  for (int round = 0; round < 200 && !kept; ++round) {
+    write();
+    kept = file.heldElsewhere();
+  }
+  EXPECT_TRUE(kept) << "the writers' lock was let go between writes that followed closely";
+  ASSERT_TRUE(markWaiter(kevra::test::clockMark() - 1'000'000'000LL));  // and one a second ago
+  for (int round = 0; round < 3; ++round) {
+    write();
+    EXPECT_FALSE(file.heldElsewhere()) << "round " << round << ": kept past a waiter that waited long";
+  }
+}
+
 TEST_F(SessionStatements, ALockHeldPastTheWaitGivesTheBusyTextAfterTheWait) {
   erp.session().setBusyTimeout(300);
   const QString kevraFile = kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA"));

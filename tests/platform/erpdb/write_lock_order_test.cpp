@@ -54,6 +54,13 @@ class PatientTurns {
   ~PatientTurns() { qunsetenv("KEVRA_TEST_LET_EARLIER_GO_MS"); }
 };
 
+// While it lives, a lock kept between two transactions waits `ms` milliseconds for its session.
+class KeptFor {
+ public:
+  explicit KeptFor(const char* ms) { qputenv("KEVRA_TEST_KEEP_FOR_MS", ms); }
+  ~KeptFor() { qunsetenv("KEVRA_TEST_KEEP_FOR_MS"); }
+};
+
 // A waiter of the test's own: its mark, at the offset of a wait that began `ago` (a negative
 // figure: one that begins later), and the writers' lock taken and let go when the test says.
 class MarkedWaiter {
@@ -171,6 +178,78 @@ TEST(WriteLockOrder, ALockLetGoAndAskedForAgainAtOnceGoesToTheSessionThatWaited)
   });
   session.join();
   EXPECT_EQ(waiterFirst, 20) << "the waiter had the first turn in " << waiterFirst << " of 20 rounds";
+}
+
+// A session of its own on a lock file of its own, beside a waiter of the test's that has only
+// begun to wait (its wait never grows long, however slow the test).
+struct BesideAWaiterJustBegun {
+  QTemporaryDir dir;
+  LockFile file{lockFileIn(dir)};
+  WriteLock session{lockFileIn(dir)};
+  MarkedWaiter later{file, -1h};
+};
+
+// A session's transactions that follow one another closely, beside a session that has only begun
+// to wait: the lock is kept from one to the next (the other's description sees it held while the
+// session is between them), and given up by the lock's own thread once the session does not come
+// back for it, or with the session's end. Once a waiter has waited a second, the lock goes at the
+// transaction's end.
+TEST(WriteLockOrder, ASessionKeepsTheLockBetweenItsTransactionsOnlyWhileNoWaiterHasWaitedLong) {
+  {
+    SCOPED_TRACE("beside a waiter that has just begun to wait");
+    KeptFor keptFor("600000");  // comes back in time, however slow the machine
+    BesideAWaiterJustBegun t;
+    ASSERT_TRUE(t.later.marked());
+    for (int transaction = 0; transaction < 3; ++transaction) {
+      ASSERT_TRUE(t.session.acquire(WriteLock::Clock::now()));
+      t.session.releaseAfterTransaction();
+      EXPECT_FALSE(t.session.held());
+    }
+    EXPECT_TRUE(t.file.heldElsewhere()) << "the lock was let go between two transactions that followed closely";
+    EXPECT_FALSE(t.later.take());
+    t.session.release();
+    EXPECT_FALSE(t.file.heldElsewhere());
+    EXPECT_TRUE(t.later.take());
+  }
+  {
+    SCOPED_TRACE("a session that does not come back");
+    KeptFor keptFor("30");
+    BesideAWaiterJustBegun t;
+    ASSERT_TRUE(t.later.marked());
+    // Kept once the session has come back within the 30 ms (a machine that runs it later only
+    // takes more rounds).
+    auto keptBy = [&](WriteLock& session) {
+      for (int round = 0; round < 100; ++round) {
+        if (!session.acquire(WriteLock::Clock::now() + kPatient)) return false;
+        session.releaseAfterTransaction();
+        if (t.file.heldElsewhere()) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(keptBy(t.session));
+    EXPECT_TRUE(eventually([&] { return !t.file.heldElsewhere(); })) << "a lock kept was never let go";
+    EXPECT_TRUE(t.later.take());
+    t.later.letGo();
+    {
+      WriteLock closing(lockFileIn(t.dir));
+      ASSERT_TRUE(keptBy(closing));
+    }
+    EXPECT_FALSE(t.file.heldElsewhere()) << "a session closed with the lock kept held it on";
+  }
+  {
+    SCOPED_TRACE("beside a waiter that has waited a second, and one that has just begun");
+    KeptFor keptFor("600000");
+    BesideAWaiterJustBegun t;
+    ASSERT_TRUE(t.later.marked());
+    ASSERT_TRUE(t.session.acquire(WriteLock::Clock::now()));
+    t.session.releaseAfterTransaction();
+    ASSERT_TRUE(t.session.acquire(WriteLock::Clock::now()));
+    MarkedWaiter earlier(t.file, 1s);  // came while the session's second transaction ran
+    ASSERT_TRUE(earlier.marked());
+    t.session.releaseAfterTransaction();
+    EXPECT_FALSE(t.file.heldElsewhere()) << "kept past a waiter that waited long";
+    EXPECT_TRUE(earlier.take());
+  }
 }
 
 }  // namespace
