@@ -90,19 +90,22 @@ constexpr auto kTurnAfter = std::chrono::milliseconds(25);
 // How long a session that finds the lock free leaves it to an earlier waiter at most.
 constexpr auto kLetEarlierGo = std::chrono::milliseconds(50);
 
-// `figure`; the order test's own build of this file (KEVRA_TEST_HOOKS, never the library) takes
-// it from the variable `setting` when that is set, so that a test sees what it looks for however
-// late the machine runs it.
-std::chrono::milliseconds testFigure([[maybe_unused]] const char* setting, std::chrono::milliseconds figure) {
+// The order test's own build of this file (KEVRA_TEST_HOOKS, never the library) takes some
+// figures from variables of the test's, so that a test sees what it looks for however late the
+// machine runs it; the library's builds hold neither the figures' variables nor their names.
 #ifdef KEVRA_TEST_HOOKS
+std::chrono::milliseconds testFigure(const char* setting, std::chrono::milliseconds figure) {
   if (const char* ms = std::getenv(setting); ms != nullptr && *ms != '\0') return std::chrono::milliseconds(std::atoll(ms));
-#endif
   return figure;
 }
+#define KEVRA_TEST_FIGURE(setting, figure) testFigure(setting, figure)
+#else
+#define KEVRA_TEST_FIGURE(setting, figure) (figure)
+#endif
 
 // kLetEarlierGo (KEVRA_TEST_LET_EARLIER_GO_MS in the order test: a session leaves the lock to a
 // waiter however late the waiter runs).
-std::chrono::milliseconds letEarlierGo() { return testFigure("KEVRA_TEST_LET_EARLIER_GO_MS", kLetEarlierGo); }
+std::chrono::milliseconds letEarlierGo() { return KEVRA_TEST_FIGURE("KEVRA_TEST_LET_EARLIER_GO_MS", kLetEarlierGo); }
 
 // The byte whose lock is the database's checkpoint turn: the last one a lock can cover, past
 // every mark and note.
@@ -130,7 +133,7 @@ constexpr auto kKeepFor = std::chrono::milliseconds(1);
 
 // kKeepFor (KEVRA_TEST_KEEP_FOR_MS in the order test: a test's session comes back in time
 // however late it runs).
-std::chrono::milliseconds keepFor() { return testFigure("KEVRA_TEST_KEEP_FOR_MS", kKeepFor); }
+std::chrono::milliseconds keepFor() { return KEVRA_TEST_FIGURE("KEVRA_TEST_KEEP_FOR_MS", kKeepFor); }
 
 // An offset past the first byte for a waiter that begins now; later waiters' are higher.
 static_assert(sizeof(off_t) == 8, "marks are offsets in nanoseconds");
