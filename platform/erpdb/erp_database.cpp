@@ -293,35 +293,34 @@ int waitForLock(void* data, int attempt) {
 // back to kLogFileLimit bytes (the journal_size_limit every session sets).
 constexpr int kCheckpointPages = 1000;
 constexpr int kLogFileLimit = 4 * 1024 * 1024;
-// What is left to copy of a log whose copy beside the writers has ended: at most this many
-// frames, committed while it ran, are copied under the writers' lock.
-constexpr int kCatchUpPages = kCheckpointPages / 2;
 // How long the log's new beginning waits for the readers of the log, under the writers' lock.
 constexpr auto kReaderWait = std::chrono::milliseconds(20);
+// How long the copy waits for its turn at the writers' lock (a writer's default wait).
+constexpr auto kTurnWait = std::chrono::milliseconds(5000);
 
-// The checkpoint of a commit that has grown its file's log to kCheckpointPages, in two steps.
+// The checkpoint of a commit that has grown its file's log to kCheckpointPages.
 //
 // The copy runs on a thread of the session's own (LogCopier), with a connection of its own,
 // beside the writers (PASSIVE: it waits for nobody) and by one session of the database at a time:
 // a session that finds another one's checkpoint running goes on, and leaves the log to it. The
 // commit that found the log grown returns at once. The copy takes what had been committed when it
 // began. SQLite begins a log again only at a writer that finds all of it copied, which the writers
-// committing beside the copy never do; so once the copy has taken the whole log, it leaves a note
-// of the frames it copied (write_lock.h).
-//
-// The next session that commits into the log while holding the writers' lock finds the note and
-// copies the rest, the few transactions committed meanwhile, before it lets the lock go (a
-// RESTART, which waits kReaderWait at most for the other sessions' reads): the writer after it
-// begins the log again and cuts its file back. A checkpoint inside the lock would copy a thousand
-// frames; a session waiting for its turn at the lock to copy the rest would wait the round of
-// every writer inside its own call. A reader still reading an earlier state holds the log: the
-// copy stops at that state and leaves no note, and the log is left to grow; the checkpoint of a
-// commit after the reader has ended takes it all.
+// committing beside the copy never do; so once the copy has taken the whole log, the thread takes
+// the writers' lock in its turn, as a writer does, and copies under it what was committed
+// meanwhile (a RESTART, which waits kReaderWait at most for the other sessions' reads): the next
+// writer begins the log again and cuts its file back. No session's call waits for that turn, and
+// the writers wait only for the few transactions' pages it copies (a checkpoint inside a
+// writer's lock would copy a thousand). A reader still reading an earlier state holds the log:
+// the copy stops at that state and asks for no lock, and the log is left to grow; the checkpoint
+// of a commit after the reader has ended takes it all.
 void copyLog(sqlite3* h, const char* schema, WriteLock& lock) {
   int logged = 0, copied = 0;
   if (sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK &&
-      copied == logged)
-    lock.noteLogCopied(schema, logged);
+      copied == logged && lock.acquire(WriteLock::Clock::now() + kTurnWait)) {
+    sqlite3_busy_timeout(h, static_cast<int>(kReaderWait.count()));
+    sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    lock.release();
+  }
 }
 
 }  // namespace
@@ -344,9 +343,9 @@ class LogCopier {
   LogCopier(const LogCopier&) = delete;
   LogCopier& operator=(const LogCopier&) = delete;
 
-  // Copies the log of `file`, the session's schema `schema`, the checkpoint's turn taken: the
-  // thread ends the turn. False when no thread could be started (nothing is done then).
-  bool copy(QByteArray file, QByteArray schema) {
+  // Copies the log of `file`, the checkpoint's turn taken: the thread ends the turn. False when
+  // no thread could be started (nothing is done then).
+  bool copy(QByteArray file) {
     std::unique_lock guard(m_);
     if (!runs_) {
       pthread_attr_t attr;
@@ -359,7 +358,6 @@ class LogCopier {
       if (!runs_) return false;
     }
     file_ = std::move(file);
-    schema_ = std::move(schema);
     pending_ = true;
     guard.unlock();
     wakes_.notify_one();
@@ -373,24 +371,27 @@ class LogCopier {
     for (;;) {
       copier.wakes_.wait(guard, [&] { return copier.closing_ || copier.pending_; });
       if (copier.closing_) return nullptr;
-      const QByteArray file = copier.file_, schema = copier.schema_;
+      const QByteArray file = copier.file_;
       guard.unlock();
-      copier.run(file, schema);
+      copier.run(file);
       guard.lock();
       copier.pending_ = false;
     }
   }
-  void run(const QByteArray& file, const QByteArray& schema) {
+  void run(const QByteArray& file) {
+    // A writers' lock of the thread's own: the session's may be held by the session meanwhile.
+    if (!turn_) {
+      try {
+        turn_ = std::make_unique<WriteLock>(lock_.path());
+      } catch (const std::exception&) {
+      }
+    }
     sqlite3* h = nullptr;
     // The file's own connection: the log is the file's, read through its shared index. A
     // statement first, so that the connection has opened the log.
-    if (sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-        sqlite3_exec(h, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr) == SQLITE_OK) {
-      int logged = 0, copied = 0;
-      if (sqlite3_wal_checkpoint_v2(h, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK &&
-          copied == logged)
-        lock_.noteLogCopied(schema.constData(), logged);
-    }
+    if (turn_ && sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(h, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr) == SQLITE_OK)
+      copyLog(h, "main", *turn_);
     sqlite3_close(h);
     lock_.endCheckpointTurn();
   }
@@ -402,7 +403,8 @@ class LogCopier {
   bool runs_ = false;
   bool closing_ = false;
   bool pending_ = false;  // a copy given and not yet done (its turn is held)
-  QByteArray file_, schema_;
+  QByteArray file_;
+  std::unique_ptr<WriteLock> turn_;  // used on the thread alone
 };
 
 namespace {
@@ -411,22 +413,15 @@ int checkpointAfterCommit(void* data, sqlite3* h, const char* file, int pages) {
   auto& state = *static_cast<ConnectionState*>(data);
   if (pages < kCheckpointPages || !state.writeLock || !sqlite3_get_autocommit(h)) return SQLITE_OK;
   WriteLock& lock = *state.writeLock;
-  if (const auto copied = lock.copiedNote(file);
-      copied && pages >= *copied && pages - *copied <= kCatchUpPages && lock.held()) {
-    if (!lock.tryCheckpointTurn()) return SQLITE_OK;
-    const auto deadline =
-        std::exchange(state.deadline, std::min(state.deadline, std::chrono::steady_clock::now() + kReaderWait));
-    sqlite3_wal_checkpoint_v2(h, file, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-    state.deadline = deadline;
-    lock.dropNote();
-    lock.endCheckpointTurn();
-    return SQLITE_OK;
-  }
   if (!lock.tryCheckpointTurn()) return SQLITE_OK;
-  if (state.logCopier != nullptr && state.logCopier->copy(sqlite3_db_filename(h, file), file)) return SQLITE_OK;
-  // No thread to spare: the session copies it itself, once it has let the writers' lock go.
+  if (state.logCopier != nullptr && state.logCopier->copy(sqlite3_db_filename(h, file))) return SQLITE_OK;
+  // No thread to spare: the session copies it itself, once it has let the writers' lock go, and
+  // takes its turn at the lock as any writer for the rest.
   releaseWriteLock(state);
+  const auto deadline = state.deadline;
   copyLog(h, file, lock);
+  sqlite3_busy_handler(h, waitForLock, &state);  // the session's own wait again
+  state.deadline = deadline;
   lock.endCheckpointTurn();
   return SQLITE_OK;
 }

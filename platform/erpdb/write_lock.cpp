@@ -108,19 +108,9 @@ std::chrono::milliseconds testFigure(const char* setting, std::chrono::milliseco
 std::chrono::milliseconds letEarlierGo() { return KEVRA_TEST_FIGURE("KEVRA_TEST_LET_EARLIER_GO_MS", kLetEarlierGo); }
 
 // The byte whose lock is the database's checkpoint turn: the last one a lock can cover, past
-// every mark and note.
+// every mark (a mark counts the nanoseconds since the machine started, and reaches it after
+// 292 years). The marks are looked for below it.
 constexpr off_t kCheckpointByte = std::numeric_limits<off_t>::max();
-
-// The notes of checkpoints that have copied a whole log begin here, past every mark (a mark
-// counts the nanoseconds since the machine started, and reaches it after 146 years). The marks
-// are looked for below it. A note's byte says when it was made (milliseconds since the machine
-// started, 38 bits), which file's log it was (4 bits of its name) and the log's frames (20 bits).
-constexpr off_t kNoteBase = off_t(1) << 62;
-constexpr int kNoteFrameBits = 20;
-constexpr int kNoteFileBits = 4;
-constexpr int kNoteTimeBits = 38;
-// How long a note counts: the next writers come within milliseconds.
-constexpr std::chrono::milliseconds kNoteLasts(1000);
 
 // A session keeps the lock from one of its transactions to the next while every waiter has
 // waited less than this: past it, the lock goes to the waiters in their order. (A waiter then
@@ -171,7 +161,7 @@ void unmark(int fd, off_t at) {
 off_t earliestMark(int fd, off_t after, off_t below) {
   const off_t first = std::max<off_t>(after + 1, 1);
   off_t found = 0;
-  off_t end = below != 0 ? below : kNoteBase;
+  off_t end = below != 0 ? below : kCheckpointByte;
   for (;;) {
     if (end <= first) return found;
     struct flock fl = byteRange(F_WRLCK, first, end - first);
@@ -188,24 +178,8 @@ bool onlyRecentWaiters(int fd) {
   const off_t since = std::max<off_t>(1, markOffset() - std::chrono::nanoseconds(kKeepWhileWaitsUnder).count());
   struct flock longer = byteRange(F_WRLCK, 1, since - 1);
   if (since > 1 && (::fcntl(fd, F_OFD_GETLK, &longer) != 0 || longer.l_type != F_UNLCK)) return false;
-  struct flock recent = byteRange(F_WRLCK, since, kNoteBase - since);
+  struct flock recent = byteRange(F_WRLCK, since, kCheckpointByte - since);
   return ::fcntl(fd, F_OFD_GETLK, &recent) == 0 && recent.l_type != F_UNLCK;
-}
-
-off_t millisecondsSinceStart() {
-  struct timespec now {};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return (off_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000) & ((off_t(1) << kNoteTimeBits) - 1);
-}
-
-off_t noteFile(const char* file) {
-  unsigned hash = 5381;
-  for (const char* c = file; c != nullptr && *c != '\0'; ++c) hash = hash * 33 + static_cast<unsigned char>(*c);
-  return off_t(hash & ((1u << kNoteFileBits) - 1));
-}
-
-constexpr off_t noteAt(off_t ms, off_t file, off_t frames) {
-  return kNoteBase + (ms << (kNoteFileBits + kNoteFrameBits)) + (file << kNoteFrameBits) + frames;
 }
 
 bool sameFile(int a, int b) {
@@ -506,11 +480,10 @@ bool WriteLock::acquire(Clock::time_point deadline) {
     }
     passedMark_ = 0;  // the marks of another file
     held_ = take(next, deadline, passedMark_);
-    std::lock_guard guard(mutex_);  // the log's copier may use the file's turn and note meanwhile
-    ::close(fd_);  // lets the old file's lock go, and this session's turn and note on it
+    std::lock_guard guard(mutex_);  // the log's copier may end the file's turn meanwhile
+    ::close(fd_);  // lets the old file's lock go, and this session's turn on it
     fd_ = next;
     checkpointing_ = false;
-    note_ = 0;
   }
   lastWait_ = Clock::now() - start;
   return held_;
@@ -535,8 +508,8 @@ void WriteLock::releaseAfterTransaction() {
     unlock(fd_);
 }
 
-// The turn and the note are also ended and made by the thread that copies the session's log
-// (erp_database.cpp): under mutex_.
+// The turn is also ended by the thread that copies the session's log (erp_database.cpp): under
+// mutex_.
 bool WriteLock::tryCheckpointTurn() {
   std::lock_guard guard(mutex_);
   if (checkpointing_) return false;
@@ -551,47 +524,6 @@ void WriteLock::endCheckpointTurn() {
   struct flock fl = byteRange(F_UNLCK, kCheckpointByte, 1);
   ::fcntl(fd_, F_OFD_SETLK, &fl);
   checkpointing_ = false;
-}
-
-void WriteLock::noteLogCopied(const char* file, int frames) {
-  std::lock_guard guard(mutex_);
-  if (frames <= 0 || frames >= (1 << kNoteFrameBits)) return dropNoteLocked();
-  const off_t at = noteAt(millisecondsSinceStart(), noteFile(file), frames);
-  if (at == note_) return;
-  struct flock fl = byteRange(F_WRLCK, at, 1);
-  if (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) return dropNoteLocked();
-  dropNoteLocked();  // the earlier one
-  note_ = at;
-}
-
-void WriteLock::dropNote() {
-  std::lock_guard guard(mutex_);
-  dropNoteLocked();
-}
-
-void WriteLock::dropNoteLocked() {
-  if (note_ == 0) return;
-  struct flock fl = byteRange(F_UNLCK, note_, 1);
-  ::fcntl(fd_, F_OFD_SETLK, &fl);
-  note_ = 0;
-}
-
-std::optional<int> WriteLock::copiedNote(const char* file) const {
-  const off_t now = millisecondsSinceStart();
-  const off_t from = noteAt(std::max<off_t>(0, now - kNoteLasts.count()), 0, 0);
-  const off_t which = noteFile(file);
-  auto frames = [&](off_t at) -> std::optional<int> {
-    if (at < from || ((at - kNoteBase) >> kNoteFrameBits & ((1 << kNoteFileBits) - 1)) != which) return std::nullopt;
-    return int((at - kNoteBase) & ((1 << kNoteFrameBits) - 1));
-  };
-  std::lock_guard guard(mutex_);
-  if (note_ != 0) return frames(note_);
-  // Another session's (a lock of this session's own is not seen here). F_OFD_GETLK names one
-  // lock of the range: with notes of two files at once, the other file's may be the one named,
-  // and the log is then copied as a grown one is.
-  struct flock fl = byteRange(F_WRLCK, from, kCheckpointByte - from);
-  if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) return std::nullopt;
-  return frames(fl.l_start);
 }
 
 }  // namespace kevra::erpdb

@@ -24,8 +24,8 @@
 // thread of the lock's own once the session has not come back for it in a moment.
 //
 // The last byte a lock can cover, past every mark, gives the database's checkpoint turn to one
-// session at a time; the bytes from kNoteBase on carry the note of a checkpoint that has copied
-// the whole log (erp_database.cpp).
+// session at a time (under mutex_, as fd_'s changes: the thread that copies the session's log
+// ends it).
 //
 // A lock file deleted or replaced while sessions have it open: the session that next holds the
 // old file's lock sees that the name has moved on, takes the lock of the file the name gives
@@ -37,7 +37,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <optional>
 #include <pthread.h>
 
 namespace kevra::erpdb {
@@ -73,21 +72,12 @@ class WriteLock {
   bool tryCheckpointTurn();
   void endCheckpointTurn();
 
-  // The turn and the note may be ended and made on another thread than the session's.
-  //
-  // The note of a checkpoint that has copied the whole log of `file` (the schema's name), of
-  // `frames` frames, into its database file, left for the sessions that write next; it lasts until
-  // the session notes again, drops it or closes, and counts for a second (write_lock.cpp). The
-  // note of another session, or this one's own, that still counts for `file`: its frames.
-  void noteLogCopied(const char* file, int frames);
-  void dropNote();
-  std::optional<int> copiedNote(const char* file) const;
+  // The turn may be ended on another thread than the session's.
 
  private:
   bool stillNamed() const;
   void keep();
   void letGoKept();
-  void dropNoteLocked();
   static void* keeperMain(void* self);
 
   QString path_;
@@ -97,10 +87,9 @@ class WriteLock {
   bool checkpointing_ = false;
   off_t passedMark_ = 0;  // the latest waiter's mark passed (write_lock.cpp)
   Clock::duration lastWait_{};
-  off_t note_ = 0;  // this session's note's byte (0: none); under mutex_, as checkpointing_ and fd_'s changes
   // The lock kept between two transactions, and the thread that lets it go when the session has
-  // not come back for it by keptUntil_. `mutex_` guards what the thread reads and fd_'s lock
-  // while kept.
+  // not come back for it by keptUntil_. `mutex_` guards what the thread reads, fd_'s lock
+  // while kept, the checkpoint's turn and fd_'s changes.
   mutable std::mutex mutex_;
   std::condition_variable keeperWakes_;
   pthread_t keeper_{};

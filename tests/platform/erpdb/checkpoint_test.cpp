@@ -126,9 +126,9 @@ bool ready(const std::future<std::string>& f) { return f.wait_for(0s) == std::fu
 // session's: the call returns while the copy is held in its middle (at the flush of the database
 // file), and the writers' lock is free. Another session takes it and commits beside the copy, and
 // its own commit, with a log as large, leaves the checkpoint to the one that runs. The copy ends
-// while the other session is inside a transaction: what was committed beside the copy is taken in
-// by that session's commit, under the writers' lock it holds anyway, and the very next commit
-// begins the log again and cuts its file back.
+// while the other session is inside a transaction: the thread takes in what was committed beside
+// the copy under the writers' lock, in its turn (a commit while it waits for that turn leaves the
+// log to it too), and the very next commit begins the log again and cuts its file back.
 TEST(Checkpoint, RunsBesideTheWritersOneAtATimeAndTheNextCommitBeginsTheLogAgain) {
   const auto theGate = std::make_unique<SyncGate>();  // before the sessions: they open their files through it
   SyncGate& gate = *theGate;
@@ -166,28 +166,26 @@ TEST(Checkpoint, RunsBesideTheWritersOneAtATimeAndTheNextCommitBeginsTheLogAgain
   ASSERT_TRUE(ready(beside));
   EXPECT_EQ(beside.get(), "");
 
-  // The copy ends while the other session holds the writers' lock, and leaves the checkpoint's
-  // turn free.
+  // The copy ends while the other session holds the writers' lock: the thread waits for its
+  // turn there, and the other session's commit meanwhile copies nothing.
   ASSERT_EQ(other.run(QStringLiteral("SAVEPOINT dentro")).get(), "");
   ASSERT_EQ(other.run([](ErpSession& s) { return insert(s, 1000); }).get(), "");
   gate.open();
+  kevra::test::LockFile lock(lockFile);
+  EXPECT_TRUE(kevra::test::eventually([&] { return lock.waiterMark() != 0; }))
+      << "the copy did not wait for its turn at the writers' lock to take in the rest";
+  gate.close();
+  auto commit = other.run(QStringLiteral("COMMIT"));
+  ASSERT_TRUE(kevra::test::eventually([&] { return ready(commit) || gate.holds(other.id()); }));
+  EXPECT_FALSE(gate.holds(other.id())) << "a commit ran a copy while another session's checkpoint waited for its turn";
+  gate.open();
+  EXPECT_EQ(commit.get(), "");
   EXPECT_TRUE(kevra::test::eventually([&] {
     WriteLock probe(lockFile);
     const bool free = probe.tryCheckpointTurn();
     probe.endCheckpointTurn();
     return free;
   })) << "the copy never ended";
-
-  // That session's commit takes in what was committed beside the copy, under its lock.
-  gate.close();
-  auto commit = other.run(QStringLiteral("COMMIT"));
-  ASSERT_TRUE(kevra::test::eventually([&] { return ready(commit) || gate.holds(other.id()); }));
-  EXPECT_TRUE(gate.holds(other.id())) << "the commit after the copy left the rest of the log where it was";
-  if (gate.holds(other.id())) {
-    EXPECT_FALSE(writersLockFree()) << "the rest of the log copied outside the writers' lock";
-  }
-  gate.open();
-  EXPECT_EQ(commit.get(), "");
   EXPECT_EQ(gate.mostAtOnce(), 1);
 
   ASSERT_GT(sizeOf(log), kLogFileLimit);
