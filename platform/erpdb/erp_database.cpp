@@ -418,10 +418,8 @@ int checkpointAfterCommit(void* data, sqlite3* h, const char* file, int pages) {
   // No thread to spare: the session copies it itself, once it has let the writers' lock go, and
   // takes its turn at the lock as any writer for the rest.
   releaseWriteLock(state);
-  const auto deadline = state.deadline;
   copyLog(h, file, lock);
   sqlite3_busy_handler(h, waitForLock, &state);  // the session's own wait again
-  state.deadline = deadline;
   lock.endCheckpointTurn();
   return SQLITE_OK;
 }
