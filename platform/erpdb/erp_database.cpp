@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -357,7 +358,12 @@ class LogCopier {
       ::pthread_attr_destroy(&attr);
       if (!runs_) return false;
     }
+    // The file as the session has it now (its commit has just checked that its path still names
+    // it): the thread copies nothing into another file put under that path meanwhile.
+    struct stat st {};
+    if (::stat(file.constData(), &st) != 0) return false;
     file_ = std::move(file);
+    identity_ = {st.st_dev, st.st_ino};
     pending_ = true;
     guard.unlock();
     wakes_.notify_one();
@@ -372,13 +378,14 @@ class LogCopier {
       copier.wakes_.wait(guard, [&] { return copier.closing_ || copier.pending_; });
       if (copier.closing_) return nullptr;
       const QByteArray file = copier.file_;
+      const auto identity = copier.identity_;
       guard.unlock();
-      copier.run(file);
+      copier.run(file, identity);
       guard.lock();
       copier.pending_ = false;
     }
   }
-  void run(const QByteArray& file) {
+  void run(const QByteArray& file, std::pair<dev_t, ino_t> identity) {
     // A writers' lock of the thread's own: the session's may be held by the session meanwhile.
     if (!turn_) {
       try {
@@ -389,8 +396,10 @@ class LogCopier {
     sqlite3* h = nullptr;
     // The file's own connection: the log is the file's, read through its shared index. A
     // statement first, so that the connection has opened the log.
+    struct stat st {};
     if (turn_ && sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-        sqlite3_exec(h, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr) == SQLITE_OK)
+        sqlite3_exec(h, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        ::stat(file.constData(), &st) == 0 && std::pair(st.st_dev, st.st_ino) == identity)
       copyLog(h, "main", *turn_);
     sqlite3_close(h);
     lock_.endCheckpointTurn();
@@ -404,6 +413,7 @@ class LogCopier {
   bool closing_ = false;
   bool pending_ = false;  // a copy given and not yet done (its turn is held)
   QByteArray file_;
+  std::pair<dev_t, ino_t> identity_{};
   std::unique_ptr<WriteLock> turn_;  // used on the thread alone
 };
 
