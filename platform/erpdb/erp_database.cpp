@@ -296,6 +296,8 @@ constexpr int kCheckpointPages = 1000;
 constexpr int kLogFileLimit = 4 * 1024 * 1024;
 // How long the log's new beginning waits for the readers of the log, under the writers' lock.
 constexpr auto kReaderWait = std::chrono::milliseconds(20);
+// A log this long is copied by the session whose commit finds it so (checkpointAfterCommit).
+constexpr int kCopiedBySessionPages = 4 * kCheckpointPages;
 // How long the copy waits for its turn at the writers' lock (a writer's default wait).
 constexpr auto kTurnWait = std::chrono::milliseconds(5000);
 
@@ -308,8 +310,8 @@ constexpr auto kTurnWait = std::chrono::milliseconds(5000);
 // began. SQLite begins a log again only at a writer that finds all of it copied, which the writers
 // committing beside the copy never do; so once the copy has taken the whole log, the thread takes
 // the writers' lock in its turn, as a writer does, and copies under it what was committed
-// meanwhile (a RESTART, which waits kReaderWait at most for the other sessions' reads): the next
-// writer begins the log again and cuts its file back. No session's call waits for that turn, and
+// meanwhile (a TRUNCATE, which waits kReaderWait at most for the other sessions' reads): the log
+// begins again from an empty file. No session's call waits for that turn, and
 // the writers wait only for the few transactions' pages it copies (a checkpoint inside a
 // writer's lock would copy a thousand). A reader still reading an earlier state holds the log:
 // the copy stops at that state and asks for no lock, and the log is left to grow; the checkpoint
@@ -319,7 +321,9 @@ void copyLog(sqlite3* h, const char* schema, WriteLock& lock) {
   if (sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK &&
       copied == logged && lock.acquire(WriteLock::Clock::now() + kTurnWait)) {
     sqlite3_busy_timeout(h, static_cast<int>(kReaderWait.count()));
-    sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    // TRUNCATE: a log begun again by the checkpoint itself keeps its file's size (only a writer
+    // that begins it cuts the file back to journal_size_limit), so the checkpoint cuts it.
+    sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     lock.release();
   }
 }
@@ -424,9 +428,13 @@ int checkpointAfterCommit(void* data, sqlite3* h, const char* file, int pages) {
   if (pages < kCheckpointPages || !state.writeLock || !sqlite3_get_autocommit(h)) return SQLITE_OK;
   WriteLock& lock = *state.writeLock;
   if (!lock.tryCheckpointTurn()) return SQLITE_OK;
-  if (state.logCopier != nullptr && state.logCopier->copy(sqlite3_db_filename(h, file))) return SQLITE_OK;
-  // No thread to spare: the session copies it itself, once it has let the writers' lock go, and
-  // takes its turn at the lock as any writer for the rest.
+  // A log far past its bound (a reader held it) is copied by the session itself: a copy beside
+  // the writers that none of them waits for could fall ever further behind them on a busy machine.
+  if (pages < kCopiedBySessionPages && state.logCopier != nullptr &&
+      state.logCopier->copy(sqlite3_db_filename(h, file)))
+    return SQLITE_OK;
+  // So is one when no thread is to spare, once the session has let the writers' lock go; it takes
+  // its turn at the lock as any writer for the rest.
   releaseWriteLock(state);
   copyLog(h, file, lock);
   sqlite3_busy_handler(h, waitForLock, &state);  // the session's own wait again

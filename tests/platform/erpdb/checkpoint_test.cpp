@@ -128,7 +128,7 @@ bool ready(const std::future<std::string>& f) { return f.wait_for(0s) == std::fu
 // its own commit, with a log as large, leaves the checkpoint to the one that runs. The copy ends
 // while the other session is inside a transaction: the thread takes in what was committed beside
 // the copy under the writers' lock, in its turn (a commit while it waits for that turn leaves the
-// log to it too), and the very next commit begins the log again and cuts its file back.
+// log to it too), and cuts the log's file back; the very next commit writes it from its start.
 TEST(Checkpoint, RunsBesideTheWritersOneAtATimeAndTheNextCommitBeginsTheLogAgain) {
   const auto theGate = std::make_unique<SyncGate>();  // before the sessions: they open their files through it
   SyncGate& gate = *theGate;
@@ -188,7 +188,7 @@ TEST(Checkpoint, RunsBesideTheWritersOneAtATimeAndTheNextCommitBeginsTheLogAgain
   })) << "the copy never ended";
   EXPECT_EQ(gate.mostAtOnce(), 1);
 
-  ASSERT_GT(sizeOf(log), kLogFileLimit);
+  EXPECT_LE(sizeOf(log), kLogFileLimit) << "the checkpoint did not cut the log's file back";
   EXPECT_EQ(first.run([](ErpSession& s) { return insert(s, 1000); }).get(), "");
   EXPECT_LE(sizeOf(log), kLogFileLimit) << "the log was not begun again, or its file not cut back";
   EXPECT_EQ(erp.count(QStringLiteral("KEVRA.PESADA")), 4);
