@@ -18,11 +18,17 @@
 // - in a text declared US-ASCII it takes a byte outside US-ASCII after the document element
 //   for the end of the input too, where our parser refuses the text: our parser's reading of
 //   the text up to that byte is compared;
+// - in UTF-16 text it takes a surrogate without its other half after the document element
+//   (the first half as the last unit among them) for the end of the input too, where our parser
+//   refuses the text: our parser's reading of the text up to that unit is compared;
 // - it reads version="1." (no digit after the point) in the XML declaration, and recovers from
 //   other faults of the declaration (no space between its pseudo-attributes): where our parser
 //   refuses the declaration and libxml2 reads the text, it is not compared;
 // - it refuses a namespace name that does not parse as a URI reference, which Namespaces in XML
-//   asks no processor to check: that error of libxml2's is not counted.
+//   asks no processor to check: that error of libxml2's is not counted;
+// - it refuses a hexadecimal character reference of more than ten digits (leading zeros) where
+//   a digit a-f stands past the tenth, whatever its value: where libxml2 refuses a text holding
+//   such a long reference and our parser reads it, it is not compared.
 // A disagreement aborts with both sides' verdicts and events, so libFuzzer keeps the input.
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -214,16 +220,54 @@ bool otherDeclaredEncoding(std::string_view xml) {
   return true;
 }
 
-// Where the first NUL character stands: a zero byte, or in UTF-16 text (by its byte order mark
-// or its first character '<') a zero unit; npos when there is none.
-std::size_t firstNul(std::string_view xml) {
+enum class Form { Bytes, Utf16Le, Utf16Be };
+
+// The text's form by its byte order mark or its first character '<'.
+Form formOf(std::string_view xml) {
   const std::string_view head = xml.substr(0, 2);
-  const bool utf16 = head == "\xFE\xFF" || head == "\xFF\xFE" || head == std::string_view("\0<", 2) ||
-                     head == std::string_view("<\0", 2);
-  if (!utf16) return xml.find('\0');
+  if (head == "\xFE\xFF" || head == std::string_view("\0<", 2)) return Form::Utf16Be;
+  if (head == "\xFF\xFE" || head == std::string_view("<\0", 2)) return Form::Utf16Le;
+  return Form::Bytes;
+}
+
+// Where the first NUL character stands: a zero byte, or in UTF-16 text a zero unit; npos when
+// there is none.
+std::size_t firstNul(std::string_view xml) {
+  if (formOf(xml) == Form::Bytes) return xml.find('\0');
   for (std::size_t i = 0; i + 1 < xml.size(); i += 2)
     if (xml[i] == 0 && xml[i + 1] == 0) return i;
   return std::string_view::npos;
+}
+
+// Where the first surrogate without its other half stands in UTF-16 text; npos when there is
+// none or the text is not UTF-16.
+std::size_t firstLoneSurrogate(std::string_view xml) {
+  const Form form = formOf(xml);
+  if (form == Form::Bytes) return std::string_view::npos;
+  const auto* b = reinterpret_cast<const unsigned char*>(xml.data());
+  auto unit = [&](std::size_t i) {
+    return form == Form::Utf16Be ? unsigned(b[i]) << 8 | b[i + 1] : unsigned(b[i + 1]) << 8 | b[i];
+  };
+  for (std::size_t i = 0; i + 1 < xml.size(); i += 2) {
+    const unsigned u = unit(i);
+    if (u >= 0xDC00 && u <= 0xDFFF) return i;
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (i + 3 >= xml.size() || unit(i + 2) < 0xDC00 || unit(i + 2) > 0xDFFF) return i;
+      i += 2;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// Whether the text holds a hexadecimal character reference of more than ten digits.
+bool longHexReference(std::string_view xml) {
+  for (std::size_t at = 0; (at = xml.find("&#x", at)) != std::string_view::npos;) {
+    at += 3;
+    std::size_t digits = 0;
+    while (at < xml.size() && std::isxdigit(static_cast<unsigned char>(xml[at]))) ++at, ++digits;
+    if (digits > 10) return true;
+  }
+  return false;
 }
 
 [[noreturn]] void disagree(const char* what, const std::string& xml, const std::string& ours,
@@ -281,12 +325,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (theirOk && !ourOk &&
       (contains(refusal, "XML version 1. is not supported") || contains(refusal, "XML declaration not well-formed")))
     return 0;
+  if (!theirOk && ourOk && longHexReference(xml)) return 0;
   std::size_t cut = firstNul(xml);
   if (contains(refusal, "a byte outside US-ASCII"))
     cut = std::min(cut, std::size_t(std::find_if(xml.begin(), xml.end(), [](char c) { return (c & 0x80) != 0; }) -
                                     xml.begin()));
+  if (contains(refusal, "a lone surrogate")) cut = std::min(cut, firstLoneSurrogate(xml));
   if (theirOk && !ourOk && cut != std::string::npos && cut < xml.size()) {
-    // what libxml2 read: the text up to the NUL or the byte outside US-ASCII
+    // what libxml2 read: the text up to the NUL, the byte outside US-ASCII or the lone surrogate
     Ours upToNul(parser);
     try {
       parser.parse(std::string_view(xml).substr(0, cut), upToNul, kDepth);
