@@ -122,6 +122,24 @@ class SessionThread {
 
 bool ready(const std::future<std::string>& f) { return f.wait_for(0s) == std::future_status::ready; }
 
+// A database with a table to grow KEVRA's log, whose files the sessions open through a gate
+// (made first: the sessions open their files through it).
+struct GatedDatabase {
+  GatedDatabase() { erp.script(QStringLiteral("CREATE TABLE KEVRA.PESADA (X BLOB)")); }
+  SyncGate gate;
+  ErpFixture erp;
+  const QString log = kevraLog(erp);
+  const QString lockFile = kevra::erpdb::writeLockFile(erp.path());
+};
+
+// Whether no session's checkpoint runs on the database of that writers' lock file.
+bool checkpointTurnFree(const QString& lockFile) {
+  WriteLock probe(lockFile);
+  const bool free = probe.tryCheckpointTurn();
+  probe.endCheckpointTurn();
+  return free;
+}
+
 // A commit that grows KEVRA's log past a thousand pages checkpoints it, on a thread of its
 // session's: the call returns while the copy is held in its middle (at the flush of the database
 // file), and the writers' lock is free. Another session takes it and commits beside the copy, and
@@ -130,12 +148,8 @@ bool ready(const std::future<std::string>& f) { return f.wait_for(0s) == std::fu
 // the copy under the writers' lock, in its turn (a commit while it waits for that turn leaves the
 // log to it too), and cuts the log's file back; the very next commit writes it from its start.
 TEST(Checkpoint, RunsBesideTheWritersOneAtATimeAndTheNextCommitBeginsTheLogAgain) {
-  const auto theGate = std::make_unique<SyncGate>();  // before the sessions: they open their files through it
-  SyncGate& gate = *theGate;
-  ErpFixture erp;
-  erp.script(QStringLiteral("CREATE TABLE KEVRA.PESADA (X BLOB)"));
-  const QString log = kevraLog(erp);
-  const QString lockFile = kevra::erpdb::writeLockFile(erp.path());
+  const auto db = std::make_unique<GatedDatabase>();
+  auto& [gate, erp, log, lockFile] = *db;
   struct Ending {  // however the test ends, the gate open before the sessions close
     SyncGate& gate;
     ~Ending() { gate.open(); }
@@ -180,12 +194,7 @@ TEST(Checkpoint, RunsBesideTheWritersOneAtATimeAndTheNextCommitBeginsTheLogAgain
   EXPECT_FALSE(gate.holds(other.id())) << "a commit ran a copy while another session's checkpoint waited for its turn";
   gate.open();
   EXPECT_EQ(commit.get(), "");
-  EXPECT_TRUE(kevra::test::eventually([&] {
-    WriteLock probe(lockFile);
-    const bool free = probe.tryCheckpointTurn();
-    probe.endCheckpointTurn();
-    return free;
-  })) << "the copy never ended";
+  EXPECT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(lockFile); })) << "the copy never ended";
   EXPECT_EQ(gate.mostAtOnce(), 1);
 
   EXPECT_LE(sizeOf(log), kLogFileLimit) << "the checkpoint did not cut the log's file back";
@@ -256,6 +265,50 @@ TEST(Checkpoint, ALogThatAReaderHeldIsCutBackWithinAFewCommitsOnceTheReaderEnds)
   for (int i = 0; i < 8; ++i) EXPECT_EQ(errors[i], "") << i;
   EXPECT_TRUE(cutBack) << "the log's file still " << sizeOf(log) << " bytes after " << after
                        << " commits since the reader ended";
+}
+
+// A log far past its bound (a reader held it for long) is copied by the session whose commit
+// finds it so, inside that call, and not left to a thread that copies beside the writers: on a
+// busy machine such a copy, which no writer waits for, could fall ever further behind them. The
+// commit that finds it returns with the log begun again and its file cut back.
+TEST(Checkpoint, ALogFarPastItsBoundIsCopiedByTheCommitThatFindsIt) {
+  const auto db = std::make_unique<GatedDatabase>();
+  auto& [gate, erp, log, lockFile] = *db;
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA")).toUtf8().constData(), &reader,
+                            SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM PESADA", nullptr, nullptr, nullptr), SQLITE_OK);
+  struct Ending {  // however the test ends, the gate open and the reader gone before the session
+    SyncGate& gate;
+    sqlite3*& reader;
+    ~Ending() {
+      gate.open();
+      sqlite3_close(reader);
+    }
+  };
+  const auto session = std::make_unique<SessionThread>(erp);
+  Ending ending{gate, reader};
+
+  // Some 5,000 pages while the reader holds the log: no checkpoint can copy past its state.
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(session->run([](ErpSession& s) { return insert(s, 1024 * 1024); }).get(), "");
+  ASSERT_GT(sizeOf(log), 4 * 1000 * 4096);
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+  reader = nullptr;
+  ASSERT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(lockFile); })) << "an earlier copy never ended";
+
+  gate.close();
+  auto commit = session->run([](ErpSession& s) { return insert(s, 1000); });
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(gate.waitForHeldSync([&] { return std::chrono::steady_clock::now() - start > kPatient; }))
+      << "no checkpoint after a commit that found the log far past its bound";
+  EXPECT_TRUE(gate.holds(session->id())) << "the long log was left to a copy beside the writers";
+  EXPECT_FALSE(ready(commit)) << "the commit returned before its long log was copied";
+  gate.open();
+  EXPECT_EQ(commit.get(), "");
+  EXPECT_LE(sizeOf(log), kLogFileLimit) << "the commit returned with the long log's file not cut back";
+  EXPECT_EQ(erp.count(QStringLiteral("KEVRA.PESADA")), 21);
 }
 
 }  // namespace
