@@ -311,15 +311,19 @@ constexpr auto kTurnWait = std::chrono::milliseconds(5000);
 // committing beside the copy never do; so once the copy has taken the whole log, the thread takes
 // the writers' lock in its turn, as a writer does, and copies under it what was committed
 // meanwhile (a TRUNCATE, which waits kReaderWait at most for the other sessions' reads): the log
-// begins again from an empty file. No session's call waits for that turn, and
-// the writers wait only for the few transactions' pages it copies (a checkpoint inside a
-// writer's lock would copy a thousand). A reader still reading an earlier state holds the log:
+// begins again from an empty file. No session's call waits for that turn. While it waits, it
+// copies every few milliseconds what the writers ahead of it have committed (PASSIVE again), so
+// that the writers wait only for the pages of the last few milliseconds: the commits of a wait
+// behind a whole round of writers are hundreds of pages, and were copied under the lock. A reader still reading an earlier state holds the log:
 // the copy stops at that state and asks for no lock, and the log is left to grow; the checkpoint
 // of a commit after the reader has ended takes it all.
 void copyLog(sqlite3* h, const char* schema, WriteLock& lock) {
   int logged = 0, copied = 0;
   if (sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK &&
-      copied == logged && lock.acquire(WriteLock::Clock::now() + kTurnWait)) {
+      copied == logged &&
+      // while it waits for its turn, it copies what the writers commit before it
+      lock.acquire(WriteLock::Clock::now() + kTurnWait,
+                   [&] { sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr); })) {
     sqlite3_busy_timeout(h, static_cast<int>(kReaderWait.count()));
     // TRUNCATE: a log begun again by the checkpoint itself keeps its file's size (only a writer
     // that begins it cuts the file back to journal_size_limit), so the checkpoint cuts it.

@@ -304,9 +304,24 @@ void* blockForLock(void* data) {
   return nullptr;
 }
 
+// Waits for the waiting thread to finish until `until`, doing `meanwhile` (when given) every
+// few milliseconds of the wait.
+void waitFinished(Wait& wait, WriteLock::Clock::time_point until, const WriteLock::Meanwhile& meanwhile) {
+  std::unique_lock lock(wait.m);
+  for (;;) {
+    const auto now = WriteLock::Clock::now();
+    const auto slice = meanwhile ? std::min(until, now + WriteLock::kMeanwhileEvery) : until;
+    if (wait.done.wait_until(lock, slice, [&] { return wait.finished; }) || slice >= until) return;
+    lock.unlock();
+    meanwhile();
+    lock.lock();
+  }
+}
+
 // Runs the waiting thread until it holds the lock, fails, or `until` passes; false when no
 // thread could be started.
-bool runWait(Wait& wait, WriteLock::Clock::time_point until, pthread_t& thread) {
+bool runWait(Wait& wait, WriteLock::Clock::time_point until, pthread_t& thread,
+             const WriteLock::Meanwhile& meanwhile) {
   pthread_attr_t attr;
   ::pthread_attr_init(&attr);
   ::pthread_attr_setstacksize(&attr, PTHREAD_STACK_MIN + 64 * 1024);
@@ -316,8 +331,7 @@ bool runWait(Wait& wait, WriteLock::Clock::time_point until, pthread_t& thread) 
   const int created = ::pthread_create(&thread, &attr, blockForLock, &wait);
   ::pthread_attr_destroy(&attr);
   if (created != 0) return false;
-  std::unique_lock lock(wait.m);
-  wait.done.wait_until(lock, until, [&] { return wait.finished; });
+  waitFinished(wait, until, meanwhile);
   return true;
 }
 
@@ -338,7 +352,7 @@ void stopWait(Wait& wait, pthread_t thread) {
 
 // `passed`: the latest mark this session has passed; a waiter that left it has not come for its
 // turn for a while (stopped, most likely), and is not waited for again.
-bool waitUntil(int fd, WriteLock::Clock::time_point deadline, off_t& passed) {
+bool waitUntil(int fd, WriteLock::Clock::time_point deadline, off_t& passed, const WriteLock::Meanwhile& meanwhile) {
   const off_t mark = markWaiting(fd);
   struct Unmark {
     int fd;
@@ -348,11 +362,17 @@ bool waitUntil(int fd, WriteLock::Clock::time_point deadline, off_t& passed) {
   pthread_t thread;
   std::optional<Wait> first, second;  // the session's stack, as the thread's frame holds nothing
   Wait* wait = &first.emplace(fd, mark, passed);
-  if (!runWait(*wait, std::min(deadline, WriteLock::Clock::now() + letEarlierGo()), thread)) {
+  if (!runWait(*wait, std::min(deadline, WriteLock::Clock::now() + letEarlierGo()), thread, meanwhile)) {
     // No thread to spare: look again every millisecond.
+    auto next = WriteLock::Clock::now() + WriteLock::kMeanwhileEvery;
     while (!lockNow(fd)) {
       if (errno != EAGAIN && errno != EACCES) return false;
-      if (WriteLock::Clock::now() >= deadline) return false;
+      const auto now = WriteLock::Clock::now();
+      if (now >= deadline) return false;
+      if (meanwhile && now >= next) {
+        meanwhile();
+        next = WriteLock::Clock::now() + WriteLock::kMeanwhileEvery;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
@@ -366,22 +386,21 @@ bool waitUntil(int fd, WriteLock::Clock::time_point deadline, off_t& passed) {
     if (WriteLock::Clock::now() >= deadline) return false;
     wait = &second.emplace(fd, mark, passed);
     wait->passEarlier = true;
-    if (!runWait(*wait, deadline, thread)) return false;
+    if (!runWait(*wait, deadline, thread, meanwhile)) return false;
   } else {
-    std::unique_lock lock(wait->m);
-    wait->done.wait_until(lock, deadline, [&] { return wait->finished; });
+    waitFinished(*wait, deadline, meanwhile);
   }
   stopWait(*wait, thread);
   return wait->finished && wait->error == 0;
 }
 
-bool take(int fd, WriteLock::Clock::time_point deadline, off_t& passed) {
+bool take(int fd, WriteLock::Clock::time_point deadline, off_t& passed, const WriteLock::Meanwhile& meanwhile = {}) {
   // A free lock is taken at once unless a session has waited for it long enough to have its turn.
   if (!waitedLong(earliestMark(fd, passed, 0))) {
     if (lockNow(fd)) return true;
     if (errno != EAGAIN && errno != EACCES) return false;
   }
-  return WriteLock::Clock::now() < deadline && waitUntil(fd, deadline, passed);
+  return WriteLock::Clock::now() < deadline && waitUntil(fd, deadline, passed, meanwhile);
 }
 
 }  // namespace
@@ -458,7 +477,7 @@ bool WriteLock::stillNamed() const {
          named.st_dev == mine.st_dev && named.st_ino == mine.st_ino;
 }
 
-bool WriteLock::acquire(Clock::time_point deadline) {
+bool WriteLock::acquire(Clock::time_point deadline, const Meanwhile& meanwhile) {
   if (held_) return true;
   const auto start = Clock::now();
   if (letGoAt_ != Clock::time_point{}) cameBackAfter_ = start - letGoAt_;
@@ -467,7 +486,7 @@ bool WriteLock::acquire(Clock::time_point deadline) {
     std::lock_guard guard(mutex_);
     held_ = std::exchange(kept_, false);
   }
-  if (!held_) held_ = take(fd_, deadline, passedMark_);
+  if (!held_) held_ = take(fd_, deadline, passedMark_, meanwhile);
   // The name gives another file now (the one held was deleted or replaced): its lock is taken
   // while the old one's is still held, so no session of the old file is inside meanwhile.
   while (held_ && !stillNamed()) {

@@ -36,6 +36,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <pthread.h>
 
@@ -53,8 +54,11 @@ class WriteLock {
   WriteLock& operator=(const WriteLock&) = delete;
 
   // Waits until `deadline` for the lock; true once held (also when already held, or kept since
-  // the session's last transaction).
-  bool acquire(Clock::time_point deadline);
+  // the session's last transaction). `meanwhile`, when given, runs every kMeanwhileEvery of the
+  // wait, on the waiting thread.
+  using Meanwhile = std::function<void()>;
+  static constexpr auto kMeanwhileEvery = std::chrono::milliseconds(5);
+  bool acquire(Clock::time_point deadline, const Meanwhile& meanwhile = {});
   // Lets the lock go, a lock kept included.
   void release();
   // The end of a transaction: the lock is kept for the session's next one when that is likely to

@@ -6,7 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -47,6 +49,26 @@ QString kevraLog(const ErpFixture& erp) {
 }
 
 qint64 sizeOf(const QString& file) { return QFileInfo(file).size(); }
+
+// The rows of KEVRA.PESADA that the schema's file itself holds, without its log (what the
+// checkpoints have copied so far): read from a copy of the file; -1 when the copy cannot be read
+// (taken in the middle of a copy's write).
+int rowsCopiedIntoTheFile(const ErpFixture& erp) {
+  QTemporaryDir dir;
+  const QString copy = dir.filePath(QStringLiteral("copy.db"));
+  if (!QFile::copy(kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA")), copy)) return -1;
+  sqlite3* h = nullptr;
+  int rows = -1;
+  if (sqlite3_open_v2(("file:" + copy.toUtf8() + "?immutable=1").constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                      nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT COUNT(*) FROM PESADA", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      rows = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(h);
+  return rows;
+}
 
 // A row of `bytes` bytes written by `s` in a transaction of its own; the error, or "".
 std::string insert(ErpSession& s, qsizetype bytes) {
@@ -188,6 +210,11 @@ TEST(Checkpoint, RunsBesideTheWritersOneAtATimeAndTheNextCommitBeginsTheLogAgain
   kevra::test::LockFile lock(lockFile);
   EXPECT_TRUE(kevra::test::eventually([&] { return lock.waiterMark() != 0; }))
       << "the copy did not wait for its turn at the writers' lock to take in the rest";
+  // Waiting for that turn, the thread copies what was committed beside its first copy, so that
+  // little is left for the turn.
+  EXPECT_TRUE(kevra::test::eventually([&] { return rowsCopiedIntoTheFile(erp) == 2; }))
+      << "the copy waiting for its turn left what was committed beside it for the turn; the file holds "
+      << rowsCopiedIntoTheFile(erp) << " rows";
   gate.close();
   auto commit = other.run(QStringLiteral("COMMIT"));
   ASSERT_TRUE(kevra::test::eventually([&] { return ready(commit) || gate.holds(other.id()); }));
