@@ -314,9 +314,10 @@ constexpr auto kTurnWait = std::chrono::milliseconds(5000);
 // begins again from an empty file. No session's call waits for that turn. While it waits, it
 // copies every few milliseconds what the writers ahead of it have committed (PASSIVE again), so
 // that the writers wait only for the pages of the last few milliseconds: the commits of a wait
-// behind a whole round of writers are hundreds of pages, and were copied under the lock. A reader still reading an earlier state holds the log:
-// the copy stops at that state and asks for no lock, and the log is left to grow; the checkpoint
-// of a commit after the reader has ended takes it all.
+// behind a whole round of writers are hundreds of pages, and were copied under the lock. A
+// reader still reading an earlier state holds the log: the copy stops at that state and asks for
+// no lock, and the log is left to grow; the checkpoint of a commit after the reader has ended
+// takes it all.
 void copyLog(sqlite3* h, const char* schema, WriteLock& lock) {
   int logged = 0, copied = 0;
   if (sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK &&
