@@ -388,10 +388,12 @@ class LogCopier {
       if (copier.closing_) return nullptr;
       const QByteArray file = copier.file_;
       const auto identity = copier.identity_;
+      // Taken: run() ends its turn. A copy given while it runs (once it has ended the turn) is
+      // the next one, not lost with this one's end.
+      copier.pending_ = false;
       guard.unlock();
       copier.run(file, identity);
       guard.lock();
-      copier.pending_ = false;
     }
   }
   void run(const QByteArray& file, std::pair<dev_t, ino_t> identity) {
@@ -420,7 +422,7 @@ class LogCopier {
   pthread_t thread_{};
   bool runs_ = false;
   bool closing_ = false;
-  bool pending_ = false;  // a copy given and not yet done (its turn is held)
+  bool pending_ = false;  // a copy given and not yet taken by the thread (its turn is held)
   QByteArray file_;
   std::pair<dev_t, ino_t> identity_{};
   std::unique_ptr<WriteLock> turn_;  // used on the thread alone
