@@ -290,10 +290,14 @@ int waitForLock(void* data, int attempt) {
 }
 
 // A file's log is copied back into the file (a checkpoint) once a commit has grown it to
-// kCheckpointPages, SQLite's own measure, and is then begun again from its start, its file cut
-// back to kLogFileLimit bytes (the journal_size_limit every session sets).
+// kCheckpointPages, SQLite's own measure, and is then begun again from its start. Its file is
+// kept up to kLogFileLimit bytes (the journal_size_limit every session sets), above the 1,000
+// pages and what comes in during their copy: the next log is written over the old one in place,
+// and a commit's flush has no new length of the file to write as well (on ext4 a flush that
+// lengthens the file takes nearly twice as long as one that does not). A file grown past it (a
+// reader held the log) is cut back.
 constexpr int kCheckpointPages = 1000;
-constexpr int kLogFileLimit = 4 * 1024 * 1024;
+constexpr int kLogFileLimit = 8 * 1024 * 1024;
 // How long the log's new beginning waits for the readers of the log, under the writers' lock.
 constexpr auto kReaderWait = std::chrono::milliseconds(20);
 // A log this long is copied by the session whose commit finds it so (checkpointAfterCommit).
@@ -310,8 +314,8 @@ constexpr auto kTurnWait = std::chrono::milliseconds(5000);
 // began. SQLite begins a log again only at a writer that finds all of it copied, which the writers
 // committing beside the copy never do; so once the copy has taken the whole log, the thread takes
 // the writers' lock in its turn, as a writer does, and copies under it what was committed
-// meanwhile (a TRUNCATE, which waits kReaderWait at most for the other sessions' reads): the log
-// begins again from an empty file. No session's call waits for that turn. While it waits, it
+// meanwhile (a RESTART, which waits kReaderWait at most for the other sessions' reads): the next
+// writer begins the log again from its start. No session's call waits for that turn. While it waits, it
 // copies every few milliseconds what the writers ahead of it have committed (PASSIVE again), so
 // that the writers wait only for the pages of the last few milliseconds: the commits of a wait
 // behind a whole round of writers are hundreds of pages, and were copied under the lock. A
@@ -326,9 +330,14 @@ void copyLog(sqlite3* h, const char* schema, WriteLock& lock) {
       lock.acquire(WriteLock::Clock::now() + kTurnWait,
                    [&] { sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr); })) {
     sqlite3_busy_timeout(h, static_cast<int>(kReaderWait.count()));
-    // TRUNCATE: a log begun again by the checkpoint itself keeps its file's size (only a writer
-    // that begins it cuts the file back to journal_size_limit), so the checkpoint cuts it.
-    sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    // RESTART: the next writer begins the log from its start, over the file as it is; TRUNCATE
+    // for a file past its bound (a log begun again by the checkpoint keeps its file's length:
+    // only a writer that begins it cuts the file to journal_size_limit, so the checkpoint cuts it).
+    struct stat st {};
+    const char* log = sqlite3_filename_wal(sqlite3_db_filename(h, schema));
+    const bool grown = log == nullptr || ::stat(log, &st) != 0 || st.st_size > kLogFileLimit;
+    sqlite3_wal_checkpoint_v2(h, schema, grown ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART, nullptr,
+                              nullptr);
     lock.release();
   }
 }

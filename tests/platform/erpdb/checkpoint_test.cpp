@@ -1,7 +1,7 @@
 // The checkpoint that copies a grown log back into its file, seen from the other sessions: it
 // runs beside them with the writers' lock free, one at a time, the next writer takes in the rest,
-// and the log begins again with its file cut back, also after a reader has held it for a long
-// while.
+// and the log begins again over its file, which is cut back once a reader has held the log for
+// a long while and grown it.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -38,8 +38,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// What the sessions make of a log once it begins again: its file cut back to this size.
-constexpr qint64 kLogFileLimit = 4 * 1024 * 1024;
+// The size the sessions keep a log's file within: one grown past it is cut back.
+constexpr qint64 kLogFileLimit = 8 * 1024 * 1024;
 
 // A wait that ends as soon as its event comes; only a fault runs it out.
 constexpr auto kPatient = 120s;
@@ -168,7 +168,7 @@ bool checkpointTurnFree(const QString& lockFile) {
 // its own commit, with a log as large, leaves the checkpoint to the one that runs. The copy ends
 // while the other session is inside a transaction: the thread takes in what was committed beside
 // the copy under the writers' lock, in its turn (a commit while it waits for that turn leaves the
-// log to it too), and cuts the log's file back; the very next commit writes it from its start.
+// log to it too); the very next commit writes the log from its start, over the file as it is.
 TEST(Checkpoint, RunsBesideTheWritersOneAtATimeAndTheNextCommitBeginsTheLogAgain) {
   const auto db = std::make_unique<GatedDatabase>();
   auto& [gate, erp, log, lockFile] = *db;
@@ -224,9 +224,13 @@ TEST(Checkpoint, RunsBesideTheWritersOneAtATimeAndTheNextCommitBeginsTheLogAgain
   EXPECT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(lockFile); })) << "the copy never ended";
   EXPECT_EQ(gate.mostAtOnce(), 1);
 
-  EXPECT_LE(sizeOf(log), kLogFileLimit) << "the checkpoint did not cut the log's file back";
+  // The file, within its bound, is kept as it is, and the next log is written over it from its
+  // start: the next commit does not lengthen it.
+  const qint64 copiedSize = sizeOf(log);
+  EXPECT_LE(copiedSize, kLogFileLimit) << "the checkpoint left the log's file past its bound";
+  EXPECT_GT(copiedSize, 4 * 1024 * 1024) << "the checkpoint cut a log's file that was within its bound";
   EXPECT_EQ(first.run([](ErpSession& s) { return insert(s, 1000); }).get(), "");
-  EXPECT_LE(sizeOf(log), kLogFileLimit) << "the log was not begun again, or its file not cut back";
+  EXPECT_EQ(sizeOf(log), copiedSize) << "the log was not begun again from its start";
   EXPECT_EQ(erp.count(QStringLiteral("KEVRA.PESADA")), 4);
 }
 
