@@ -367,13 +367,7 @@ class LogCopier {
   bool copy(QByteArray file) {
     std::unique_lock guard(m_);
     if (!runs_) {
-      pthread_attr_t attr;
-      ::pthread_attr_init(&attr);
-      sigset_t all;
-      ::sigfillset(&all);
-      ::pthread_attr_setsigmask_np(&attr, &all);
-      runs_ = ::pthread_create(&thread_, &attr, &LogCopier::main, this) == 0;
-      ::pthread_attr_destroy(&attr);
+      runs_ = startQuietThread(thread_, &LogCopier::main, this);  // SQLite's stack: the default
       if (!runs_) return false;
     }
     // The file as the session has it now (its commit has just checked that its path still names

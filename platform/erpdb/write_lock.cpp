@@ -318,19 +318,14 @@ void waitFinished(Wait& wait, WriteLock::Clock::time_point until, const WriteLoc
   }
 }
 
+// The stack of the lock's own threads, which call little more than fcntl.
+std::size_t smallStack() { return PTHREAD_STACK_MIN + 64 * 1024; }
+
 // Runs the waiting thread until it holds the lock, fails, or `until` passes; false when no
 // thread could be started.
 bool runWait(Wait& wait, WriteLock::Clock::time_point until, pthread_t& thread,
              const WriteLock::Meanwhile& meanwhile) {
-  pthread_attr_t attr;
-  ::pthread_attr_init(&attr);
-  ::pthread_attr_setstacksize(&attr, PTHREAD_STACK_MIN + 64 * 1024);
-  sigset_t all;
-  ::sigfillset(&all);
-  ::pthread_attr_setsigmask_np(&attr, &all);
-  const int created = ::pthread_create(&thread, &attr, blockForLock, &wait);
-  ::pthread_attr_destroy(&attr);
-  if (created != 0) return false;
+  if (!startQuietThread(thread, blockForLock, &wait, smallStack())) return false;
   waitFinished(wait, until, meanwhile);
   return true;
 }
@@ -405,6 +400,18 @@ bool take(int fd, WriteLock::Clock::time_point deadline, off_t& passed, const Wr
 
 }  // namespace
 
+bool startQuietThread(pthread_t& thread, void* (*main)(void*), void* arg, std::size_t stack) {
+  pthread_attr_t attr;
+  ::pthread_attr_init(&attr);
+  if (stack != 0) ::pthread_attr_setstacksize(&attr, stack);
+  sigset_t all;
+  ::sigfillset(&all);
+  ::pthread_attr_setsigmask_np(&attr, &all);
+  const int created = ::pthread_create(&thread, &attr, main, arg);
+  ::pthread_attr_destroy(&attr);
+  return created == 0;
+}
+
 WriteLock::WriteLock(QString path) : path_(std::move(path)), file_(QFile::encodeName(path_)) {
   QString why;
   fd_ = openLockFile(file_, why);
@@ -444,14 +451,7 @@ void* WriteLock::keeperMain(void* self) {
 void WriteLock::keep() {
   std::unique_lock guard(mutex_);
   if (!keeperRuns_) {
-    pthread_attr_t attr;
-    ::pthread_attr_init(&attr);
-    ::pthread_attr_setstacksize(&attr, PTHREAD_STACK_MIN + 64 * 1024);
-    sigset_t all;
-    ::sigfillset(&all);
-    ::pthread_attr_setsigmask_np(&attr, &all);  // none of the host's signals lands there
-    keeperRuns_ = ::pthread_create(&keeper_, &attr, keeperMain, this) == 0;
-    ::pthread_attr_destroy(&attr);
+    keeperRuns_ = startQuietThread(keeper_, keeperMain, this, smallStack());
     if (!keeperRuns_) {
       guard.unlock();
       unlock(fd_);

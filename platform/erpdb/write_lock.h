@@ -36,11 +36,17 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <pthread.h>
 
 namespace kevra::erpdb {
+
+// Starts `main(arg)` on a thread of the session's own with every signal blocked, so that none of
+// the host's is ever delivered there; `stack` bytes of stack, or the default size for 0. False
+// when no thread could be started.
+bool startQuietThread(pthread_t& thread, void* (*main)(void*), void* arg, std::size_t stack = 0);
 
 class WriteLock {
  public:
