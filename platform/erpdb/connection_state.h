@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
@@ -52,6 +53,9 @@ struct ConnectionState {
   // UPPER's and LOWER's result, its buffer kept from row to row (a connection runs one call at
   // a time, and SQLite copies the result).
   std::string caseMapped;
+  // The files (SQLite's names for them: "main", "KEVRA", …) whose logs this connection's commits
+  // wrote and nobody has flushed to the disk yet (erp_database.cpp, flushCommits).
+  std::vector<std::string> unflushed;
 };
 
 // The wait for locks that sessions get when the setting KEVRA_DB_BUSY_TIMEOUT_MS (milliseconds)

@@ -435,6 +435,8 @@ namespace {
 
 int checkpointAfterCommit(void* data, sqlite3* h, const char* file, int pages) {
   auto& state = *static_cast<ConnectionState*>(data);
+  if (std::find(state.unflushed.begin(), state.unflushed.end(), file) == state.unflushed.end())
+    state.unflushed.emplace_back(file);
   if (pages < kCheckpointPages || !state.writeLock || !sqlite3_get_autocommit(h)) return SQLITE_OK;
   WriteLock& lock = *state.writeLock;
   if (!lock.tryCheckpointTurn()) return SQLITE_OK;
@@ -450,6 +452,33 @@ int checkpointAfterCommit(void* data, sqlite3* h, const char* file, int pages) {
   sqlite3_busy_handler(h, waitForLock, &state);  // the session's own wait again
   lock.endCheckpointTurn();
   return SQLITE_OK;
+}
+
+// A commit writes its file's log and SQLite leaves the flush of the log to the disk to the session
+// (every file runs `synchronous = NORMAL`): the call that committed flushes each log it wrote
+// once it has let the writers' lock go, before it returns, so that the next session's
+// transaction runs while this one's flush waits for the disk. A call is not done before what it
+// committed is on the disk, as with a flush inside the commit; what a power cut can take is only
+// a commit whose call had not returned yet, and SQLite keeps every file whole through it.
+// The text of the first flush that failed, or empty.
+QString flushCommits(sqlite3* h, ConnectionState& state) {
+  QString failed;
+  for (const std::string& file : state.unflushed) {
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(h, file.c_str(), SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || log == nullptr ||
+        log->pMethods == nullptr)
+      continue;  // no log open: the file's connection has checkpointed and closed it
+    const int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    if (rc != SQLITE_OK && failed.isEmpty())
+      failed = filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                           "A gravação no arquivo %1 não pôde ser confirmada no disco (%2): o que "
+                                           "foi gravado pode se perder se o computador desligar. Verifique o disco "
+                                           "antes de continuar."))
+                   .arg(QString::fromUtf8(sqlite3_db_filename(h, file.c_str())),
+                        QString::fromUtf8(sqlite3_errstr(rc)));
+  }
+  state.unflushed.clear();
+  return failed;
 }
 
 int beginWriting(sqlite3* h, ConnectionState& state) {
@@ -847,6 +876,12 @@ db::ExecResult OracleDialect::execute(const QSqlDatabase& qdb, const QString& sq
   for (;;) {
     int failure = SQLITE_OK;
     r = runTranslated(h, t, sql, params, failure);
+    // The writers' lock is let go (when the transaction has ended): the commits' flush.
+    if (QString unsafe = flushCommits(h, *state_); !unsafe.isEmpty() && r.error.isEmpty()) {
+      r.error = std::move(unsafe);
+      r.cursor.reset();
+      return r;
+    }
     if (failure != SQLITE_BUSY_SNAPSHOT || !fresh || !sqlite3_get_autocommit(h)) return r;
     // A call that failed so on every run for its whole wait met a database that other
     // sessions keep busy: the busy text, with the time it waited.
@@ -877,7 +912,7 @@ db::ExecResult OracleDialect::runTranslated(sqlite3* h, const Translation& t, co
     sqlite3* h;
     ConnectionState* s;
     ~LockBack() {
-      if (writeLockHeld(*s) && sqlite3_get_autocommit(h)) s->writeLock->releaseAfterTransaction();
+      if (writeLockHeld(*s) && sqlite3_get_autocommit(h)) s->writeLock->release();
     }
   } lockBack{h, state_};
   auto beginWrite = [&]() -> int {
@@ -1043,6 +1078,7 @@ void OracleDialect::releaseStatements() { statements_->release(); }
 OracleDialect::~OracleDialect() { releaseStatements(); }
 
 ErpSession::~ErpSession() {
+  if (handle_) flushCommits(handle_, *state_);  // commits of statements run on the handle itself
   dialect_->releaseStatements();  // before the connection closes
   if (handle_) unregisterConnection(handle_);
   const QString name = connectionName();
@@ -1239,6 +1275,9 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
     // The log's file cut back once its log begins again (checkpointAfterCommit).
     const QByteArray limit = QStringLiteral("PRAGMA %1.journal_size_limit = %2").arg(name).arg(kLogFileLimit).toUtf8();
     sqlite3_exec(h, limit.constData(), nullptr, nullptr, nullptr);
+    // The log's flush left to the session, outside the writers' lock (flushCommits).
+    const QByteArray flush = QStringLiteral("PRAGMA %1.synchronous = NORMAL").arg(name).toUtf8();
+    sqlite3_exec(h, flush.constData(), nullptr, nullptr, nullptr);
   };
   useFile(mainPath, {});
   for (const QString& s : schemaNames()) {

@@ -72,10 +72,14 @@ bool heldElsewhere(int fd) {
 // So every session that waits marks itself while it waits: a lock of its own on one byte past
 // the first, at an offset given by the moment it began to wait (the machine's monotonic clock,
 // which every process shares), so the marks are in the order the waiters came and say how long
-// each has waited. A session that finds the writers' lock free while the mark of a waiter that
-// has waited kTurnAfter is there leaves it to the earliest waiter:
-// it waits, in the kernel, for that mark to go (the waiter drops it the moment it holds the
-// writers' lock), and then joins the queue behind it. Nothing waits for a mark for long: a mark
+// each has waited. A session that let the lock go while a mark was there (back for its next
+// transaction) leaves it to the earliest waiter, however short that one's wait; any other session
+// that finds the writers' lock free does so when the mark of a waiter that has waited kTurnAfter
+// is there. It waits, in the kernel, for that mark to go (the waiter drops it the moment it holds
+// the writers' lock), and then joins the queue behind it: the lock goes round the sessions that
+// want it, one transaction each. A turn kept for several transactions in a row would spare the
+// next holder its wake-up and its page cache read again, but every waiter would then wait that
+// many transactions of each session ahead of it. Nothing waits for a mark for long: a mark
 // whose waiter was stopped, or never comes to take the lock, is passed after kLetEarlierGo,
 // and that session does not wait for it again.
 // The marks only order the sessions; the writers' lock alone keeps them out of each other's
@@ -107,23 +111,14 @@ std::chrono::milliseconds testFigure(const char* setting, std::chrono::milliseco
 // waiter however late the waiter runs).
 std::chrono::milliseconds letEarlierGo() { return KEVRA_TEST_FIGURE("KEVRA_TEST_LET_EARLIER_GO_MS", kLetEarlierGo); }
 
+// kTurnAfter (KEVRA_TEST_TURN_AFTER_MS in the order test: a waiter's wait never grows long
+// enough, however slow the machine, and what orders the sessions then is the queue behind it).
+std::chrono::milliseconds turnAfter() { return KEVRA_TEST_FIGURE("KEVRA_TEST_TURN_AFTER_MS", kTurnAfter); }
+
 // The byte whose lock is the database's checkpoint turn: the last one a lock can cover, past
 // every mark (a mark counts the nanoseconds since the machine started, and reaches it after
 // 292 years). The marks are looked for below it.
 constexpr off_t kCheckpointByte = std::numeric_limits<off_t>::max();
-
-// A session keeps the lock from one of its transactions to the next while every waiter has
-// waited less than this: past it, the lock goes to the waiters in their order. (A waiter then
-// waits about this long, plus a turn of each waiter ahead of it.)
-constexpr auto kKeepWhileWaitsUnder = std::chrono::milliseconds(30);
-
-// How long a lock kept waits for its session's next transaction; a session that took longer
-// than this to come back the last time keeps no lock for it.
-constexpr auto kKeepFor = std::chrono::milliseconds(1);
-
-// kKeepFor (KEVRA_TEST_KEEP_FOR_MS in the order test: a test's session comes back in time
-// however late it runs).
-std::chrono::milliseconds keepFor() { return KEVRA_TEST_FIGURE("KEVRA_TEST_KEEP_FOR_MS", kKeepFor); }
 
 // An offset past the first byte for a waiter that begins now; later waiters' are higher.
 static_assert(sizeof(off_t) == 8, "marks are offsets in nanoseconds");
@@ -133,9 +128,9 @@ off_t markOffset() {
   return 1 + off_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// Whether the waiter of `mark` has waited kTurnAfter or longer (a mark says when its wait began).
-bool waitedLong(off_t mark) {
-  return mark != 0 && markOffset() - mark >= std::chrono::nanoseconds(kTurnAfter).count();
+// Whether the waiter of `mark` has waited `turnAfter` or longer (a mark says when its wait began).
+bool waitedLong(off_t mark, std::chrono::nanoseconds turnAfter) {
+  return mark != 0 && markOffset() - mark >= turnAfter.count();
 }
 
 // Marks the session as waiting; the mark's offset, or 0 when the file takes no mark there.
@@ -172,14 +167,10 @@ off_t earliestMark(int fd, off_t after, off_t below) {
   }
 }
 
-// Whether sessions wait for the writers' lock and none of them has waited kKeepWhileWaitsUnder
-// (no lock of another session's on a byte of those marks).
-bool onlyRecentWaiters(int fd) {
-  const off_t since = std::max<off_t>(1, markOffset() - std::chrono::nanoseconds(kKeepWhileWaitsUnder).count());
-  struct flock longer = byteRange(F_WRLCK, 1, since - 1);
-  if (since > 1 && (::fcntl(fd, F_OFD_GETLK, &longer) != 0 || longer.l_type != F_UNLCK)) return false;
-  struct flock recent = byteRange(F_WRLCK, since, kCheckpointByte - since);
-  return ::fcntl(fd, F_OFD_GETLK, &recent) == 0 && recent.l_type != F_UNLCK;
+// Whether another session waits for the writers' lock (its mark is there).
+bool othersWait(int fd) {
+  struct flock marks = byteRange(F_WRLCK, 1, kCheckpointByte - 1);
+  return ::fcntl(fd, F_OFD_GETLK, &marks) == 0 && marks.l_type != F_UNLCK;
 }
 
 bool sameFile(int a, int b) {
@@ -229,7 +220,8 @@ int openLockFile(const QByteArray& file, QString& why) {
 // thread does nothing else, and only the blocking calls can be cancelled. A lock granted at the
 // moment of the cancellation is let go again.
 struct Wait {
-  Wait(int file, off_t own, off_t passed) : fd(file), mark(own), passedMark(passed) {}
+  Wait(int file, off_t own, off_t passed, std::chrono::nanoseconds after)
+      : fd(file), mark(own), passedMark(passed), turnAfter(after) {}
   void finish(int why) {
     {
       std::lock_guard lock(m);
@@ -265,6 +257,7 @@ struct Wait {
   int fd;
   off_t mark;  // this session's mark (0: none)
   off_t passedMark;  // marks up to this one are passed, not waited for
+  std::chrono::nanoseconds turnAfter;  // an earlier waiter that has waited this long goes first
   struct flock request = firstByte(F_WRLCK);
   bool passEarlier = false;
   off_t waitedMark = 0;  // the earlier waiter's mark the thread waits for (0: none)
@@ -284,7 +277,7 @@ void* blockForLock(void* data) {
   // this session queues behind it.
   while (!heldElsewhere(wait->fd)) {
     const off_t earlier = earliestMark(wait->fd, wait->passedMark, wait->mark);
-    if (!waitedLong(earlier) || !wait->beginLettingGo(earlier)) break;
+    if (!waitedLong(earlier, wait->turnAfter) || !wait->beginLettingGo(earlier)) break;
     int rc;
     do {
       rc = ::fcntl(wait->fd, F_OFD_SETLKW, &wait->request);
@@ -347,7 +340,8 @@ void stopWait(Wait& wait, pthread_t thread) {
 
 // `passed`: the latest mark this session has passed; a waiter that left it has not come for its
 // turn for a while (stopped, most likely), and is not waited for again.
-bool waitUntil(int fd, WriteLock::Clock::time_point deadline, off_t& passed, const WriteLock::Meanwhile& meanwhile) {
+bool waitUntil(int fd, WriteLock::Clock::time_point deadline, off_t& passed, std::chrono::nanoseconds turnAfter,
+               const WriteLock::Meanwhile& meanwhile) {
   const off_t mark = markWaiting(fd);
   struct Unmark {
     int fd;
@@ -356,7 +350,7 @@ bool waitUntil(int fd, WriteLock::Clock::time_point deadline, off_t& passed, con
   } unmarkAtEnd{fd, mark};
   pthread_t thread;
   std::optional<Wait> first, second;  // the session's stack, as the thread's frame holds nothing
-  Wait* wait = &first.emplace(fd, mark, passed);
+  Wait* wait = &first.emplace(fd, mark, passed, turnAfter);
   if (!runWait(*wait, std::min(deadline, WriteLock::Clock::now() + letEarlierGo()), thread, meanwhile)) {
     // No thread to spare: look again every millisecond.
     auto next = WriteLock::Clock::now() + WriteLock::kMeanwhileEvery;
@@ -379,7 +373,7 @@ bool waitUntil(int fd, WriteLock::Clock::time_point deadline, off_t& passed, con
     stopWait(*wait, thread);
     if (wait->finished) return wait->error == 0;
     if (WriteLock::Clock::now() >= deadline) return false;
-    wait = &second.emplace(fd, mark, passed);
+    wait = &second.emplace(fd, mark, passed, turnAfter);
     wait->passEarlier = true;
     if (!runWait(*wait, deadline, thread, meanwhile)) return false;
   } else {
@@ -389,13 +383,17 @@ bool waitUntil(int fd, WriteLock::Clock::time_point deadline, off_t& passed, con
   return wait->finished && wait->error == 0;
 }
 
-bool take(int fd, WriteLock::Clock::time_point deadline, off_t& passed, const WriteLock::Meanwhile& meanwhile = {}) {
+// `behindWaiters`: the session let the lock go while others waited for it, and now queues behind
+// every one of them, however short its wait; otherwise only behind one that has waited kTurnAfter.
+bool take(int fd, WriteLock::Clock::time_point deadline, off_t& passed, bool behindWaiters,
+          const WriteLock::Meanwhile& meanwhile = {}) {
+  const std::chrono::nanoseconds after = behindWaiters ? std::chrono::nanoseconds(0) : turnAfter();
   // A free lock is taken at once unless a session has waited for it long enough to have its turn.
-  if (!waitedLong(earliestMark(fd, passed, 0))) {
+  if (!waitedLong(earliestMark(fd, passed, 0), after)) {
     if (lockNow(fd)) return true;
     if (errno != EAGAIN && errno != EACCES) return false;
   }
-  return WriteLock::Clock::now() < deadline && waitUntil(fd, deadline, passed, meanwhile);
+  return WriteLock::Clock::now() < deadline && waitUntil(fd, deadline, passed, after, meanwhile);
 }
 
 }  // namespace
@@ -421,54 +419,8 @@ WriteLock::WriteLock(QString path) : path_(std::move(path)), file_(QFile::encode
 }
 
 WriteLock::~WriteLock() {
-  {
-    std::lock_guard lock(mutex_);
-    closing_ = true;
-  }
-  keeperWakes_.notify_one();
-  if (keeperRuns_) ::pthread_join(keeper_, nullptr);
   release();
   ::close(fd_);  // and every byte this session holds with it
-}
-
-// The thread that lets a kept lock go once its session has not come back for it in time.
-void* WriteLock::keeperMain(void* self) {
-  auto& lock = *static_cast<WriteLock*>(self);
-  std::unique_lock guard(lock.mutex_);
-  while (!lock.closing_) {
-    if (!lock.kept_) {
-      lock.keeperWakes_.wait(guard);
-    } else if (Clock::now() < lock.keptUntil_) {
-      lock.keeperWakes_.wait_until(guard, lock.keptUntil_);
-    } else {
-      unlock(lock.fd_);
-      lock.kept_ = false;
-    }
-  }
-  return nullptr;
-}
-
-void WriteLock::keep() {
-  std::unique_lock guard(mutex_);
-  if (!keeperRuns_) {
-    keeperRuns_ = startQuietThread(keeper_, keeperMain, this, smallStack());
-    if (!keeperRuns_) {
-      guard.unlock();
-      unlock(fd_);
-      return;
-    }
-  }
-  kept_ = true;
-  keptUntil_ = Clock::now() + keepFor();
-  guard.unlock();
-  keeperWakes_.notify_one();
-}
-
-void WriteLock::letGoKept() {
-  std::lock_guard guard(mutex_);
-  if (!kept_) return;
-  unlock(fd_);
-  kept_ = false;
 }
 
 bool WriteLock::stillNamed() const {
@@ -480,13 +432,7 @@ bool WriteLock::stillNamed() const {
 bool WriteLock::acquire(Clock::time_point deadline, const Meanwhile& meanwhile) {
   if (held_) return true;
   const auto start = Clock::now();
-  if (letGoAt_ != Clock::time_point{}) cameBackAfter_ = start - letGoAt_;
-  letGoAt_ = {};
-  {
-    std::lock_guard guard(mutex_);
-    held_ = std::exchange(kept_, false);
-  }
-  if (!held_) held_ = take(fd_, deadline, passedMark_, meanwhile);
+  held_ = take(fd_, deadline, passedMark_, std::exchange(behindWaiters_, false), meanwhile);
   // The name gives another file now (the one held was deleted or replaced): its lock is taken
   // while the old one's is still held, so no session of the old file is inside meanwhile.
   while (held_ && !stillNamed()) {
@@ -498,7 +444,7 @@ bool WriteLock::acquire(Clock::time_point deadline, const Meanwhile& meanwhile) 
       break;
     }
     passedMark_ = 0;  // the marks of another file
-    held_ = take(next, deadline, passedMark_);
+    held_ = take(next, deadline, passedMark_, false);
     std::lock_guard guard(mutex_);  // the log's copier may end the file's turn meanwhile
     ::close(fd_);  // lets the old file's lock go, and this session's turn on it
     fd_ = next;
@@ -509,22 +455,12 @@ bool WriteLock::acquire(Clock::time_point deadline, const Meanwhile& meanwhile) 
 }
 
 void WriteLock::release() {
-  letGoKept();
   if (!held_) return;
+  // Asked for again at once (the session's next transaction), a lock let go beside a waiter
+  // would go to this session again before the waiter runs: it goes to the waiters first.
+  behindWaiters_ = othersWait(fd_);
   unlock(fd_);
   held_ = false;
-  letGoAt_ = Clock::now();
-}
-
-void WriteLock::releaseAfterTransaction() {
-  if (!held_) return;
-  held_ = false;
-  letGoAt_ = Clock::now();
-  // Kept only where somebody waits: a lock nobody wants is let go and taken again for nothing.
-  if (cameBackAfter_ <= keepFor() && onlyRecentWaiters(fd_))
-    keep();
-  else
-    unlock(fd_);
 }
 
 // The turn is also ended by the thread that copies the session's log (erp_database.cpp): under

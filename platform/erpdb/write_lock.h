@@ -17,11 +17,9 @@
 // beside the mark of a waiter that has waited a while lets the earliest waiter go first
 // (write_lock.cpp).
 //
-// A session whose transactions follow one another closely keeps the lock from one to the next
-// while no waiter has waited long (kKeepWhileWaitsUnder, write_lock.cpp): each handing over costs
-// the next holder a wake-up and a page cache read again from the files, and a session that hands
-// the lock over between two transactions of its own pays it twice. A lock kept is let go by a
-// thread of the lock's own once the session has not come back for it in a moment.
+// A session that lets the lock go while others wait for it queues behind all of them when it
+// asks again (its next transaction, a moment later), however short their waits: the lock goes
+// round the sessions that want it, one transaction each.
 //
 // The last byte a lock can cover, past every mark, gives the database's checkpoint turn to one
 // session at a time (under mutex_, as fd_'s changes: the thread that copies the session's log
@@ -35,7 +33,6 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -59,18 +56,12 @@ class WriteLock {
   WriteLock(const WriteLock&) = delete;
   WriteLock& operator=(const WriteLock&) = delete;
 
-  // Waits until `deadline` for the lock; true once held (also when already held, or kept since
-  // the session's last transaction). `meanwhile`, when given, runs every kMeanwhileEvery of the
+  // Waits until `deadline` for the lock; true once held (also when already held). `meanwhile`, when given, runs every kMeanwhileEvery of the
   // wait, on the waiting thread.
   using Meanwhile = std::function<void()>;
   static constexpr auto kMeanwhileEvery = std::chrono::milliseconds(5);
   bool acquire(Clock::time_point deadline, const Meanwhile& meanwhile = {});
-  // Lets the lock go, a lock kept included.
   void release();
-  // The end of a transaction: the lock is kept for the session's next one when that is likely to
-  // come at once and no waiter has waited long, and let go otherwise.
-  void releaseAfterTransaction();
-  // Held for a transaction (a lock kept between two is not).
   bool held() const { return held_; }
   const QString& path() const { return path_; }
   // How long the last acquire waited.
@@ -86,9 +77,6 @@ class WriteLock {
 
  private:
   bool stillNamed() const;
-  void keep();
-  void letGoKept();
-  static void* keeperMain(void* self);
 
   QString path_;
   QByteArray file_;  // path_ as the system names it
@@ -96,19 +84,11 @@ class WriteLock {
   bool held_ = false;
   bool checkpointing_ = false;
   off_t passedMark_ = 0;  // the latest waiter's mark passed (write_lock.cpp)
+  bool behindWaiters_ = false;  // let go while others waited: the next acquire queues behind them
   Clock::duration lastWait_{};
-  // The lock kept between two transactions, and the thread that lets it go when the session has
-  // not come back for it by keptUntil_. `mutex_` guards what the thread reads, fd_'s lock
-  // while kept, the checkpoint's turn and fd_'s changes.
+  // Guards the checkpoint's turn and fd_'s changes (the log's copier ends the turn on a thread of
+  // its own).
   mutable std::mutex mutex_;
-  std::condition_variable keeperWakes_;
-  pthread_t keeper_{};
-  bool keeperRuns_ = false;
-  bool kept_ = false;
-  bool closing_ = false;
-  Clock::time_point keptUntil_{};
-  Clock::time_point letGoAt_{};  // when the last transaction ended (time_point{}: never)
-  Clock::duration cameBackAfter_ = Clock::duration::max();  // from the end of one transaction to the next
 };
 
 }  // namespace kevra::erpdb

@@ -277,6 +277,10 @@ What had been made of it so far, in a folder of its own, was deleted; no other f
         <translation>Could not write to the database %1: the file %2 was deleted or replaced while in use (the path no longer leads to the file this session opened), and what was written into it would be lost. The transaction was undone. Close the program and, if there is a backup of the database, restore it before opening it again.</translation>
     </message>
     <message>
+        <source>A gravação no arquivo %1 não pôde ser confirmada no disco (%2): o que foi gravado pode se perder se o computador desligar. Verifique o disco antes de continuar.</source>
+        <translation>The write to the file %1 could not be confirmed on the disk (%2): what was written may be lost if the computer shuts down. Check the disk before going on.</translation>
+    </message>
+    <message>
         <source>%1 é %2 do arquivo %3.</source>
         <translation>%1 is %2 of the file %3.</translation>
     </message>

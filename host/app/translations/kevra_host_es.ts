@@ -277,6 +277,10 @@ Lo que se había hecho de ella hasta entonces, en una carpeta aparte, se borró;
         <translation>No se pudo grabar en la base de datos %1: el archivo %2 fue borrado o sustituido mientras estaba en uso (la ruta ya no lleva al archivo que esta sesión abrió), y lo que se grabara en él se perdería. La transacción fue deshecha. Cierre el programa y, si hay una copia de seguridad de la base de datos, restáurela antes de abrirlo de nuevo.</translation>
     </message>
     <message>
+        <source>A gravação no arquivo %1 não pôde ser confirmada no disco (%2): o que foi gravado pode se perder se o computador desligar. Verifique o disco antes de continuar.</source>
+        <translation>La grabación en el archivo %1 no pudo confirmarse en el disco (%2): lo grabado puede perderse si el equipo se apaga. Verifique el disco antes de continuar.</translation>
+    </message>
+    <message>
         <source>%1 é %2 do arquivo %3.</source>
         <translation>%1 es %2 del archivo %3.</translation>
     </message>

@@ -1,7 +1,8 @@
 // The checkpoint that copies a grown log back into its file, seen from the other sessions: it
 // runs beside them with the writers' lock free, one at a time, the next writer takes in the rest,
 // and the log begins again over its file, which is cut back once a reader has held the log for
-// a long while and grown it.
+// a long while and grown it. And the flush of a commit's log, which also runs with the writers'
+// lock free, before the call that committed returns.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -147,7 +148,9 @@ bool ready(const std::future<std::string>& f) { return f.wait_for(0s) == std::fu
 // A database with a table to grow KEVRA's log, whose files the sessions open through a gate
 // (made first: the sessions open their files through it).
 struct GatedDatabase {
-  GatedDatabase() { erp.script(QStringLiteral("CREATE TABLE KEVRA.PESADA (X BLOB)")); }
+  explicit GatedDatabase(SyncGate::Files gated = SyncGate::Files::Databases) : gate(gated) {
+    erp.script(QStringLiteral("CREATE TABLE KEVRA.PESADA (X BLOB)"));
+  }
   SyncGate gate;
   ErpFixture erp;
   const QString log = kevraLog(erp);
@@ -340,6 +343,45 @@ TEST(Checkpoint, ALogFarPastItsBoundIsCopiedByTheCommitThatFindsIt) {
   EXPECT_EQ(commit.get(), "");
   EXPECT_LE(sizeOf(log), kLogFileLimit) << "the commit returned with the long log's file not cut back";
   EXPECT_EQ(erp.count(QStringLiteral("KEVRA.PESADA")), 21);
+}
+
+// A commit's log is flushed to the disk before the call that committed returns, and after the
+// writers' lock is let go: while the flush waits for the disk (held at the gate), the call has
+// not returned, and another session can take the writers' lock at once and commit beside it. A
+// flush that fails makes the call fail with a text that names the file and says what it means.
+TEST(CommitFlush, TheCallReturnsOnceItsLogIsOnTheDiskAndTheNextWriterRunsBesideTheFlush) {
+  const auto db = std::make_unique<GatedDatabase>(SyncGate::Files::Logs);
+  auto& [gate, erp, log, lockFile] = *db;
+  struct Ending {  // however the test ends, the gate open before the sessions close
+    SyncGate& gate;
+    ~Ending() {
+      gate.failSyncs(false);
+      gate.open();
+    }
+  };
+  const auto session = std::make_unique<SessionThread>(erp);
+  Ending ending{gate};
+
+  gate.close();
+  auto commit = session->run([](ErpSession& s) { return insert(s, 1000); });
+  ASSERT_TRUE(gate.waitForHeldSync([&] { return ready(commit); })) << "the commit's call returned with no flush of its log";
+  EXPECT_TRUE(gate.holds(session->id())) << "the log was flushed off the call that committed";
+  EXPECT_FALSE(ready(commit)) << "the call returned before its log was on the disk";
+  {
+    WriteLock other(lockFile);
+    EXPECT_TRUE(other.acquire(WriteLock::Clock::now())) << "the flush ran inside the writers' lock";
+  }
+  gate.open();
+  EXPECT_EQ(commit.get(), "");
+  EXPECT_EQ(erp.count(QStringLiteral("KEVRA.PESADA")), 1);
+
+  gate.failSyncs(true);
+  const std::string failed = session->run([](ErpSession& s) { return insert(s, 1000); }).get();
+  gate.failSyncs(false);
+  EXPECT_NE(failed.find(kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA")).toStdString()), std::string::npos)
+      << failed;
+  EXPECT_NE(failed.find("não pôde ser confirmada no disco"), std::string::npos) << failed;
+  EXPECT_EQ(session->run([](ErpSession& s) { return insert(s, 1000); }).get(), "") << "the next commit";
 }
 
 }  // namespace

@@ -158,34 +158,17 @@ TEST_F(SessionStatements, TheIdleCheckNamesAStatementInProgress) {
 // A lock that another session or program holds past the wait gives the busy text, after the
 // wait and not before; once the lock goes, the same statement goes through.
 // A session's writing statements that follow one another closely, beside another session that
-// has only begun to wait: the writers' lock is kept from one to the next (the other session's
-// description sees it held once the statement has returned). Once a waiter has waited a second
-// there as well, the statement lets it go as it ends.
-TEST_F(SessionStatements, AWriteSoonAfterTheLastKeepsTheWritersLockOnlyWhileNoWaiterHasWaitedLong) {
+// waits: each one lets the writers' lock go as it ends (the other session's description sees it
+// free once the statement has returned), so the waiter has its turn between them.
+TEST_F(SessionStatements, EveryWriteLetsTheWritersLockGoAsItEndsBesideAWaiter) {
   kevra::test::LockFile file(kevra::erpdb::writeLockFile(erp.path()));
-  auto write = [n = 10000]() mutable {
+  struct flock mark = kevra::test::byteRange(F_WRLCK, kevra::test::clockMark(), 1);
+  ASSERT_EQ(::fcntl(file.fd(), F_OFD_SETLK, &mark), 0);
+  for (int n = 10001; n <= 10003; ++n) {
     kevra::db::Query q;
-    q.setSqlText(QStringLiteral("INSERT INTO KEVRA.MUITAS (CODIGO, NOME) VALUES (%1, 'Nova')").arg(++n));
+    q.setSqlText(QStringLiteral("INSERT INTO KEVRA.MUITAS (CODIGO, NOME) VALUES (%1, 'Nova')").arg(n));
     q.execSql();
-  };
-  auto markWaiter = [&](off_t at) {
-    struct flock fl = kevra::test::byteRange(F_WRLCK, at, 1);
-    return ::fcntl(file.fd(), F_OFD_SETLK, &fl) == 0;
-  };
-  const off_t justBegun = kevra::test::clockMark() + 3600'000'000'000LL;  // a wait that never grows long
-  ASSERT_TRUE(markWaiter(justBegun));
-  // Kept once a statement has come within a millisecond of the last (a machine that runs the
-  // test later only takes more rounds).
-  bool kept = false;
-  for (int round = 0; round < 200 && !kept; ++round) {
-    write();
-    kept = file.heldElsewhere();
-  }
-  EXPECT_TRUE(kept) << "the writers' lock was let go between writes that followed closely";
-  ASSERT_TRUE(markWaiter(kevra::test::clockMark() - 1'000'000'000LL));  // and one a second ago
-  for (int round = 0; round < 3; ++round) {
-    write();
-    EXPECT_FALSE(file.heldElsewhere()) << "round " << round << ": kept past a waiter that waited long";
+    EXPECT_FALSE(file.heldElsewhere()) << n << ": the writers' lock held past the statement's end";
   }
 }
 

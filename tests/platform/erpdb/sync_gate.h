@@ -1,10 +1,11 @@
 #pragma once
 // SQLite's files, as the connections of this process open them while a SyncGate lives, through a
 // file system of SQLite's (a VFS) that hands every call on to the one that was the default, and
-// lets a test hold a database file's sync (the flush that ends a checkpoint's copy; a commit
-// flushes only the log) until it lets it go: a test can look at what the sessions do while a
-// checkpoint is in the middle of its work. Connections opened under the gate must be closed
-// before it goes.
+// lets a test hold the syncs of one kind of file until it lets them go: a database file's (the
+// flush that ends a checkpoint's copy; a commit flushes only the log), or a log's (a commit's
+// flush). A test can look at what the sessions do while a checkpoint or a commit is in the middle
+// of its work, or have those syncs fail as a disk that fails would. Connections opened under the
+// gate must be closed before it goes.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -18,7 +19,8 @@ namespace kevra::test {
 
 class SyncGate {
  public:
-  SyncGate() {
+  enum class Files { Databases, Logs };
+  explicit SyncGate(Files gated = Files::Databases) : gated_(gated) {
     base_ = sqlite3_vfs_find(nullptr);
     vfs_ = *base_;  // the base's own functions and data, for all but the opening of a file
     vfs_.zName = "kevra_sync_gate";
@@ -36,7 +38,7 @@ class SyncGate {
   SyncGate(const SyncGate&) = delete;
   SyncGate& operator=(const SyncGate&) = delete;
 
-  // From now on a database file's sync waits at the gate until open().
+  // From now on a gated file's sync waits at the gate until open().
   void close() {
     std::lock_guard lock(m_);
     closed_ = true;
@@ -47,6 +49,11 @@ class SyncGate {
       closed_ = false;
     }
     changed_.notify_all();
+  }
+  // From now on a gated file's sync fails (SQLITE_IOERR_FSYNC) without syncing, or syncs again.
+  void failSyncs(bool fail) {
+    std::lock_guard lock(m_);
+    failing_ = fail;
   }
   // Waits until a sync waits at the gate or `done()` says there is nothing more to wait for
   // (polled every few milliseconds); true when a sync waits.
@@ -65,7 +72,7 @@ class SyncGate {
     std::lock_guard lock(m_);
     return std::find(heldBy_.begin(), heldBy_.end(), thread) != heldBy_.end();
   }
-  // The most syncs of database files that were under way at one moment.
+  // The most syncs of gated files that were under way at one moment.
   int mostAtOnce() const {
     std::lock_guard lock(m_);
     return mostAtOnce_;
@@ -75,7 +82,7 @@ class SyncGate {
   struct File {
     sqlite3_file file;  // first: SQLite sees this one
     sqlite3_file* real;
-    bool database;
+    bool gated;
   };
 
   static SyncGate*& instance() {
@@ -88,15 +95,16 @@ class SyncGate {
     SyncGate& gate = *instance();
     auto* file = reinterpret_cast<File*>(f);
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
-    file->database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    file->gated = (flags & (gate.gated_ == Files::Databases ? SQLITE_OPEN_MAIN_DB : SQLITE_OPEN_WAL)) != 0;
     const int rc = gate.base_->xOpen(gate.base_, name, file->real, flags, outFlags);
     file->file.pMethods = file->real->pMethods != nullptr ? &methods() : nullptr;
     return rc;
   }
 
   int sync(File* file, int flags) {
-    if (file->database) {
+    if (file->gated) {
       std::unique_lock lock(m_);
+      if (failing_) return SQLITE_IOERR_FSYNC;
       ++underWay_;
       mostAtOnce_ = std::max(mostAtOnce_, underWay_);
       if (closed_) {
@@ -107,7 +115,7 @@ class SyncGate {
       }
     }
     const int rc = file->real->pMethods->xSync(file->real, flags);
-    if (file->database) {
+    if (file->gated) {
       std::lock_guard lock(m_);
       --underWay_;
     }
@@ -149,11 +157,13 @@ class SyncGate {
     return m;
   }
 
+  Files gated_;
   sqlite3_vfs* base_ = nullptr;
   sqlite3_vfs vfs_{};
   mutable std::mutex m_;
   std::condition_variable changed_;
   bool closed_ = false;
+  bool failing_ = false;
   std::vector<std::thread::id> heldBy_;  // the threads whose syncs wait at the gate
   int underWay_ = 0;
   int mostAtOnce_ = 0;

@@ -1,13 +1,15 @@
 // The order of the writers' lock between a session that waits and one that finds the lock free:
 // the kernel wakes the waiter and lets it take the lock itself once it runs, and a session that
-// asks in that moment (the one that let it go, back for its next transaction) is there sooner. A
-// waiter that has waited a while has its turn first all the same; one that has only just begun
-// to wait is passed, so the lock goes on at once. (A waiter that never comes for its turn, a
-// stopped one, is passed: write_lock_test.cpp.)
+// asks in that moment (the one that let it go, back for its next transaction) is there sooner.
+// The session that let it go beside a waiter queues behind it however short its wait; another
+// session leaves it to a waiter that has waited a while, and passes one that has only just begun
+// to wait, so the lock goes on at once. (A waiter that never comes for its turn, a stopped one, is
+// passed: write_lock_test.cpp.)
 //
 // These tests give the sessions all the time they want to leave the lock to a waiter
-// (KEVRA_TEST_LET_EARLIER_GO_MS, which this binary's own build of the lock reads), so that how soon the machine runs a
-// thread changes no verdict.
+// (KEVRA_TEST_LET_EARLIER_GO_MS, which this binary's own build of the lock reads) and, where the
+// order must not come from the time waited, a wait that never counts as long
+// (KEVRA_TEST_TURN_AFTER_MS), so that how soon the machine runs a thread changes no verdict.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -54,11 +56,12 @@ class PatientTurns {
   ~PatientTurns() { qunsetenv("KEVRA_TEST_LET_EARLIER_GO_MS"); }
 };
 
-// While it lives, a lock kept between two transactions waits `ms` milliseconds for its session.
-class KeptFor {
+// While it lives, no waiter's wait is long enough for a session that finds the lock free to leave
+// it the turn for that alone.
+class NeverWaitedLong {
  public:
-  explicit KeptFor(const char* ms) { qputenv("KEVRA_TEST_KEEP_FOR_MS", ms); }
-  ~KeptFor() { qunsetenv("KEVRA_TEST_KEEP_FOR_MS"); }
+  NeverWaitedLong() { qputenv("KEVRA_TEST_TURN_AFTER_MS", "600000"); }
+  ~NeverWaitedLong() { qunsetenv("KEVRA_TEST_TURN_AFTER_MS"); }
 };
 
 // A waiter of the test's own: its mark, at the offset of a wait that began `ago` (a negative
@@ -133,10 +136,11 @@ TEST(WriteLockOrder, AFreeLockIsLeftToAWaiterThatHasWaitedAndTakenBesideOneThatH
 }
 
 // A session that lets the lock go and asks again at once, twenty times over, with a session of
-// another thread waiting each time long enough for its turn: the waiter has its turn first in
+// another thread waiting each time (however short its wait): the waiter has its turn first in
 // every round.
 TEST(WriteLockOrder, ALockLetGoAndAskedForAgainAtOnceGoesToTheSessionThatWaited) {
   PatientTurns patient;
+  NeverWaitedLong neverLong;
   QTemporaryDir dir;
   const QString path = lockFileIn(dir);
   LockFile file(path);
@@ -162,8 +166,6 @@ TEST(WriteLockOrder, ALockLetGoAndAskedForAgainAtOnceGoesToTheSessionThatWaited)
       });
       off_t mark = 0;
       EXPECT_TRUE(eventually([&] { return (mark = file.waiterMark()) != 0; }));
-      // A wait long enough for its turn to come first: 25 ms, as the mark counts them.
-      while (clockMark() - mark < 30000000) std::this_thread::sleep_for(1ms);
       again.release();
       const bool taken = again.acquire(WriteLock::Clock::now() + kPatient);
       {
@@ -180,76 +182,37 @@ TEST(WriteLockOrder, ALockLetGoAndAskedForAgainAtOnceGoesToTheSessionThatWaited)
   EXPECT_EQ(waiterFirst, 20) << "the waiter had the first turn in " << waiterFirst << " of 20 rounds";
 }
 
-// A session of its own on a lock file of its own, beside a waiter of the test's that has only
-// begun to wait (its wait never grows long, however slow the test).
-struct BesideAWaiterJustBegun {
+// A session that lets the lock go while another session waits for it, and asks again at once,
+// queues behind that waiter however short the waiter's wait (a wait that never counts as long in
+// this test: the order does not come from the time it has waited). Once it has had its turn after
+// the waiter and lets the lock go with nobody waiting, it takes the lock again at once beside a
+// waiter that has just begun to wait.
+TEST(WriteLockOrder, ASessionThatLetsTheLockGoBesideAWaiterQueuesBehindItHoweverShortItsWait) {
+  PatientTurns patient;
+  NeverWaitedLong neverLong;
   QTemporaryDir dir;
-  LockFile file{lockFileIn(dir)};
-  WriteLock session{lockFileIn(dir)};
-  MarkedWaiter later{file, -1h};
-};
-
-// A session's transactions that follow one another closely, beside a session that has only begun
-// to wait: the lock is kept from one to the next (the other's description sees it held while the
-// session is between them), and given up by the lock's own thread once the session does not come
-// back for it, or with the session's end. Once a waiter has waited a second, the lock goes at the
-// transaction's end.
-TEST(WriteLockOrder, ASessionKeepsTheLockBetweenItsTransactionsOnlyWhileNoWaiterHasWaitedLong) {
+  LockFile file(lockFileIn(dir));
+  WriteLock session(lockFileIn(dir));
+  ASSERT_TRUE(session.acquire(WriteLock::Clock::now()));
   {
-    SCOPED_TRACE("beside a waiter that has just begun to wait");
-    KeptFor keptFor("600000");  // comes back in time, however slow the machine
-    BesideAWaiterJustBegun t;
-    ASSERT_TRUE(t.later.marked());
-    for (int transaction = 0; transaction < 3; ++transaction) {
-      ASSERT_TRUE(t.session.acquire(WriteLock::Clock::now()));
-      t.session.releaseAfterTransaction();
-      EXPECT_FALSE(t.session.held());
-    }
-    EXPECT_TRUE(t.file.heldElsewhere()) << "the lock was let go between two transactions that followed closely";
-    EXPECT_FALSE(t.later.take());
-    t.session.release();
-    EXPECT_FALSE(t.file.heldElsewhere());
-    EXPECT_TRUE(t.later.take());
+    MarkedWaiter waiter(file, 0s);  // came while the session held the lock
+    ASSERT_TRUE(waiter.marked());
+    session.release();
+    auto got = std::async(std::launch::async, [&] { return session.acquire(WriteLock::Clock::now() + kPatient); });
+    ASSERT_TRUE(eventually([&] { return file.requestWaitsAt(waiter.at()) || file.heldElsewhere(); }));
+    ASSERT_FALSE(file.heldElsewhere()) << "the session took the lock again ahead of the session that waited";
+    ASSERT_TRUE(waiter.take());
+    waiter.unmark();
+    EXPECT_TRUE(eventually([&] { return file.requestWaitsAt(0); })) << "the session did not queue behind the waiter";
+    EXPECT_EQ(got.wait_for(0s), std::future_status::timeout);
+    waiter.letGo();
+    ASSERT_TRUE(got.get());
   }
-  {
-    SCOPED_TRACE("a session that does not come back");
-    KeptFor keptFor("30");
-    BesideAWaiterJustBegun t;
-    ASSERT_TRUE(t.later.marked());
-    // Kept once the session has come back within the 30 ms (a machine that runs it later only
-    // takes more rounds).
-    auto keptBy = [&](WriteLock& session) {
-      for (int round = 0; round < 100; ++round) {
-        if (!session.acquire(WriteLock::Clock::now() + kPatient)) return false;
-        session.releaseAfterTransaction();
-        if (t.file.heldElsewhere()) return true;
-      }
-      return false;
-    };
-    ASSERT_TRUE(keptBy(t.session));
-    EXPECT_TRUE(eventually([&] { return !t.file.heldElsewhere(); })) << "a lock kept was never let go";
-    EXPECT_TRUE(t.later.take());
-    t.later.letGo();
-    {
-      WriteLock closing(lockFileIn(t.dir));
-      ASSERT_TRUE(keptBy(closing));
-    }
-    EXPECT_FALSE(t.file.heldElsewhere()) << "a session closed with the lock kept held it on";
-  }
-  {
-    SCOPED_TRACE("beside a waiter that has waited a second, and one that has just begun");
-    KeptFor keptFor("600000");
-    BesideAWaiterJustBegun t;
-    ASSERT_TRUE(t.later.marked());
-    ASSERT_TRUE(t.session.acquire(WriteLock::Clock::now()));
-    t.session.releaseAfterTransaction();
-    ASSERT_TRUE(t.session.acquire(WriteLock::Clock::now()));
-    MarkedWaiter earlier(t.file, 1s);  // came while the session's second transaction ran
-    ASSERT_TRUE(earlier.marked());
-    t.session.releaseAfterTransaction();
-    EXPECT_FALSE(t.file.heldElsewhere()) << "kept past a waiter that waited long";
-    EXPECT_TRUE(earlier.take());
-  }
+  session.release();  // nobody waits now
+  MarkedWaiter later(file, 0s);
+  ASSERT_TRUE(later.marked());
+  EXPECT_TRUE(session.acquire(WriteLock::Clock::now())) << "the session still queued behind every waiter";
+  session.release();
 }
 
 }  // namespace
