@@ -11,6 +11,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kevra::erpdb {
 
@@ -28,6 +29,9 @@ struct ConnectionState {
   std::optional<double> company;  // KEVRA.PKG_KEVRA.SET_EMPRESA / GET_EMPRESA
   NlsSettings nls;
   QHash<QString, qlonglong> currval;  // last NEXTVAL per sequence in this session
+  // Each sequence's UPDATE of its row, prepared at its first NEXTVAL and kept, reset, for the
+  // next (releaseSequenceStatements finalizes them before the connection closes).
+  QHash<QString, sqlite3_stmt*> sequenceSteps;
   // How long a statement waits for another session's lock before it fails (ORA-00054).
   int busyTimeoutMs = 5000;
   // The writers' lock (write_lock.h), owned by the session; held while this session's
@@ -65,6 +69,10 @@ int busyTimeoutSetting();
 // The table that holds the sequence `SCHEMA.NAME`: KV_SEQUENCE in the schema's own file (in
 // the main file for files made before); empty for a schema the database does not have.
 QByteArray sequenceTable(sqlite3* db, const QString& name);
+
+// Finalizes the statements that NEXTVAL keeps on the connection; NEXTVAL prepares them again
+// when it runs after this.
+void releaseSequenceStatements(ConnectionState& state);
 
 // Registers the Oracle functions, the packages and the stock-balance table function on the
 // handle; state must outlive the connection.

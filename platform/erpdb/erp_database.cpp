@@ -322,12 +322,29 @@ constexpr auto kTurnWait = std::chrono::milliseconds(5000);
 // reader still reading an earlier state holds the log: the copy stops at that state and asks for
 // no lock, and the log is left to grow; the checkpoint of a commit after the reader has ended
 // takes it all.
+//
+// The first copy runs beside writers that commit while it copies, so it stops short of what is
+// in the log by then, and SQLite flushes the file only at a copy that reaches the end: the pages
+// it wrote stayed in the system's cache, and the flush of the copy under the writers' lock wrote
+// them all (some 5 MB, about 10 ms, every other session waiting). So the thread flushes the file
+// itself after its first copy, beside the writers; the flush under the lock has only the pages of
+// the last few milliseconds. (The copies while it waits are not flushed on their own: a flush
+// each would double the file's flushes, for little less time under the lock.)
+void flushDatabaseFile(sqlite3* h, const char* schema) {
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(h, schema, SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file != nullptr &&
+      file->pMethods != nullptr)
+    file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+}
+
 void copyLog(sqlite3* h, const char* schema, WriteLock& lock) {
   int logged = 0, copied = 0;
-  if (sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK &&
-      copied == logged &&
-      // while it waits for its turn, it copies what the writers commit before it
-      lock.acquire(WriteLock::Clock::now() + kTurnWait,
+  if (sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK ||
+      copied != logged)
+    return;
+  flushDatabaseFile(h, schema);
+  // while it waits for its turn, it copies what the writers commit before it
+  if (lock.acquire(WriteLock::Clock::now() + kTurnWait,
                    [&] { sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr); })) {
     sqlite3_busy_timeout(h, static_cast<int>(kReaderWait.count()));
     // RESTART: the next writer begins the log from its start, over the file as it is; TRUNCATE
@@ -1080,6 +1097,7 @@ OracleDialect::~OracleDialect() { releaseStatements(); }
 ErpSession::~ErpSession() {
   if (handle_) flushCommits(handle_, *state_);  // commits of statements run on the handle itself
   dialect_->releaseStatements();  // before the connection closes
+  releaseSequenceStatements(*state_);
   if (handle_) unregisterConnection(handle_);
   const QString name = connectionName();
   {

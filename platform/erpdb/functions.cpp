@@ -609,6 +609,11 @@ void fnNum(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 }  // namespace
 
+void releaseSequenceStatements(ConnectionState& state) {
+  for (sqlite3_stmt* st : std::as_const(state.sequenceSteps)) sqlite3_finalize(st);
+  state.sequenceSteps.clear();
+}
+
 QByteArray sequenceTable(sqlite3* db, const QString& name) {
   const QString schema = name.section(QLatin1Char('.'), 0, 0);
   if (!schemaNames().contains(schema)) return {};
@@ -622,33 +627,51 @@ QByteArray sequenceTable(sqlite3* db, const QString& name) {
 namespace {
 
 
-void fnNextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  const QString name = text(argv[0]).toUpper();
-  sqlite3* db = sqlite3_context_db_handle(ctx);
-  sqlite3_stmt* st = nullptr;
+// The UPDATE that draws the next number of sequence `name` (upper case), kept on the connection:
+// an e-mail draws three numbers, and preparing the statement each time was most of what a number
+// cost. Null with `error` when the sequence does not exist or the statement does not prepare.
+sqlite3_stmt* sequenceStep(sqlite3* db, ConnectionState& state, const QString& name, QString& error) {
+  if (sqlite3_stmt* kept = state.sequenceSteps.value(name)) return kept;
   const QByteArray table = sequenceTable(db, name);
   if (table.isEmpty()) {
-    resultError(ctx, QStringLiteral("ORA-02289: sequence %1 does not exist").arg(name));
-    return;
+    error = QStringLiteral("ORA-02289: sequence %1 does not exist").arg(name);
+    return nullptr;
   }
   const QByteArray sql = "UPDATE " + table + " SET NEXT_VALUE = NEXT_VALUE + 1 "
                          "WHERE SEQUENCE_NAME = ?1 RETURNING NEXT_VALUE - 1";
-  if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-    resultError(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
-    return;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v3(db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+    error = QString::fromUtf8(sqlite3_errmsg(db));
+    return nullptr;
   }
   const QByteArray n = name.toUtf8();
   sqlite3_bind_text(st, 1, n.constData(), static_cast<int>(n.size()), SQLITE_TRANSIENT);
+  state.sequenceSteps.insert(name, st);
+  return st;
+}
+
+void fnNextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const QString name = text(argv[0]).toUpper();
+  sqlite3* db = sqlite3_context_db_handle(ctx);
+  ConnectionState& state = *stateOf(ctx);
+  QString error;
+  sqlite3_stmt* st = sequenceStep(db, state, name, error);
+  if (st == nullptr) {
+    resultError(ctx, error);
+    return;
+  }
+  // The UPDATE is made whole at the first step (RETURNING gives its rows after it): the statement
+  // goes back reset at once, and holds no lock once this call returns.
   const int rc = sqlite3_step(st);
   if (rc == SQLITE_ROW) {
     const qlonglong v = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    stateOf(ctx)->currval[name] = v;
+    sqlite3_reset(st);
+    state.currval[name] = v;
     sqlite3_result_int64(ctx, v);
     return;
   }
   const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-  sqlite3_finalize(st);
+  sqlite3_reset(st);
   resultError(ctx, rc == SQLITE_DONE ? QStringLiteral("ORA-02289: sequence %1 does not exist").arg(name) : message);
   // A lock that another session held past the wait: the statement fails as busy (the caller
   // gives the busy message, and runs again after a stale snapshot).

@@ -153,6 +153,39 @@ TEST_F(SessionStatements, TheIdleCheckNamesAStatementInProgress) {
   sqlite3_finalize(st);
 }
 
+// The descriptors of this process open on `file` (SQLite opens each file once per connection).
+int descriptorsOn(const QString& file) {
+  int n = 0;
+  const QByteArray target = QFile::encodeName(QFileInfo(file).canonicalFilePath());
+  for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    char link[4096];
+    const ssize_t len = ::readlink(("/proc/self/fd/" + fd.toLatin1()).constData(), link, sizeof link);
+    if (len > 0 && QByteArray(link, static_cast<int>(len)) == target) ++n;
+  }
+  return n;
+}
+
+// A session that drew numbers of several sequences, wrote and read, closes its connection whole
+// when it goes: no statement it kept prepared holds the connection, and with it the files, open.
+// (The only session of the process on those files: SQLite keeps a file's descriptor open while
+// another connection of the process holds locks on the file.)
+TEST(ClosingASession, ASessionThatDrewNumbersClosesItsFilesWhenItGoes) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("erp.db"));
+  kevra::erpdb::createDemoDatabase(path, QString::fromLatin1(kevra::erpdb::kDemoUser));
+  const QString kevraFile = kevra::erpdb::schemaFile(path, QStringLiteral("KEVRA"));
+  {
+    auto session = kevra::erpdb::ErpSession::open(path, QString::fromLatin1(kevra::erpdb::kDemoUser));
+    for (const char* sql : {"SELECT KEVRA.SQ_NOTIFICACAO.NEXTVAL FROM DUAL",
+                            "SELECT KEVRA.SQ_NOTIFICACAO_ANEXO.NEXTVAL FROM DUAL",
+                            "SELECT KEVRA.SQ_NOTIFICACAO.NEXTVAL FROM DUAL",
+                            "SELECT COUNT(*) FROM KEVRA.NOTIFICACAO"})
+      ASSERT_EQ(session->dialect()->execute(session->database(), QString::fromLatin1(sql), {}).error, QString()) << sql;
+    EXPECT_GT(descriptorsOn(kevraFile), 0);
+  }
+  EXPECT_EQ(descriptorsOn(kevraFile), 0) << "the closed session's connection still holds the file";
+}
+
 // ---- waits for other sessions and programs ------------------------------------------------
 
 // A lock that another session or program holds past the wait gives the busy text, after the
