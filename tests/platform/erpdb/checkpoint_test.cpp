@@ -384,4 +384,46 @@ TEST(CommitFlush, TheCallReturnsOnceItsLogIsOnTheDiskAndTheNextWriterRunsBesideT
   EXPECT_EQ(session->run([](ErpSession& s) { return insert(s, 1000); }).get(), "") << "the next commit";
 }
 
+// A copy that stops short of the log's end (a session committed while it copied) does not leave
+// what it wrote for the flush under the writers' lock: the thread flushes the file before it asks
+// for its turn there (no mark of a waiter in the lock file yet). The test holds the writers' lock
+// meanwhile, so that the turn cannot come.
+TEST(Checkpoint, ACopyBesideAWriterFlushesTheFileBeforeItAsksForItsTurnAtTheWritersLock) {
+  const auto db = std::make_unique<GatedDatabase>(SyncGate::Files::Logs);
+  auto& [gate, erp, log, lockFile] = *db;
+  struct Ending {  // however the test ends, the gate open before the sessions close
+    SyncGate& gate;
+    ~Ending() { gate.open(); }
+  };
+  const auto sessions = std::make_unique<std::pair<SessionThread, SessionThread>>(std::piecewise_construct,
+                                                                                   std::forward_as_tuple(erp),
+                                                                                   std::forward_as_tuple(erp));
+  SessionThread& first = sessions->first;
+  SessionThread& other = sessions->second;
+  Ending ending{gate};
+  kevra::test::LockFile lock(lockFile);
+
+  // The grown commit's flush and the copy's flush of the log before it copies wait at the gate.
+  gate.close();
+  auto grown = first.run([](ErpSession& s) { return insert(s, 4600 * 1024); });  // some 1,150 pages
+  ASSERT_TRUE(kevra::test::eventually([&] { return gate.held() == 2; })) << gate.held() << " flushes of the log held";
+  // Another session commits while the copy waits there, past what the copy is to copy.
+  auto beside = other.run([](ErpSession& s) { return insert(s, 1000); });
+  ASSERT_TRUE(kevra::test::eventually([&] { return gate.held() == 3; })) << gate.held() << " flushes of the log held";
+  WriteLock turn(lockFile);
+  ASSERT_TRUE(turn.acquire(WriteLock::Clock::now() + kPatient));
+  gate.close(SyncGate::Files::Databases);  // the logs' flushes go on; the file's first flush waits
+  EXPECT_EQ(grown.get(), "");
+  EXPECT_EQ(beside.get(), "");
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(gate.waitForHeldSync([&] { return std::chrono::steady_clock::now() - start > kPatient; }))
+      << "the copy never flushed the file";
+  EXPECT_FALSE(gate.holds(first.id()) || gate.holds(other.id())) << "a session's call flushes the copy";
+  EXPECT_EQ(lock.waiterMark(), 0) << "the copy asked for its turn with the file not flushed";
+  gate.open();
+  turn.release();
+  EXPECT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(lockFile); })) << "the copy never ended";
+  EXPECT_EQ(erp.count(QStringLiteral("KEVRA.PESADA")), 2);
+}
+
 }  // namespace

@@ -38,10 +38,19 @@ class SyncGate {
   SyncGate(const SyncGate&) = delete;
   SyncGate& operator=(const SyncGate&) = delete;
 
-  // From now on a gated file's sync waits at the gate until open().
+  // From now on a gated file's sync waits at the gate until open(); `gated` changes the kind of
+  // file whose syncs the gate holds.
   void close() {
     std::lock_guard lock(m_);
     closed_ = true;
+  }
+  void close(Files gated) {
+    {
+      std::lock_guard lock(m_);
+      gated_ = gated;
+      closed_ = true;
+    }
+    changed_.notify_all();
   }
   void open() {
     {
@@ -82,7 +91,8 @@ class SyncGate {
   struct File {
     sqlite3_file file;  // first: SQLite sees this one
     sqlite3_file* real;
-    bool gated;
+    bool database;
+    bool log;
   };
 
   static SyncGate*& instance() {
@@ -95,27 +105,35 @@ class SyncGate {
     SyncGate& gate = *instance();
     auto* file = reinterpret_cast<File*>(f);
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
-    file->gated = (flags & (gate.gated_ == Files::Databases ? SQLITE_OPEN_MAIN_DB : SQLITE_OPEN_WAL)) != 0;
+    file->database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    file->log = (flags & SQLITE_OPEN_WAL) != 0;
     const int rc = gate.base_->xOpen(gate.base_, name, file->real, flags, outFlags);
     file->file.pMethods = file->real->pMethods != nullptr ? &methods() : nullptr;
     return rc;
   }
 
+  bool gated(const File* file) const { return gated_ == Files::Databases ? file->database : file->log; }  // under m_
+
   int sync(File* file, int flags) {
-    if (file->gated) {
+    bool counted;
+    {
       std::unique_lock lock(m_);
-      if (failing_) return SQLITE_IOERR_FSYNC;
-      ++underWay_;
-      mostAtOnce_ = std::max(mostAtOnce_, underWay_);
-      if (closed_) {
-        heldBy_.push_back(std::this_thread::get_id());
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return !closed_; });
-        heldBy_.erase(std::find(heldBy_.begin(), heldBy_.end(), std::this_thread::get_id()));
+      counted = gated(file);
+      if (counted) {
+        if (failing_) return SQLITE_IOERR_FSYNC;
+        ++underWay_;
+        mostAtOnce_ = std::max(mostAtOnce_, underWay_);
+        if (closed_) {
+          heldBy_.push_back(std::this_thread::get_id());
+          changed_.notify_all();
+          // held until the gate opens, or holds another kind of file
+          changed_.wait(lock, [&] { return !closed_ || !gated(file); });
+          heldBy_.erase(std::find(heldBy_.begin(), heldBy_.end(), std::this_thread::get_id()));
+        }
       }
     }
     const int rc = file->real->pMethods->xSync(file->real, flags);
-    if (file->gated) {
+    if (counted) {
       std::lock_guard lock(m_);
       --underWay_;
     }
@@ -157,7 +175,7 @@ class SyncGate {
     return m;
   }
 
-  Files gated_;
+  Files gated_;  // under m_
   sqlite3_vfs* base_ = nullptr;
   sqlite3_vfs vfs_{};
   mutable std::mutex m_;
