@@ -157,6 +157,17 @@ struct GatedDatabase {
   const QString lockFile = kevra::erpdb::writeLockFile(erp.path());
 };
 
+// Two sessions on threads of their own on a gated database; however the test ends, the gate is
+// open before the sessions close.
+struct TwoGatedSessions {
+  explicit TwoGatedSessions(SyncGate::Files gated = SyncGate::Files::Databases)
+      : db(gated), first(db.erp), other(db.erp) {}
+  ~TwoGatedSessions() { db.gate.open(); }
+  GatedDatabase db;
+  SessionThread first;
+  SessionThread other;
+};
+
 // Whether no session's checkpoint runs on the database of that writers' lock file.
 bool checkpointTurnFree(const QString& lockFile) {
   WriteLock probe(lockFile);
@@ -173,18 +184,10 @@ bool checkpointTurnFree(const QString& lockFile) {
 // the copy under the writers' lock, in its turn (a commit while it waits for that turn leaves the
 // log to it too); the very next commit writes the log from its start, over the file as it is.
 TEST(Checkpoint, RunsBesideTheWritersOneAtATimeAndTheNextCommitBeginsTheLogAgain) {
-  const auto db = std::make_unique<GatedDatabase>();
-  auto& [gate, erp, log, lockFile] = *db;
-  struct Ending {  // however the test ends, the gate open before the sessions close
-    SyncGate& gate;
-    ~Ending() { gate.open(); }
-  };
-  const auto sessions = std::make_unique<std::pair<SessionThread, SessionThread>>(std::piecewise_construct,
-                                                                                   std::forward_as_tuple(erp),
-                                                                                   std::forward_as_tuple(erp));
-  SessionThread& first = sessions->first;
-  SessionThread& other = sessions->second;
-  Ending ending{gate};
+  const auto t = std::make_unique<TwoGatedSessions>();
+  auto& [gate, erp, log, lockFile] = t->db;
+  SessionThread& first = t->first;
+  SessionThread& other = t->other;
   auto writersLockFree = [&] {
     WriteLock probe(lockFile);
     return probe.acquire(WriteLock::Clock::now());
@@ -389,18 +392,10 @@ TEST(CommitFlush, TheCallReturnsOnceItsLogIsOnTheDiskAndTheNextWriterRunsBesideT
 // for its turn there (no mark of a waiter in the lock file yet). The test holds the writers' lock
 // meanwhile, so that the turn cannot come.
 TEST(Checkpoint, ACopyBesideAWriterFlushesTheFileBeforeItAsksForItsTurnAtTheWritersLock) {
-  const auto db = std::make_unique<GatedDatabase>(SyncGate::Files::Logs);
-  auto& [gate, erp, log, lockFile] = *db;
-  struct Ending {  // however the test ends, the gate open before the sessions close
-    SyncGate& gate;
-    ~Ending() { gate.open(); }
-  };
-  const auto sessions = std::make_unique<std::pair<SessionThread, SessionThread>>(std::piecewise_construct,
-                                                                                   std::forward_as_tuple(erp),
-                                                                                   std::forward_as_tuple(erp));
-  SessionThread& first = sessions->first;
-  SessionThread& other = sessions->second;
-  Ending ending{gate};
+  const auto t = std::make_unique<TwoGatedSessions>(SyncGate::Files::Logs);
+  auto& [gate, erp, log, lockFile] = t->db;
+  SessionThread& first = t->first;
+  SessionThread& other = t->other;
   kevra::test::LockFile lock(lockFile);
 
   // The grown commit's flush and the copy's flush of the log before it copies wait at the gate.
