@@ -302,6 +302,10 @@ constexpr int kLogFileLimit = 8 * 1024 * 1024;
 constexpr auto kReaderWait = std::chrono::milliseconds(20);
 // A log this long is copied by the session whose commit finds it so (checkpointAfterCommit).
 constexpr int kCopiedBySessionPages = 4 * kCheckpointPages;
+// A copy beside the writers that takes less than this leaves little for the copy under the
+// writers' lock; one that takes longer runs again first, kCopyRuns times at most (copyLog).
+constexpr auto kShortCopy = std::chrono::milliseconds(50);
+constexpr int kCopyRuns = 16;
 // How long the copy waits for its turn at the writers' lock (a writer's default wait).
 constexpr auto kTurnWait = std::chrono::milliseconds(5000);
 
@@ -337,12 +341,22 @@ void flushDatabaseFile(sqlite3* h, const char* schema) {
     file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
 }
 
+// A long log (a reader held it while the writers went on: gigabytes) takes seconds to copy, and
+// the writers commit as much again meanwhile: what the copy under the lock would then take in kept
+// every other session waiting past its wait. So the copy runs again over what came in while it
+// ran, until a run takes little time (a run takes a few milliseconds when the log has only grown
+// to its bound, and there is one then), and only then asks for its turn.
 void copyLog(sqlite3* h, const char* schema, WriteLock& lock) {
-  int logged = 0, copied = 0;
-  if (sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK ||
-      copied != logged)
-    return;
-  flushDatabaseFile(h, schema);
+  for (int run = 0;; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    int logged = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK ||
+        copied != logged)
+      return;
+    const bool shortRun = std::chrono::steady_clock::now() - start < kShortCopy;
+    flushDatabaseFile(h, schema);
+    if (shortRun || run + 1 >= kCopyRuns) break;
+  }
   // while it waits for its turn, it copies what the writers commit before it
   if (lock.acquire(WriteLock::Clock::now() + kTurnWait,
                    [&] { sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr); })) {
