@@ -309,6 +309,16 @@ constexpr int kCopyRuns = 16;
 // How long the copy waits for its turn at the writers' lock (a writer's default wait).
 constexpr auto kTurnWait = std::chrono::milliseconds(5000);
 
+// Flushes to the disk the file of `schema` that SQLite's file control `which` names on the
+// connection (SQLITE_FCNTL_FILE_POINTER: the database file; SQLITE_FCNTL_JOURNAL_POINTER: its
+// log), through SQLite's own opening of it; SQLITE_OK when the connection has no such file open.
+int flushFile(sqlite3* h, const char* schema, int which) {
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(h, schema, which, &file) != SQLITE_OK || file == nullptr || file->pMethods == nullptr)
+    return SQLITE_OK;
+  return file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+}
+
 // The checkpoint of a commit that has grown its file's log to kCheckpointPages.
 //
 // The copy runs on a thread of the session's own (LogCopier), with a connection of its own,
@@ -334,13 +344,7 @@ constexpr auto kTurnWait = std::chrono::milliseconds(5000);
 // itself after its first copy, beside the writers; the flush under the lock has only the pages of
 // the last few milliseconds. (The copies while it waits are not flushed on their own: a flush
 // each would double the file's flushes, for little less time under the lock.)
-void flushDatabaseFile(sqlite3* h, const char* schema) {
-  sqlite3_file* file = nullptr;
-  if (sqlite3_file_control(h, schema, SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file != nullptr &&
-      file->pMethods != nullptr)
-    file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
-}
-
+//
 // A long log (a reader held it while the writers went on: gigabytes) takes seconds to copy, and
 // the writers commit as much again meanwhile: what the copy under the lock would then take in kept
 // every other session waiting past its wait. So the copy runs again over what came in while it
@@ -354,7 +358,7 @@ void copyLog(sqlite3* h, const char* schema, WriteLock& lock) {
         copied != logged)
       return;
     const bool shortRun = std::chrono::steady_clock::now() - start < kShortCopy;
-    flushDatabaseFile(h, schema);
+    flushFile(h, schema, SQLITE_FCNTL_FILE_POINTER);
     if (shortRun || run + 1 >= kCopyRuns) break;
   }
   // while it waits for its turn, it copies what the writers commit before it
@@ -495,11 +499,7 @@ int checkpointAfterCommit(void* data, sqlite3* h, const char* file, int pages) {
 QString flushCommits(sqlite3* h, ConnectionState& state) {
   QString failed;
   for (const std::string& file : state.unflushed) {
-    sqlite3_file* log = nullptr;
-    if (sqlite3_file_control(h, file.c_str(), SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || log == nullptr ||
-        log->pMethods == nullptr)
-      continue;  // no log open: the file's connection has checkpointed and closed it
-    const int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    const int rc = flushFile(h, file.c_str(), SQLITE_FCNTL_JOURNAL_POINTER);
     if (rc != SQLITE_OK && failed.isEmpty())
       failed = filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
                                            "A gravação no arquivo %1 não pôde ser confirmada no disco (%2): o que "

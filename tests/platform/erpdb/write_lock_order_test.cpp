@@ -100,6 +100,21 @@ class MarkedWaiter {
   bool holds_ = false;
 };
 
+// `session`'s acquire, running on a thread of its own, does not take the free lock: it waits for
+// `waiter` (however long it takes to come), and once the waiter holds the lock and has dropped its
+// mark, queues behind it in the kernel; it holds the lock once the waiter lets it go.
+void expectToQueueBehind(const LockFile& file, WriteLock& session, MarkedWaiter& waiter) {
+  auto got = std::async(std::launch::async, [&] { return session.acquire(WriteLock::Clock::now() + kPatient); });
+  ASSERT_TRUE(eventually([&] { return file.requestWaitsAt(waiter.at()) || file.heldElsewhere(); }));
+  ASSERT_FALSE(file.heldElsewhere()) << "the session took the lock ahead of the session that waited";
+  ASSERT_TRUE(waiter.take());
+  waiter.unmark();
+  EXPECT_TRUE(eventually([&] { return file.requestWaitsAt(0); })) << "the session did not queue behind the waiter";
+  EXPECT_EQ(got.wait_for(0s), std::future_status::timeout);
+  waiter.letGo();
+  EXPECT_TRUE(got.get());
+}
+
 // A session that finds the lock free beside the mark of a waiter that has waited a second does
 // not take it: it waits for that waiter, however long it takes to come, and queues behind it
 // once it holds the lock. Beside the mark of a waiter that has only begun to wait, the lock is
@@ -113,15 +128,7 @@ TEST(WriteLockOrder, AFreeLockIsLeftToAWaiterThatHasWaitedAndTakenBesideOneThatH
     WriteLock session(lockFileIn(dir));
     MarkedWaiter earlier(file, 1s);
     ASSERT_TRUE(earlier.marked());
-    auto got = std::async(std::launch::async, [&] { return session.acquire(WriteLock::Clock::now() + kPatient); });
-    ASSERT_TRUE(eventually([&] { return earlier.at() > 0 && (file.requestWaitsAt(earlier.at()) || file.heldElsewhere()); }));
-    ASSERT_FALSE(file.heldElsewhere()) << "the session took the lock from a waiter that had waited";
-    ASSERT_TRUE(earlier.take());
-    earlier.unmark();
-    EXPECT_TRUE(eventually([&] { return file.requestWaitsAt(0); })) << "the session did not queue behind the waiter";
-    EXPECT_EQ(got.wait_for(0s), std::future_status::timeout);
-    earlier.letGo();
-    EXPECT_TRUE(got.get());
+    expectToQueueBehind(file, session, earlier);
     session.release();
   }
   {
@@ -198,15 +205,8 @@ TEST(WriteLockOrder, ASessionThatLetsTheLockGoBesideAWaiterQueuesBehindItHowever
     MarkedWaiter waiter(file, 0s);  // came while the session held the lock
     ASSERT_TRUE(waiter.marked());
     session.release();
-    auto got = std::async(std::launch::async, [&] { return session.acquire(WriteLock::Clock::now() + kPatient); });
-    ASSERT_TRUE(eventually([&] { return file.requestWaitsAt(waiter.at()) || file.heldElsewhere(); }));
-    ASSERT_FALSE(file.heldElsewhere()) << "the session took the lock again ahead of the session that waited";
-    ASSERT_TRUE(waiter.take());
-    waiter.unmark();
-    EXPECT_TRUE(eventually([&] { return file.requestWaitsAt(0); })) << "the session did not queue behind the waiter";
-    EXPECT_EQ(got.wait_for(0s), std::future_status::timeout);
-    waiter.letGo();
-    ASSERT_TRUE(got.get());
+    expectToQueueBehind(file, session, waiter);
+    if (HasFatalFailure()) return;
   }
   session.release();  // nobody waits now
   MarkedWaiter later(file, 0s);
