@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <cstdint>
 #include <cstring>
 #include <condition_variable>
 #include <mutex>
@@ -291,11 +292,12 @@ int waitForLock(void* data, int attempt) {
 
 // A file's log is copied back into the file (a checkpoint) once a commit has grown it to
 // kCheckpointPages, SQLite's own measure, and is then begun again from its start. Its file is
-// kept up to kLogFileLimit bytes (the journal_size_limit every session sets), above the 1,000
-// pages and what comes in during their copy: the next log is written over the old one in place,
-// and a commit's flush has no new length of the file to write as well (on ext4 a flush that
-// lengthens the file takes nearly twice as long as one that does not). A file grown past it (a
-// reader held the log) is cut back.
+// kept up to kLogFileLimit bytes, above the 1,000 pages and what comes in during their copy: the
+// next log is written over the old one in place, and a commit's flush has no new length of the
+// file to write as well (on ext4 a flush that lengthens the file takes nearly twice as long as one
+// that does not). A file grown past it (a reader held the log) is cut back by the checkpoint, in
+// pieces (cutLogFile). SQLite's own bound (journal_size_limit) is left unset: it cuts the whole
+// file at once, in the commit of the writer that begins the log again, under the writers' lock.
 constexpr int kCheckpointPages = 1000;
 constexpr int kLogFileLimit = 8 * 1024 * 1024;
 // How long the log's new beginning waits for the readers of the log, under the writers' lock.
@@ -308,6 +310,12 @@ constexpr auto kShortCopy = std::chrono::milliseconds(50);
 constexpr int kCopyRuns = 16;
 // How long the copy waits for its turn at the writers' lock (a writer's default wait).
 constexpr auto kTurnWait = std::chrono::milliseconds(5000);
+// A file past its bound is cut back under the writers' lock kCutPiece at a time, in turns of
+// kCutHold at most there, the writers waiting taking theirs between: a cut frees the file's blocks
+// as it goes (0.35 ms a megabyte on ext4 here), and a file of gigabytes cut at once held every
+// writer for seconds, past their wait.
+constexpr sqlite3_int64 kCutPiece = 16 * 1024 * 1024;
+constexpr auto kCutHold = std::chrono::milliseconds(10);
 
 // Flushes to the disk the file of `schema` that SQLite's file control `which` names on the
 // connection (SQLITE_FCNTL_FILE_POINTER: the database file; SQLITE_FCNTL_JOURNAL_POINTER: its
@@ -317,6 +325,85 @@ int flushFile(sqlite3* h, const char* schema, int which) {
   if (sqlite3_file_control(h, schema, which, &file) != SQLITE_OK || file == nullptr || file->pMethods == nullptr)
     return SQLITE_OK;
   return file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+}
+
+// The length of the log's file of `schema` on the connection; 0 when it has none open.
+sqlite3_int64 logFileSize(sqlite3* h, const char* schema) {
+  sqlite3_file* log = nullptr;
+  sqlite3_int64 size = 0;
+  if (sqlite3_file_control(h, schema, SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || log == nullptr ||
+      log->pMethods == nullptr || log->pMethods->xFileSize(log, &size) != SQLITE_OK)
+    return 0;
+  return size;
+}
+
+// Where the log in use of `schema` ends in its file (its header and frames), from the header of
+// the log's shared index as SQLite lays it out in the `-shm` file (the WAL-index header of its
+// file format: the version 3007000 at byte 0, whether it is set at 12, the page size at 14, 1
+// meaning 65536, and the log's frames at 16, as two copies of 48 bytes that agree); -1 when
+// unknown. Read in a write transaction, where no other writer can lengthen the log.
+sqlite3_int64 logInUseEnd(sqlite3* h, const char* schema) {
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(h, schema, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
+      file->pMethods == nullptr || file->pMethods->iVersion < 2 || file->pMethods->xShmMap == nullptr)
+    return -1;
+  void volatile* index = nullptr;
+  if (file->pMethods->xShmMap(file, 0, 32 * 1024, 0, &index) != SQLITE_OK || index == nullptr) return -1;
+  unsigned char header[96];
+  std::memcpy(header, const_cast<const void*>(index), sizeof header);
+  std::uint32_t version = 0, frames = 0;
+  std::uint16_t pageSize = 0;
+  std::memcpy(&version, header, 4);
+  std::memcpy(&pageSize, header + 14, 2);
+  std::memcpy(&frames, header + 16, 4);
+  if (std::memcmp(header, header + 48, 48) != 0 || version != 3007000 || header[12] == 0 || pageSize == 0) return -1;
+  const sqlite3_int64 page = pageSize == 1 ? 65536 : pageSize;
+  return 32 + sqlite3_int64(frames) * (24 + page);
+}
+
+// Has the log of `schema`, all of it copied into the file (a RESTART, the writers' lock held),
+// begun again from its start: SQLite begins a log again only at a writer's first page, so the
+// connection writes one, the file's user version as it is. The frames after it in the file are
+// the old log's, which SQLite tells apart by their salt.
+bool beginLogAgain(sqlite3* h, const char* schema) {
+  char* read = sqlite3_mprintf("PRAGMA \"%w\".user_version", schema);
+  sqlite3_stmt* st = nullptr;
+  int version = 0;
+  const bool known = sqlite3_prepare_v2(h, read, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW;
+  if (known) version = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  sqlite3_free(read);
+  if (!known) return false;
+  char* write = sqlite3_mprintf("PRAGMA \"%w\".user_version = %d", schema, version);
+  const bool written = sqlite3_exec(h, write, nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_free(write);
+  return written;
+}
+
+// Cuts the log's file of `schema` back towards kLogFileLimit, never into the log in use, in the
+// turn at the writers' lock that began at `turn`: kCutPiece at a time, until the turn has held the
+// lock kCutHold (one piece at least). SQLite's write lock is taken too (BEGIN IMMEDIATE), so that
+// no writer of any program lengthens the log meanwhile. The header of the log begun again is on
+// the disk by then: SQLite flushes a log's header as it begins the log, on every connection that
+// is not `synchronous = OFF` (none of ours). A cut that reached the disk before it would leave the
+// old log's header there over what is left of the old log's frames, and SQLite's recovery after a
+// crash would read those back over their pages' later versions. Whether more is left to cut.
+bool cutLogFile(sqlite3* h, const char* schema, std::chrono::steady_clock::time_point turn) {
+  if (sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  bool more = false;
+  sqlite3_file* log = nullptr;
+  sqlite3_int64 size = 0;
+  const sqlite3_int64 end = logInUseEnd(h, schema);
+  const sqlite3_int64 keep = std::max<sqlite3_int64>(end, kLogFileLimit);
+  if (end > 32 && sqlite3_file_control(h, schema, SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log != nullptr &&
+      log->pMethods != nullptr && log->pMethods->xFileSize(log, &size) == SQLITE_OK && size > keep) {
+    do size = std::max(keep, size - kCutPiece);
+    while (log->pMethods->xTruncate(log, size) == SQLITE_OK && size > keep &&
+           std::chrono::steady_clock::now() - turn < kCutHold);
+    more = size > keep;
+  }
+  sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+  return more;
 }
 
 // The checkpoint of a commit that has grown its file's log to kCheckpointPages.
@@ -350,6 +437,10 @@ int flushFile(sqlite3* h, const char* schema, int which) {
 // every other session waiting past its wait. So the copy runs again over what came in while it
 // ran, until a run takes little time (a run takes a few milliseconds when the log has only grown
 // to its bound, and there is one then), and only then asks for its turn.
+//
+// A file left past its bound (a reader held the log) is cut back once the copy under the lock has
+// taken the whole log: the thread begins the log again there and then, and cuts the file a piece
+// each turn at the lock, waiting behind the writers between the turns (cutLogFile).
 void copyLog(sqlite3* h, const char* schema, WriteLock& lock) {
   for (int run = 0;; ++run) {
     const auto start = std::chrono::steady_clock::now();
@@ -362,19 +453,22 @@ void copyLog(sqlite3* h, const char* schema, WriteLock& lock) {
     if (shortRun || run + 1 >= kCopyRuns) break;
   }
   // while it waits for its turn, it copies what the writers commit before it
-  if (lock.acquire(WriteLock::Clock::now() + kTurnWait,
-                   [&] { sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr); })) {
-    sqlite3_busy_timeout(h, static_cast<int>(kReaderWait.count()));
-    // RESTART: the next writer begins the log from its start, over the file as it is; TRUNCATE
-    // for a file past its bound (a log begun again by the checkpoint keeps its file's length:
-    // only a writer that begins it cuts the file to journal_size_limit, so the checkpoint cuts it).
-    struct stat st {};
-    const char* log = sqlite3_filename_wal(sqlite3_db_filename(h, schema));
-    const bool grown = log == nullptr || ::stat(log, &st) != 0 || st.st_size > kLogFileLimit;
-    sqlite3_wal_checkpoint_v2(h, schema, grown ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART, nullptr,
-                              nullptr);
+  if (!lock.acquire(WriteLock::Clock::now() + kTurnWait,
+                    [&] { sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr); }))
+    return;
+  auto turn = std::chrono::steady_clock::now();
+  sqlite3_busy_timeout(h, static_cast<int>(kReaderWait.count()));
+  // RESTART: the next writer begins the log from its start, over the file as it is.
+  const bool copied = sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) == SQLITE_OK;
+  // A file past its bound is cut back, from the log begun again at once, a piece each turn.
+  bool cutting = copied && logFileSize(h, schema) > kLogFileLimit && beginLogAgain(h, schema);
+  while (cutting) {
+    cutting = cutLogFile(h, schema, turn);
     lock.release();
+    if (!cutting || !lock.acquire(WriteLock::Clock::now() + kTurnWait)) return;
+    turn = std::chrono::steady_clock::now();
   }
+  lock.release();
 }
 
 }  // namespace
@@ -1304,9 +1398,6 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
     const QByteArray wal = QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(name).toUtf8();
     armWait(*raw);
     check(sqlite3_exec(h, wal.constData(), nullptr, nullptr, nullptr), file, schema, wal);
-    // The log's file cut back once its log begins again (checkpointAfterCommit).
-    const QByteArray limit = QStringLiteral("PRAGMA %1.journal_size_limit = %2").arg(name).arg(kLogFileLimit).toUtf8();
-    sqlite3_exec(h, limit.constData(), nullptr, nullptr, nullptr);
     // The log's flush left to the session, outside the writers' lock (flushCommits).
     const QByteArray flush = QStringLiteral("PRAGMA %1.synchronous = NORMAL").arg(name).toUtf8();
     sqlite3_exec(h, flush.constData(), nullptr, nullptr, nullptr);

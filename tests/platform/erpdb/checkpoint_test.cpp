@@ -71,6 +71,31 @@ int rowsCopiedIntoTheFile(const ErpFixture& erp) {
   return rows;
 }
 
+// The rows of KEVRA.PESADA, and PRAGMA integrity_check's verdict, as SQLite's recovery after a
+// crash reads the schema's file and its log: both copied elsewhere without the shared index, so
+// that the copy's first reader rebuilds it from the log's file alone.
+std::pair<int, std::string> afterRecovery(const ErpFixture& erp) {
+  QTemporaryDir dir;
+  const QString file = kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA"));
+  const QString copy = dir.filePath(QStringLiteral("copy.db"));
+  if (!QFile::copy(file, copy) || !QFile::copy(file + QStringLiteral("-wal"), copy + QStringLiteral("-wal")))
+    return {-1, "not copied"};
+  sqlite3* h = nullptr;
+  std::pair<int, std::string> seen{-1, ""};
+  if (sqlite3_open_v2(copy.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT COUNT(*) FROM PESADA", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      seen.first = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    if (sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      seen.second = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+  }
+  if (seen.second.empty()) seen.second = sqlite3_errmsg(h);
+  sqlite3_close(h);
+  return seen;
+}
+
 // A row of `bytes` bytes written by `s` in a transaction of its own; the error, or "".
 std::string insert(ErpSession& s, qsizetype bytes) {
   const auto r = s.dialect()->execute(s.database(), QStringLiteral("INSERT INTO KEVRA.PESADA (X) VALUES (:X)"),
@@ -143,7 +168,8 @@ class SessionThread {
   std::deque<std::packaged_task<std::string(ErpSession&)>> tasks_;
 };
 
-bool ready(const std::future<std::string>& f) { return f.wait_for(0s) == std::future_status::ready; }
+template <class T>
+bool ready(const std::future<T>& f) { return f.wait_for(0s) == std::future_status::ready; }
 
 // A database with a table to grow KEVRA's log, whose files the sessions open through a gate
 // (made first: the sessions open their files through it).
@@ -302,6 +328,125 @@ TEST(Checkpoint, ALogThatAReaderHeldIsCutBackWithinAFewCommitsOnceTheReaderEnds)
   for (int i = 0; i < 8; ++i) EXPECT_EQ(errors[i], "") << i;
   EXPECT_TRUE(cutBack) << "the log's file still " << sizeOf(log) << " bytes after " << after
                        << " commits since the reader ended";
+}
+
+// A log's file that a reader grew is cut back under the writers' lock a piece each turn there,
+// and the writers that wait take their turns between the pieces: a file of gigabytes cut at once
+// held the lock for seconds, past the writers' wait. No cut reaches into the log in use: a writer
+// that commits a long transaction between two pieces keeps every row, for the sessions and for
+// SQLite's recovery after a crash. And each cut comes after the header of the log begun again is
+// on the disk: a cut there before it would leave the old log's header over what is left of the
+// old log's frames, which the recovery would read back over their pages' later versions.
+TEST(Checkpoint, AGrownLogsFileIsCutBackAPieceEachTurnWithTheWritersBetweenAndNeverIntoTheLogInUse) {
+  const auto t = std::make_unique<TwoGatedSessions>(SyncGate::Files::LogCuts);
+  auto& [gate, erp, log, lockFile] = t->db;
+  SessionThread& first = t->first;
+  SessionThread& other = t->other;
+  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> reader(
+      [&] {
+        sqlite3* h = nullptr;
+        sqlite3_open_v2(kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA")).toUtf8().constData(), &h,
+                        SQLITE_OPEN_READONLY, nullptr);
+        return h;
+      }(),
+      sqlite3_close);
+  ASSERT_EQ(sqlite3_exec(reader.get(), "BEGIN; SELECT COUNT(*) FROM PESADA", nullptr, nullptr, nullptr), SQLITE_OK);
+  // Some 48 MB while the reader holds the log: its file grows past the bound and stays so.
+  for (int i = 0; i < 48; ++i) ASSERT_EQ(first.run([](ErpSession& s) { return insert(s, 1024 * 1024); }).get(), "");
+  ASSERT_GT(sizeOf(log), 48 * 1024 * 1024);
+  sqlite3_exec(reader.get(), "COMMIT", nullptr, nullptr, nullptr);
+  ASSERT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(lockFile); })) << "an earlier copy never ended";
+
+  // The next commit finds the log grown: it copies it and cuts its file. The first cut waits at
+  // the gate, under the writers' lock, while another session comes to write.
+  gate.close();
+  auto grown = first.run([](ErpSession& s) { return insert(s, 1000); });
+  ASSERT_TRUE(gate.waitForHeldSync([&] { return ready(grown); })) << "the grown log's file was not cut";
+  const auto held = std::chrono::steady_clock::now();
+  {
+    WriteLock probe(lockFile);
+    EXPECT_FALSE(probe.acquire(WriteLock::Clock::now())) << "the log's file is cut with the writers' lock free";
+  }
+  kevra::test::LockFile lock(lockFile);
+  auto small = other.run([](ErpSession& s) { return insert(s, 1000); });
+  ASSERT_TRUE(kevra::test::eventually([&] { return lock.waiterMark() != 0; }));
+  // A turn cuts no more once it has held the lock 10 ms; the next piece waits at the gate again.
+  std::this_thread::sleep_until(held + 25ms);
+  gate.letHeldGo();
+  ASSERT_TRUE(kevra::test::eventually([&] { return ready(small); })) << "the writer waited for the whole file's cut";
+  EXPECT_EQ(small.get(), "");
+  EXPECT_GT(sizeOf(log), kLogFileLimit) << "the writer's turn came only once the whole file was cut";
+
+  // The next piece waits; a writer commits 12 MB, past the bound, before the piece after it.
+  ASSERT_TRUE(kevra::test::eventually([&] { return gate.held() == 1; })) << "no cut after the writer's turn";
+  const auto heldAgain = std::chrono::steady_clock::now();
+  auto large = other.run([](ErpSession& s) { return insert(s, 12 * 1024 * 1024); });
+  ASSERT_TRUE(kevra::test::eventually([&] { return lock.waiterMark() != 0; }));
+  std::this_thread::sleep_until(heldAgain + 25ms);
+  gate.open();
+  EXPECT_EQ(large.get(), "");
+  EXPECT_EQ(grown.get(), "");
+  ASSERT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(lockFile); })) << "the cut never ended";
+
+  EXPECT_GT(sizeOf(log), 12 * 1024 * 1024) << "the cut reached into the log in use";
+  EXPECT_EQ(erp.count(QStringLiteral("KEVRA.PESADA")), 51);
+  EXPECT_EQ(afterRecovery(erp), std::make_pair(51, std::string("ok")));
+  for (const SyncGate::Cut& cut : gate.cuts())
+    EXPECT_TRUE(cut.headerOnDisk) << "a cut from " << cut.from << " to " << cut.to << " bytes before the log's header was on the disk";
+}
+
+// A program of another kind (a `sqlite3` shell) writes through SQLite's own lock alone: while a
+// piece of a grown log's file is cut, it waits for that lock, and its transaction, longer than
+// the bound, keeps every row.
+TEST(Checkpoint, AWriterOfAnotherProgramWaitsForTheCutAndKeepsItsRows) {
+  const auto db = std::make_unique<GatedDatabase>(SyncGate::Files::LogCuts);
+  auto& [gate, erp, log, lockFile] = *db;
+  const QByteArray file = kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA")).toUtf8();
+  auto connection = [&](int flags) {
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(file.constData(), &h, flags, nullptr);
+    return std::unique_ptr<sqlite3, int (*)(sqlite3*)>(h, sqlite3_close);
+  };
+  const auto reader = connection(SQLITE_OPEN_READONLY);
+  const auto outsider = connection(SQLITE_OPEN_READWRITE);
+  std::atomic<bool> outsiderWaited{false};
+  sqlite3_busy_handler(
+      outsider.get(),
+      [](void* waited, int) {
+        static_cast<std::atomic<bool>*>(waited)->store(true);
+        std::this_thread::sleep_for(1ms);
+        return 1;
+      },
+      &outsiderWaited);
+  const auto session = std::make_unique<SessionThread>(erp);
+  struct Ending {  // however the test ends, the gate open before the connections close
+    SyncGate& gate;
+    ~Ending() { gate.open(); }
+  } ending{gate};
+
+  ASSERT_EQ(sqlite3_exec(reader.get(), "BEGIN; SELECT COUNT(*) FROM PESADA", nullptr, nullptr, nullptr), SQLITE_OK);
+  for (int i = 0; i < 48; ++i) ASSERT_EQ(session->run([](ErpSession& s) { return insert(s, 1024 * 1024); }).get(), "");
+  sqlite3_exec(reader.get(), "COMMIT", nullptr, nullptr, nullptr);
+  ASSERT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(lockFile); })) << "an earlier copy never ended";
+
+  gate.close();
+  auto grown = session->run([](ErpSession& s) { return insert(s, 1000); });
+  ASSERT_TRUE(gate.waitForHeldSync([&] { return ready(grown); })) << "the grown log's file was not cut";
+  auto outside = std::async(std::launch::async, [&] {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(outsider.get(), "INSERT INTO PESADA (X) VALUES (zeroblob(12 * 1024 * 1024))", -1, &st, nullptr);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    return rc;
+  });
+  ASSERT_TRUE(kevra::test::eventually([&] { return outsiderWaited || ready(outside); }));
+  EXPECT_FALSE(ready(outside)) << "the other program wrote while the log's file was cut";
+  gate.open();
+  EXPECT_EQ(outside.get(), SQLITE_DONE) << sqlite3_errmsg(outsider.get());
+  EXPECT_EQ(grown.get(), "");
+  ASSERT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(lockFile); })) << "the cut never ended";
+  EXPECT_EQ(erp.count(QStringLiteral("KEVRA.PESADA")), 50);
+  EXPECT_EQ(afterRecovery(erp), std::make_pair(50, std::string("ok")));
 }
 
 // A log far past its bound (a reader held it for long) is copied by the session whose commit

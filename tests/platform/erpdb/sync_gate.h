@@ -3,14 +3,18 @@
 // file system of SQLite's (a VFS) that hands every call on to the one that was the default, and
 // lets a test hold the syncs of one kind of file until it lets them go: a database file's (the
 // flush that ends a checkpoint's copy; a commit flushes only the log), or a log's (a commit's
-// flush). A test can look at what the sessions do while a checkpoint or a commit is in the middle
-// of its work, or have those syncs fail as a disk that fails would. Connections opened under the
-// gate must be closed before it goes.
+// flush); or the cuts of a log's file (a truncation to a shorter length), which it also records.
+// A test can look at what the sessions do while a checkpoint or a commit is in the middle of its
+// work, or have those syncs fail as a disk that fails would. Connections opened under the gate
+// must be closed before it goes.
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <map>
+#include <new>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -19,7 +23,15 @@ namespace kevra::test {
 
 class SyncGate {
  public:
-  enum class Files { Databases, Logs };
+  enum class Files { Databases, Logs, LogCuts };
+  // A cut of a log's file: its length before and after, and whether the log's header (its first
+  // bytes, which say which of the frames after it are the log's) was on the disk by then: no write
+  // there since the last sync of a log that had ended before the cut began.
+  struct Cut {
+    sqlite3_int64 from;
+    sqlite3_int64 to;
+    bool headerOnDisk;
+  };
   explicit SyncGate(Files gated = Files::Databases) : gated_(gated) {
     base_ = sqlite3_vfs_find(nullptr);
     vfs_ = *base_;  // the base's own functions and data, for all but the opening of a file
@@ -59,6 +71,18 @@ class SyncGate {
     }
     changed_.notify_all();
   }
+  // The calls held at the gate go on; the gate stays closed for the next ones.
+  void letHeldGo() {
+    {
+      std::lock_guard lock(m_);
+      ++letGo_;
+    }
+    changed_.notify_all();
+  }
+  std::vector<Cut> cuts() const {
+    std::lock_guard lock(m_);
+    return cuts_;
+  }
   // From now on a gated file's sync fails (SQLITE_IOERR_FSYNC) without syncing, or syncs again.
   void failSyncs(bool fail) {
     std::lock_guard lock(m_);
@@ -93,6 +117,7 @@ class SyncGate {
     sqlite3_file* real;
     bool database;
     bool log;
+    std::string name;  // a log's
   };
 
   static SyncGate*& instance() {
@@ -107,37 +132,73 @@ class SyncGate {
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
     file->database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     file->log = (flags & SQLITE_OPEN_WAL) != 0;
+    new (&file->name) std::string(file->log && name != nullptr ? name : "");
     const int rc = gate.base_->xOpen(gate.base_, name, file->real, flags, outFlags);
     file->file.pMethods = file->real->pMethods != nullptr ? &methods() : nullptr;
+    using std::string;
+    if (file->file.pMethods == nullptr) file->name.~string();  // no xClose comes for it
     return rc;
   }
 
-  bool gated(const File* file) const { return gated_ == Files::Databases ? file->database : file->log; }  // under m_
+  // Under m_: whether the gate holds that call on that file.
+  bool gated(const File* file, Files call) const {
+    if (call != gated_) return false;
+    return call == Files::Databases ? file->database : file->log;
+  }
+  // Under m_: holds the calling thread until the gate opens, lets it go, or holds another kind of
+  // call.
+  void hold(std::unique_lock<std::mutex>& lock, const File* file, Files call) {
+    heldBy_.push_back(std::this_thread::get_id());
+    changed_.notify_all();
+    const int letGo = letGo_;
+    changed_.wait(lock, [&] { return !closed_ || letGo_ != letGo || !gated(file, call); });
+    heldBy_.erase(std::find(heldBy_.begin(), heldBy_.end(), std::this_thread::get_id()));
+  }
 
   int sync(File* file, int flags) {
     bool counted;
+    int headerWrites = 0;
     {
       std::unique_lock lock(m_);
-      counted = gated(file);
+      const Files call = file->database ? Files::Databases : Files::Logs;
+      counted = gated(file, call);
       if (counted) {
         if (failing_) return SQLITE_IOERR_FSYNC;
         ++underWay_;
         mostAtOnce_ = std::max(mostAtOnce_, underWay_);
-        if (closed_) {
-          heldBy_.push_back(std::this_thread::get_id());
-          changed_.notify_all();
-          // held until the gate opens, or holds another kind of file
-          changed_.wait(lock, [&] { return !closed_ || !gated(file); });
-          heldBy_.erase(std::find(heldBy_.begin(), heldBy_.end(), std::this_thread::get_id()));
-        }
+        if (closed_) hold(lock, file, call);
       }
+      if (file->log) headerWrites = headers_[file->name].written;
     }
     const int rc = file->real->pMethods->xSync(file->real, flags);
-    if (counted) {
-      std::lock_guard lock(m_);
-      --underWay_;
+    std::lock_guard lock(m_);
+    if (counted) --underWay_;
+    // the header's writes before the sync began are on the disk
+    if (file->log && rc == SQLITE_OK) {
+      Header& header = headers_[file->name];
+      header.synced = std::max(header.synced, headerWrites);
     }
     return rc;
+  }
+
+  int write(File* file, const void* bytes, int n, sqlite3_int64 offset) {
+    if (file->log && offset == 0) {
+      std::lock_guard lock(m_);
+      ++headers_[file->name].written;
+    }
+    return file->real->pMethods->xWrite(file->real, bytes, n, offset);
+  }
+
+  int truncate(File* file, sqlite3_int64 size) {
+    sqlite3_int64 from = 0;
+    file->real->pMethods->xFileSize(file->real, &from);
+    if (file->log && size < from) {
+      std::unique_lock lock(m_);
+      const Header& header = headers_[file->name];
+      cuts_.push_back({from, size, header.synced == header.written});
+      if (closed_ && gated(file, Files::LogCuts)) hold(lock, file, Files::LogCuts);
+    }
+    return file->real->pMethods->xTruncate(file->real, size);
   }
 
   static const sqlite3_io_methods& methods() {
@@ -146,14 +207,16 @@ class SyncGate {
       io.iVersion = 3;
       io.xClose = [](sqlite3_file* f) {
         const int rc = real(f)->pMethods->xClose(real(f));
+        using std::string;
+        reinterpret_cast<File*>(f)->name.~string();
         f->pMethods = nullptr;
         return rc;
       };
       io.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); };
       io.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
-        return real(f)->pMethods->xWrite(real(f), b, n, o);
+        return instance()->write(reinterpret_cast<File*>(f), b, n, o);
       };
-      io.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); };
+      io.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return instance()->truncate(reinterpret_cast<File*>(f), n); };
       io.xSync = [](sqlite3_file* f, int flags) { return instance()->sync(reinterpret_cast<File*>(f), flags); };
       io.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return real(f)->pMethods->xFileSize(real(f), n); };
       io.xLock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); };
@@ -182,7 +245,14 @@ class SyncGate {
   std::condition_variable changed_;
   bool closed_ = false;
   bool failing_ = false;
-  std::vector<std::thread::id> heldBy_;  // the threads whose syncs wait at the gate
+  int letGo_ = 0;                        // how many times the held calls were let go
+  std::vector<std::thread::id> heldBy_;  // the threads whose calls wait at the gate
+  std::vector<Cut> cuts_;
+  struct Header {   // a log's header: its writes, and how many of them a sync has taken to the disk
+    int written = 0;
+    int synced = 0;
+  };
+  std::map<std::string, Header> headers_;  // by the log's name
   int underWay_ = 0;
   int mostAtOnce_ = 0;
 };
