@@ -397,10 +397,12 @@ bool cutLogFile(sqlite3* h, const char* schema, std::chrono::steady_clock::time_
   const sqlite3_int64 keep = std::max<sqlite3_int64>(end, kLogFileLimit);
   if (end > 32 && sqlite3_file_control(h, schema, SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log != nullptr &&
       log->pMethods != nullptr && log->pMethods->xFileSize(log, &size) == SQLITE_OK && size > keep) {
-    do size = std::max(keep, size - kCutPiece);
-    while (log->pMethods->xTruncate(log, size) == SQLITE_OK && size > keep &&
-           std::chrono::steady_clock::now() - turn < kCutHold);
-    more = size > keep;
+    bool cut;
+    do {
+      size = std::max(keep, size - kCutPiece);
+      cut = log->pMethods->xTruncate(log, size) == SQLITE_OK;
+    } while (cut && size > keep && std::chrono::steady_clock::now() - turn < kCutHold);
+    more = cut && size > keep;  // a cut that fails is left for the next checkpoint
   }
   sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
   return more;

@@ -202,6 +202,21 @@ bool checkpointTurnFree(const QString& lockFile) {
   return free;
 }
 
+// Grows KEVRA's log's file past its bound by some 48 MB while a reader holds the log (no
+// checkpoint can copy past the reader's state), then ends the reader and waits for the copies
+// under way to end.
+void growTheLogPastItsBound(const GatedDatabase& db, SessionThread& session) {
+  sqlite3* h = nullptr;
+  sqlite3_open_v2(kevra::erpdb::schemaFile(db.erp.path(), QStringLiteral("KEVRA")).toUtf8().constData(), &h,
+                  SQLITE_OPEN_READONLY, nullptr);
+  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> reader(h, sqlite3_close);
+  ASSERT_EQ(sqlite3_exec(reader.get(), "BEGIN; SELECT COUNT(*) FROM PESADA", nullptr, nullptr, nullptr), SQLITE_OK);
+  for (int i = 0; i < 48; ++i) ASSERT_EQ(session.run([](ErpSession& s) { return insert(s, 1024 * 1024); }).get(), "");
+  ASSERT_GT(sizeOf(db.log), 48 * 1024 * 1024);
+  sqlite3_exec(reader.get(), "COMMIT", nullptr, nullptr, nullptr);
+  ASSERT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(db.lockFile); })) << "an earlier copy never ended";
+}
+
 // A commit that grows KEVRA's log past a thousand pages checkpoints it, on a thread of its
 // session's: the call returns while the copy is held in its middle (at the flush of the database
 // file), and the writers' lock is free. Another session takes it and commits beside the copy, and
@@ -342,20 +357,7 @@ TEST(Checkpoint, AGrownLogsFileIsCutBackAPieceEachTurnWithTheWritersBetweenAndNe
   auto& [gate, erp, log, lockFile] = t->db;
   SessionThread& first = t->first;
   SessionThread& other = t->other;
-  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> reader(
-      [&] {
-        sqlite3* h = nullptr;
-        sqlite3_open_v2(kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA")).toUtf8().constData(), &h,
-                        SQLITE_OPEN_READONLY, nullptr);
-        return h;
-      }(),
-      sqlite3_close);
-  ASSERT_EQ(sqlite3_exec(reader.get(), "BEGIN; SELECT COUNT(*) FROM PESADA", nullptr, nullptr, nullptr), SQLITE_OK);
-  // Some 48 MB while the reader holds the log: its file grows past the bound and stays so.
-  for (int i = 0; i < 48; ++i) ASSERT_EQ(first.run([](ErpSession& s) { return insert(s, 1024 * 1024); }).get(), "");
-  ASSERT_GT(sizeOf(log), 48 * 1024 * 1024);
-  sqlite3_exec(reader.get(), "COMMIT", nullptr, nullptr, nullptr);
-  ASSERT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(lockFile); })) << "an earlier copy never ended";
+  ASSERT_NO_FATAL_FAILURE(growTheLogPastItsBound(t->db, first));
 
   // The next commit finds the log grown: it copies it and cuts its file. The first cut waits at
   // the gate, under the writers' lock, while another session comes to write.
@@ -407,7 +409,6 @@ TEST(Checkpoint, AWriterOfAnotherProgramWaitsForTheCutAndKeepsItsRows) {
     sqlite3_open_v2(file.constData(), &h, flags, nullptr);
     return std::unique_ptr<sqlite3, int (*)(sqlite3*)>(h, sqlite3_close);
   };
-  const auto reader = connection(SQLITE_OPEN_READONLY);
   const auto outsider = connection(SQLITE_OPEN_READWRITE);
   std::atomic<bool> outsiderWaited{false};
   sqlite3_busy_handler(
@@ -424,10 +425,7 @@ TEST(Checkpoint, AWriterOfAnotherProgramWaitsForTheCutAndKeepsItsRows) {
     ~Ending() { gate.open(); }
   } ending{gate};
 
-  ASSERT_EQ(sqlite3_exec(reader.get(), "BEGIN; SELECT COUNT(*) FROM PESADA", nullptr, nullptr, nullptr), SQLITE_OK);
-  for (int i = 0; i < 48; ++i) ASSERT_EQ(session->run([](ErpSession& s) { return insert(s, 1024 * 1024); }).get(), "");
-  sqlite3_exec(reader.get(), "COMMIT", nullptr, nullptr, nullptr);
-  ASSERT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(lockFile); })) << "an earlier copy never ended";
+  ASSERT_NO_FATAL_FAILURE(growTheLogPastItsBound(*db, *session));
 
   gate.close();
   auto grown = session->run([](ErpSession& s) { return insert(s, 1000); });
@@ -447,6 +445,32 @@ TEST(Checkpoint, AWriterOfAnotherProgramWaitsForTheCutAndKeepsItsRows) {
   ASSERT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(lockFile); })) << "the cut never ended";
   EXPECT_EQ(erp.count(QStringLiteral("KEVRA.PESADA")), 50);
   EXPECT_EQ(afterRecovery(erp), std::make_pair(50, std::string("ok")));
+}
+
+// A cut of a grown log's file that fails (the disk refuses it) is left for a later checkpoint:
+// the commit that found the log grown returns, having tried once, and the file keeps what it had.
+TEST(Checkpoint, ACutThatFailsIsLeftForALaterCheckpointAndTheCommitReturns) {
+  const auto db = std::make_unique<GatedDatabase>(SyncGate::Files::LogCuts);
+  auto& [gate, erp, log, lockFile] = *db;
+  const auto session = std::make_unique<SessionThread>(erp);
+  struct Ending {  // however the test ends, cuts that cut again before the connections close
+    SyncGate& gate;
+    ~Ending() { gate.failCuts(false); }
+  } ending{gate};
+
+  ASSERT_NO_FATAL_FAILURE(growTheLogPastItsBound(*db, *session));
+  const qint64 grownSize = sizeOf(log);
+
+  gate.failCuts(true);
+  auto commit = session->run([](ErpSession& s) { return insert(s, 1000); });
+  ASSERT_TRUE(kevra::test::eventually([&] { return ready(commit); })) << "the failing cut was tried again and again";
+  EXPECT_EQ(commit.get(), "");
+  EXPECT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(lockFile); })) << "the failing cut was tried again and again";
+  EXPECT_EQ(gate.cuts().size(), 1u) << "the failing cut was tried again and again";
+  EXPECT_GE(sizeOf(log), grownSize) << "the failing cut cut the file";
+  gate.failCuts(false);
+  EXPECT_EQ(erp.count(QStringLiteral("KEVRA.PESADA")), 49);
+  EXPECT_EQ(afterRecovery(erp), std::make_pair(49, std::string("ok")));
 }
 
 // A log far past its bound (a reader held it for long) is copied by the session whose commit

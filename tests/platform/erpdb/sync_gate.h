@@ -71,6 +71,11 @@ class SyncGate {
     }
     changed_.notify_all();
   }
+  // From now on a cut of a log's file fails (SQLITE_IOERR_TRUNCATE) without cutting, or cuts again.
+  void failCuts(bool fail) {
+    std::lock_guard lock(m_);
+    failingCuts_ = fail;
+  }
   // The calls held at the gate go on; the gate stays closed for the next ones.
   void letHeldGo() {
     {
@@ -196,6 +201,7 @@ class SyncGate {
       std::unique_lock lock(m_);
       const Header& header = headers_[file->name];
       cuts_.push_back({from, size, header.synced == header.written});
+      if (failingCuts_) return SQLITE_IOERR_TRUNCATE;
       if (closed_ && gated(file, Files::LogCuts)) hold(lock, file, Files::LogCuts);
     }
     return file->real->pMethods->xTruncate(file->real, size);
@@ -245,6 +251,7 @@ class SyncGate {
   std::condition_variable changed_;
   bool closed_ = false;
   bool failing_ = false;
+  bool failingCuts_ = false;
   int letGo_ = 0;                        // how many times the held calls were let go
   std::vector<std::thread::id> heldBy_;  // the threads whose calls wait at the gate
   std::vector<Cut> cuts_;
