@@ -473,6 +473,45 @@ TEST(Checkpoint, ACutThatFailsIsLeftForALaterCheckpointAndTheCommitReturns) {
   EXPECT_EQ(afterRecovery(erp), std::make_pair(49, std::string("ok")));
 }
 
+// A log grown past its bound by less (a short reader) is copied and cut by the session's thread
+// that copies logs, beside the writers: the commit that finds it returns with the cut held, and
+// the file ends within its bound with every row.
+TEST(Checkpoint, ALogGrownLessFarIsCutBackByTheThreadThatCopiesBesideTheWriters) {
+  const auto db = std::make_unique<GatedDatabase>(SyncGate::Files::LogCuts);
+  auto& [gate, erp, log, lockFile] = *db;
+  const auto session = std::make_unique<SessionThread>(erp);
+  struct Ending {  // however the test ends, the gate open before the session closes
+    SyncGate& gate;
+    ~Ending() { gate.open(); }
+  } ending{gate};
+  sqlite3* h = nullptr;
+  sqlite3_open_v2(kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA")).toUtf8().constData(), &h,
+                  SQLITE_OPEN_READONLY, nullptr);
+  {
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> reader(h, sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(reader.get(), "BEGIN; SELECT COUNT(*) FROM PESADA", nullptr, nullptr, nullptr), SQLITE_OK);
+    // Some 3,000 pages: past the bound, short of what a session copies itself.
+    for (int i = 0; i < 12; ++i) ASSERT_EQ(session->run([](ErpSession& s) { return insert(s, 1024 * 1024); }).get(), "");
+    ASSERT_GT(sizeOf(log), kLogFileLimit);
+    sqlite3_exec(reader.get(), "COMMIT", nullptr, nullptr, nullptr);
+  }
+  ASSERT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(lockFile); })) << "an earlier copy never ended";
+
+  gate.close();
+  auto commit = session->run([](ErpSession& s) { return insert(s, 1000); });
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(gate.waitForHeldSync([&] { return std::chrono::steady_clock::now() - start > kPatient; }))
+      << "the grown log's file was not cut";
+  EXPECT_FALSE(gate.holds(session->id())) << "the session's call cut the log's file";
+  EXPECT_TRUE(kevra::test::eventually([&] { return ready(commit); })) << "the commit waited for the cut";
+  gate.open();
+  EXPECT_EQ(commit.get(), "");
+  ASSERT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(lockFile); })) << "the cut never ended";
+  EXPECT_LE(sizeOf(log), kLogFileLimit);
+  EXPECT_EQ(erp.count(QStringLiteral("KEVRA.PESADA")), 13);
+  EXPECT_EQ(afterRecovery(erp), std::make_pair(13, std::string("ok")));
+}
+
 // A log far past its bound (a reader held it for long) is copied by the session whose commit
 // finds it so, inside that call, and not left to a thread that copies beside the writers: on a
 // busy machine such a copy, which no writer waits for, could fall ever further behind them. The
