@@ -213,8 +213,9 @@ void growTheLogPastItsBound(const GatedDatabase& db, SessionThread& session) {
   ASSERT_EQ(sqlite3_exec(reader.get(), "BEGIN; SELECT COUNT(*) FROM PESADA", nullptr, nullptr, nullptr), SQLITE_OK);
   for (int i = 0; i < 48; ++i) ASSERT_EQ(session.run([](ErpSession& s) { return insert(s, 1024 * 1024); }).get(), "");
   ASSERT_GT(sizeOf(db.log), 48 * 1024 * 1024);
-  sqlite3_exec(reader.get(), "COMMIT", nullptr, nullptr, nullptr);
+  // No copy under way when the reader ends: one would take the whole log and cut the file then.
   ASSERT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(db.lockFile); })) << "an earlier copy never ended";
+  sqlite3_exec(reader.get(), "COMMIT", nullptr, nullptr, nullptr);
 }
 
 // A commit that grows KEVRA's log past a thousand pages checkpoints it, on a thread of its
@@ -493,9 +494,10 @@ TEST(Checkpoint, ALogGrownLessFarIsCutBackByTheThreadThatCopiesBesideTheWriters)
     // Some 3,000 pages: past the bound, short of what a session copies itself.
     for (int i = 0; i < 12; ++i) ASSERT_EQ(session->run([](ErpSession& s) { return insert(s, 1024 * 1024); }).get(), "");
     ASSERT_GT(sizeOf(log), kLogFileLimit);
+    // No copy under way when the reader ends: one would take the whole log and cut the file then.
+    ASSERT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(lockFile); })) << "an earlier copy never ended";
     sqlite3_exec(reader.get(), "COMMIT", nullptr, nullptr, nullptr);
   }
-  ASSERT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(lockFile); })) << "an earlier copy never ended";
 
   gate.close();
   auto commit = session->run([](ErpSession& s) { return insert(s, 1000); });
