@@ -430,7 +430,7 @@ bool cutLogFile(sqlite3* h, const char* schema, std::chrono::steady_clock::time_
 // in the log by then, and SQLite flushes the file only at a copy that reaches the end: the pages
 // it wrote stayed in the system's cache, and the flush of the copy under the writers' lock wrote
 // them all (some 5 MB, about 10 ms, every other session waiting). So the thread flushes the file
-// itself after its first copy, beside the writers; the flush under the lock has only the pages of
+// itself after its copies, beside the writers; the flush under the lock has only the pages of
 // the last few milliseconds. (The copies while it waits are not flushed on their own: a flush
 // each would double the file's flushes, for little less time under the lock.)
 //
@@ -438,7 +438,9 @@ bool cutLogFile(sqlite3* h, const char* schema, std::chrono::steady_clock::time_
 // the writers commit as much again meanwhile: what the copy under the lock would then take in kept
 // every other session waiting past its wait. So the copy runs again over what came in while it
 // ran, until a run takes little time (a run takes a few milliseconds when the log has only grown
-// to its bound, and there is one then), and only then asks for its turn.
+// to its bound, and there is one then), and only then asks for its turn. The file is flushed once,
+// after the last run (a flush after each run added one a run to every round on a slow machine,
+// where the first run often takes 50 ms).
 //
 // A file left past its bound (a reader held the log) is cut back once the copy under the lock has
 // taken the whole log: the thread begins the log again there and then, and cuts the file a piece
@@ -450,10 +452,10 @@ void copyLog(sqlite3* h, const char* schema, WriteLock& lock) {
     if (sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK ||
         copied != logged)
       return;
-    const bool shortRun = std::chrono::steady_clock::now() - start < kShortCopy;
-    flushFile(h, schema, SQLITE_FCNTL_FILE_POINTER);
-    if (shortRun || run + 1 >= kCopyRuns) break;
+    if (std::chrono::steady_clock::now() - start < kShortCopy || run + 1 >= kCopyRuns) break;
   }
+  // one flush for all the runs: the file's flush takes every page written to it so far
+  flushFile(h, schema, SQLITE_FCNTL_FILE_POINTER);
   // while it waits for its turn, it copies what the writers commit before it
   if (!lock.acquire(WriteLock::Clock::now() + kTurnWait,
                     [&] { sqlite3_wal_checkpoint_v2(h, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr); }))
