@@ -1,8 +1,8 @@
-// Eight and sixteen processes queue 200 e-mails with two attachments each, at once, on one
-// embedded database and at the default wait, through the queue writer the plug-in uses. Each
-// e-mail's time (the call that queues it, its wait for the other sessions included) is measured
-// in the process that queued it; the run prints their median, 99th percentile and maximum, and
-// checks that every e-mail is queued whole. The last run has another session hold a writing
+// Eight and sixteen processes queue 200 e-mails each (KEVRA_BENCH_EMAILS says how many else) with
+// two attachments each, at once, on one embedded database and at the default wait, through the
+// queue writer the plug-in uses. Each e-mail's time (the call that queues it, its wait for the
+// other sessions included) is measured in the process that queued it; the run prints their
+// median, 99th percentile and maximum, and checks that every e-mail is queued whole. The last run has another session hold a writing
 // transaction for 3 s in the middle: the others wait for it and lose nothing.
 //
 //   notify_sessions_bench                            # all runs
@@ -37,7 +37,12 @@
 namespace {
 
 using namespace std::chrono_literals;
-constexpr int kEmailsPerProcess = 200;
+// E-mails each process queues: 200, or KEVRA_BENCH_EMAILS (given to the children too).
+int emailsPerProcess() {
+  bool ok = false;
+  const int n = qEnvironmentVariableIntValue("KEVRA_BENCH_EMAILS", &ok);
+  return ok && n > 0 ? n : 200;
+}
 
 // One process's share: queues its e-mails and prints each one's time in microseconds, one a
 // line, then "failed N".
@@ -50,7 +55,7 @@ int runChild(const QString& path) {
   kevra::ui::ScriptedMessageBoxes boxes;
   int failed = 0;
   QTextStream out(stdout);
-  for (int i = 0; i < kEmailsPerProcess; ++i) {
+  for (int i = 0; i < emailsPerProcess(); ++i) {
     QElapsedTimer t;
     t.start();
     bool ok = false;
@@ -159,7 +164,7 @@ void BM_SessionsQueue(benchmark::State& state) {
                 "p99 %.1f ms, max %.1f ms; %.1f s in all\n",
                 processes, longTransaction ? " with a 3 s transaction" : "", emails, anexos, incompletos, failed,
                 at(0.50), at(0.99), waits.empty() ? 0.0 : waits.back(), seconds);
-    if (emails != processes * kEmailsPerProcess || incompletos != 0 || failed != 0)
+    if (emails != processes * emailsPerProcess() || incompletos != 0 || failed != 0)
       state.SkipWithError("e-mails were lost, refused or half-written");
   }
 }
