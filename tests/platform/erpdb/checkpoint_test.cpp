@@ -194,6 +194,19 @@ struct TwoGatedSessions {
   SessionThread other;
 };
 
+// One session on a thread of its own on a gated database; however the test ends, the gate lets
+// every call through (open, no sync or cut failing) before the session closes.
+struct GatedSession {
+  explicit GatedSession(SyncGate::Files gated) : db(gated), session(db.erp) {}
+  ~GatedSession() {
+    db.gate.failSyncs(false);
+    db.gate.failCuts(false);
+    db.gate.open();
+  }
+  GatedDatabase db;
+  SessionThread session;
+};
+
 // Whether no session's checkpoint runs on the database of that writers' lock file.
 bool checkpointTurnFree(const QString& lockFile) {
   WriteLock probe(lockFile);
@@ -202,18 +215,18 @@ bool checkpointTurnFree(const QString& lockFile) {
   return free;
 }
 
-// Grows KEVRA's log's file past its bound by some 48 MB while a reader holds the log (no
-// checkpoint can copy past the reader's state), then ends the reader and waits for the copies
-// under way to end.
-void growTheLogPastItsBound(const GatedDatabase& db, SessionThread& session) {
+// Grows KEVRA's log's file by `megabytes` (some 48 MB: far past its bound) while a reader holds the
+// log (no checkpoint can copy past the reader's state), then ends the reader once no copy is under
+// way: one would take the whole log and cut the file then.
+void growTheLogPastItsBound(const GatedDatabase& db, SessionThread& session, int megabytes = 48) {
   sqlite3* h = nullptr;
   sqlite3_open_v2(kevra::erpdb::schemaFile(db.erp.path(), QStringLiteral("KEVRA")).toUtf8().constData(), &h,
                   SQLITE_OPEN_READONLY, nullptr);
   const std::unique_ptr<sqlite3, int (*)(sqlite3*)> reader(h, sqlite3_close);
   ASSERT_EQ(sqlite3_exec(reader.get(), "BEGIN; SELECT COUNT(*) FROM PESADA", nullptr, nullptr, nullptr), SQLITE_OK);
-  for (int i = 0; i < 48; ++i) ASSERT_EQ(session.run([](ErpSession& s) { return insert(s, 1024 * 1024); }).get(), "");
-  ASSERT_GT(sizeOf(db.log), 48 * 1024 * 1024);
-  // No copy under way when the reader ends: one would take the whole log and cut the file then.
+  for (int i = 0; i < megabytes; ++i)
+    ASSERT_EQ(session.run([](ErpSession& s) { return insert(s, 1024 * 1024); }).get(), "");
+  ASSERT_GT(sizeOf(db.log), megabytes * 1024 * 1024);
   ASSERT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(db.lockFile); })) << "an earlier copy never ended";
   sqlite3_exec(reader.get(), "COMMIT", nullptr, nullptr, nullptr);
 }
@@ -402,8 +415,9 @@ TEST(Checkpoint, AGrownLogsFileIsCutBackAPieceEachTurnWithTheWritersBetweenAndNe
 // piece of a grown log's file is cut, it waits for that lock, and its transaction, longer than
 // the bound, keeps every row.
 TEST(Checkpoint, AWriterOfAnotherProgramWaitsForTheCutAndKeepsItsRows) {
-  const auto db = std::make_unique<GatedDatabase>(SyncGate::Files::LogCuts);
-  auto& [gate, erp, log, lockFile] = *db;
+  const auto t = std::make_unique<GatedSession>(SyncGate::Files::LogCuts);
+  auto& [gate, erp, log, lockFile] = t->db;
+  SessionThread& session = t->session;
   const QByteArray file = kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA")).toUtf8();
   auto connection = [&](int flags) {
     sqlite3* h = nullptr;
@@ -420,16 +434,11 @@ TEST(Checkpoint, AWriterOfAnotherProgramWaitsForTheCutAndKeepsItsRows) {
         return 1;
       },
       &outsiderWaited);
-  const auto session = std::make_unique<SessionThread>(erp);
-  struct Ending {  // however the test ends, the gate open before the connections close
-    SyncGate& gate;
-    ~Ending() { gate.open(); }
-  } ending{gate};
 
-  ASSERT_NO_FATAL_FAILURE(growTheLogPastItsBound(*db, *session));
+  ASSERT_NO_FATAL_FAILURE(growTheLogPastItsBound(t->db, session));
 
   gate.close();
-  auto grown = session->run([](ErpSession& s) { return insert(s, 1000); });
+  auto grown = session.run([](ErpSession& s) { return insert(s, 1000); });
   ASSERT_TRUE(gate.waitForHeldSync([&] { return ready(grown); })) << "the grown log's file was not cut";
   auto outside = std::async(std::launch::async, [&] {
     sqlite3_stmt* st = nullptr;
@@ -451,19 +460,14 @@ TEST(Checkpoint, AWriterOfAnotherProgramWaitsForTheCutAndKeepsItsRows) {
 // A cut of a grown log's file that fails (the disk refuses it) is left for a later checkpoint:
 // the commit that found the log grown returns, having tried once, and the file keeps what it had.
 TEST(Checkpoint, ACutThatFailsIsLeftForALaterCheckpointAndTheCommitReturns) {
-  const auto db = std::make_unique<GatedDatabase>(SyncGate::Files::LogCuts);
-  auto& [gate, erp, log, lockFile] = *db;
-  const auto session = std::make_unique<SessionThread>(erp);
-  struct Ending {  // however the test ends, cuts that cut again before the connections close
-    SyncGate& gate;
-    ~Ending() { gate.failCuts(false); }
-  } ending{gate};
-
-  ASSERT_NO_FATAL_FAILURE(growTheLogPastItsBound(*db, *session));
+  const auto t = std::make_unique<GatedSession>(SyncGate::Files::LogCuts);
+  auto& [gate, erp, log, lockFile] = t->db;
+  SessionThread& session = t->session;
+  ASSERT_NO_FATAL_FAILURE(growTheLogPastItsBound(t->db, session));
   const qint64 grownSize = sizeOf(log);
 
   gate.failCuts(true);
-  auto commit = session->run([](ErpSession& s) { return insert(s, 1000); });
+  auto commit = session.run([](ErpSession& s) { return insert(s, 1000); });
   ASSERT_TRUE(kevra::test::eventually([&] { return ready(commit); })) << "the failing cut was tried again and again";
   EXPECT_EQ(commit.get(), "");
   EXPECT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(lockFile); })) << "the failing cut was tried again and again";
@@ -478,33 +482,18 @@ TEST(Checkpoint, ACutThatFailsIsLeftForALaterCheckpointAndTheCommitReturns) {
 // that copies logs, beside the writers: the commit that finds it returns with the cut held, and
 // the file ends within its bound with every row.
 TEST(Checkpoint, ALogGrownLessFarIsCutBackByTheThreadThatCopiesBesideTheWriters) {
-  const auto db = std::make_unique<GatedDatabase>(SyncGate::Files::LogCuts);
-  auto& [gate, erp, log, lockFile] = *db;
-  const auto session = std::make_unique<SessionThread>(erp);
-  struct Ending {  // however the test ends, the gate open before the session closes
-    SyncGate& gate;
-    ~Ending() { gate.open(); }
-  } ending{gate};
-  sqlite3* h = nullptr;
-  sqlite3_open_v2(kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA")).toUtf8().constData(), &h,
-                  SQLITE_OPEN_READONLY, nullptr);
-  {
-    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> reader(h, sqlite3_close);
-    ASSERT_EQ(sqlite3_exec(reader.get(), "BEGIN; SELECT COUNT(*) FROM PESADA", nullptr, nullptr, nullptr), SQLITE_OK);
-    // Some 3,000 pages: past the bound, short of what a session copies itself.
-    for (int i = 0; i < 12; ++i) ASSERT_EQ(session->run([](ErpSession& s) { return insert(s, 1024 * 1024); }).get(), "");
-    ASSERT_GT(sizeOf(log), kLogFileLimit);
-    // No copy under way when the reader ends: one would take the whole log and cut the file then.
-    ASSERT_TRUE(kevra::test::eventually([&] { return checkpointTurnFree(lockFile); })) << "an earlier copy never ended";
-    sqlite3_exec(reader.get(), "COMMIT", nullptr, nullptr, nullptr);
-  }
+  const auto t = std::make_unique<GatedSession>(SyncGate::Files::LogCuts);
+  auto& [gate, erp, log, lockFile] = t->db;
+  SessionThread& session = t->session;
+  // Some 3,000 pages: past the bound, short of what a session copies itself.
+  ASSERT_NO_FATAL_FAILURE(growTheLogPastItsBound(t->db, session, 12));
 
   gate.close();
-  auto commit = session->run([](ErpSession& s) { return insert(s, 1000); });
+  auto commit = session.run([](ErpSession& s) { return insert(s, 1000); });
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(gate.waitForHeldSync([&] { return std::chrono::steady_clock::now() - start > kPatient; }))
       << "the grown log's file was not cut";
-  EXPECT_FALSE(gate.holds(session->id())) << "the session's call cut the log's file";
+  EXPECT_FALSE(gate.holds(session.id())) << "the session's call cut the log's file";
   EXPECT_TRUE(kevra::test::eventually([&] { return ready(commit); })) << "the commit waited for the cut";
   gate.open();
   EXPECT_EQ(commit.get(), "");
@@ -563,22 +552,14 @@ TEST(Checkpoint, ALogFarPastItsBoundIsCopiedByTheCommitThatFindsIt) {
 // not returned, and another session can take the writers' lock at once and commit beside it. A
 // flush that fails makes the call fail with a text that names the file and says what it means.
 TEST(CommitFlush, TheCallReturnsOnceItsLogIsOnTheDiskAndTheNextWriterRunsBesideTheFlush) {
-  const auto db = std::make_unique<GatedDatabase>(SyncGate::Files::Logs);
-  auto& [gate, erp, log, lockFile] = *db;
-  struct Ending {  // however the test ends, the gate open before the sessions close
-    SyncGate& gate;
-    ~Ending() {
-      gate.failSyncs(false);
-      gate.open();
-    }
-  };
-  const auto session = std::make_unique<SessionThread>(erp);
-  Ending ending{gate};
+  const auto t = std::make_unique<GatedSession>(SyncGate::Files::Logs);
+  auto& [gate, erp, log, lockFile] = t->db;
+  SessionThread& session = t->session;
 
   gate.close();
-  auto commit = session->run([](ErpSession& s) { return insert(s, 1000); });
+  auto commit = session.run([](ErpSession& s) { return insert(s, 1000); });
   ASSERT_TRUE(gate.waitForHeldSync([&] { return ready(commit); })) << "the commit's call returned with no flush of its log";
-  EXPECT_TRUE(gate.holds(session->id())) << "the log was flushed off the call that committed";
+  EXPECT_TRUE(gate.holds(session.id())) << "the log was flushed off the call that committed";
   EXPECT_FALSE(ready(commit)) << "the call returned before its log was on the disk";
   {
     WriteLock other(lockFile);
@@ -589,12 +570,12 @@ TEST(CommitFlush, TheCallReturnsOnceItsLogIsOnTheDiskAndTheNextWriterRunsBesideT
   EXPECT_EQ(erp.count(QStringLiteral("KEVRA.PESADA")), 1);
 
   gate.failSyncs(true);
-  const std::string failed = session->run([](ErpSession& s) { return insert(s, 1000); }).get();
+  const std::string failed = session.run([](ErpSession& s) { return insert(s, 1000); }).get();
   gate.failSyncs(false);
   EXPECT_NE(failed.find(kevra::erpdb::schemaFile(erp.path(), QStringLiteral("KEVRA")).toStdString()), std::string::npos)
       << failed;
   EXPECT_NE(failed.find("não pôde ser confirmada no disco"), std::string::npos) << failed;
-  EXPECT_EQ(session->run([](ErpSession& s) { return insert(s, 1000); }).get(), "") << "the next commit";
+  EXPECT_EQ(session.run([](ErpSession& s) { return insert(s, 1000); }).get(), "") << "the next commit";
 }
 
 // A copy that stops short of the log's end (a session committed while it copied) does not leave
