@@ -317,23 +317,29 @@ constexpr auto kTurnWait = std::chrono::milliseconds(5000);
 constexpr sqlite3_int64 kCutPiece = 16 * 1024 * 1024;
 constexpr auto kCutHold = std::chrono::milliseconds(10);
 
+// The file of `schema` that SQLite's file control `which` names on the connection, as SQLite has
+// it open (SQLITE_FCNTL_FILE_POINTER: the database file; SQLITE_FCNTL_JOURNAL_POINTER: its log);
+// null when it has no such file open.
+sqlite3_file* fileOf(sqlite3* h, const char* schema, int which) {
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(h, schema, which, &file) != SQLITE_OK || file == nullptr || file->pMethods == nullptr)
+    return nullptr;
+  return file;
+}
+
 // Flushes to the disk the file of `schema` that SQLite's file control `which` names on the
 // connection (SQLITE_FCNTL_FILE_POINTER: the database file; SQLITE_FCNTL_JOURNAL_POINTER: its
 // log), through SQLite's own opening of it; SQLITE_OK when the connection has no such file open.
 int flushFile(sqlite3* h, const char* schema, int which) {
-  sqlite3_file* file = nullptr;
-  if (sqlite3_file_control(h, schema, which, &file) != SQLITE_OK || file == nullptr || file->pMethods == nullptr)
-    return SQLITE_OK;
-  return file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+  sqlite3_file* file = fileOf(h, schema, which);
+  return file == nullptr ? SQLITE_OK : file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
 }
 
 // The length of the log's file of `schema` on the connection; 0 when it has none open.
 sqlite3_int64 logFileSize(sqlite3* h, const char* schema) {
-  sqlite3_file* log = nullptr;
+  sqlite3_file* log = fileOf(h, schema, SQLITE_FCNTL_JOURNAL_POINTER);
   sqlite3_int64 size = 0;
-  if (sqlite3_file_control(h, schema, SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || log == nullptr ||
-      log->pMethods == nullptr || log->pMethods->xFileSize(log, &size) != SQLITE_OK)
-    return 0;
+  if (log == nullptr || log->pMethods->xFileSize(log, &size) != SQLITE_OK) return 0;
   return size;
 }
 
@@ -343,10 +349,8 @@ sqlite3_int64 logFileSize(sqlite3* h, const char* schema) {
 // meaning 65536, and the log's frames at 16, as two copies of 48 bytes that agree); -1 when
 // unknown. Read in a write transaction, where no other writer can lengthen the log.
 sqlite3_int64 logInUseEnd(sqlite3* h, const char* schema) {
-  sqlite3_file* file = nullptr;
-  if (sqlite3_file_control(h, schema, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
-      file->pMethods == nullptr || file->pMethods->iVersion < 2 || file->pMethods->xShmMap == nullptr)
-    return -1;
+  sqlite3_file* file = fileOf(h, schema, SQLITE_FCNTL_FILE_POINTER);
+  if (file == nullptr || file->pMethods->iVersion < 2 || file->pMethods->xShmMap == nullptr) return -1;
   void volatile* index = nullptr;
   if (file->pMethods->xShmMap(file, 0, 32 * 1024, 0, &index) != SQLITE_OK || index == nullptr) return -1;
   unsigned char header[96];
@@ -391,12 +395,11 @@ bool beginLogAgain(sqlite3* h, const char* schema) {
 bool cutLogFile(sqlite3* h, const char* schema, std::chrono::steady_clock::time_point turn) {
   if (sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
   bool more = false;
-  sqlite3_file* log = nullptr;
-  sqlite3_int64 size = 0;
+  sqlite3_file* log = fileOf(h, schema, SQLITE_FCNTL_JOURNAL_POINTER);
+  sqlite3_int64 size = logFileSize(h, schema);
   const sqlite3_int64 end = logInUseEnd(h, schema);
   const sqlite3_int64 keep = std::max<sqlite3_int64>(end, kLogFileLimit);
-  if (end > 32 && sqlite3_file_control(h, schema, SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log != nullptr &&
-      log->pMethods != nullptr && log->pMethods->xFileSize(log, &size) == SQLITE_OK && size > keep) {
+  if (end > 32 && log != nullptr && size > keep) {
     bool cut;
     do {
       size = std::max(keep, size - kCutPiece);
