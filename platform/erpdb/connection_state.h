@@ -39,7 +39,7 @@ struct ConnectionState {
   // transaction begins; the transaction itself locks only the files it touches, so one that
   // writes a single file commits in that file alone.
   WriteLock* writeLock = nullptr;
-  // The session's thread that copies a grown log back into its file (erp_database.cpp).
+  // The session's thread that copies a grown log back into its file (checkpoint.cpp).
   LogCopier* logCopier = nullptr;
   // When the statement running now stops waiting for other sessions' locks (its start plus the
   // busy timeout): the writers' lock, SQLite's own file locks and a retry after a stale
@@ -52,13 +52,13 @@ struct ConnectionState {
   // back to it leaves the transaction empty, and it ends, so no lock stays held.
   QString openingSavepoint;
   // Why the last commit was refused when a file it wrote was no longer the one its path names
-  // (erp_database.cpp): the text of the statement that committed.
+  // (session_open.cpp): the text of the statement that committed.
   QString commitRefusal;
   // UPPER's and LOWER's result, its buffer kept from row to row (a connection runs one call at
   // a time, and SQLite copies the result).
   std::string caseMapped;
   // The files (SQLite's names for them: "main", "KEVRA", …) whose logs this connection's commits
-  // wrote and nobody has flushed to the disk yet (erp_database.cpp, flushCommits).
+  // wrote and nobody has flushed to the disk yet (commit_flush.cpp).
   std::vector<std::string> unflushed;
 };
 

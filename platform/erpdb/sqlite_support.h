@@ -1,5 +1,5 @@
 #pragma once
-// What the sessions (erp_database.cpp) and the creation of a database (creation.cpp) share:
+// What the sessions and the creation of a database (creation.cpp) share:
 // the SQL resources, SQLite's and the system's error texts, the conversion triggers and the
 // parts of the busy texts.
 #include <QLocale>
@@ -8,6 +8,7 @@
 #include <chrono>
 
 struct sqlite3;
+class QSqlDatabase;
 
 namespace kevra::erpdb::detail {
 
@@ -19,7 +20,9 @@ QString lastError(sqlite3* h);
 QString systemReason(int error);
 // SQLite's messages in the form the ERP's error package knows.
 QString oracleMessage(sqlite3* h);
-// Before the first connection of the process: the page cache's settings (erp_database.cpp).
+// The SQLite handle of a Qt connection of the QSQLITE driver; null for any other.
+sqlite3* handleOf(const QSqlDatabase& db);
+// Before the first connection of the process: the page cache's settings.
 void configureSqlite();
 // Runs plain SQLite statements; throws db::DatabaseError with SQLite's message.
 void exec(sqlite3* h, const QString& sql);

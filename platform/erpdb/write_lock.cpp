@@ -463,7 +463,7 @@ void WriteLock::release() {
   held_ = false;
 }
 
-// The turn is also ended by the thread that copies the session's log (erp_database.cpp): under
+// The turn is also ended by the thread that copies the session's log (checkpoint.cpp): under
 // mutex_.
 bool WriteLock::tryCheckpointTurn() {
   std::lock_guard guard(mutex_);

@@ -68,7 +68,7 @@ class WriteLock {
   Clock::duration lastWait() const { return lastWait_; }
 
   // The database's checkpoint turn: the one session at a time that copies a grown log back into
-  // its file (erp_database.cpp). Taken without waiting, beside the writers' lock and
+  // its file (checkpoint.cpp). Taken without waiting, beside the writers' lock and
   // independently of it: false when another session has it, and that one goes on alone.
   bool tryCheckpointTurn();
   void endCheckpointTurn();
