@@ -100,7 +100,9 @@ class Worker {
   }
   // Waits for the end (longer than a patient wait); every line the worker said.
   const QStringList& finish() {
-    if (process_.state() != QProcess::NotRunning) EXPECT_TRUE(process_.waitForFinished(kPatientMs + 60000));
+    if (process_.state() != QProcess::NotRunning) {
+      EXPECT_TRUE(process_.waitForFinished(kPatientMs + 60000));
+    }
     read();
     return lines_;
   }
