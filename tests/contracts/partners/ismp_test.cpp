@@ -170,7 +170,9 @@ TEST_F(Ismp, BothModulesMakeTheSameCalls) {
     arrays += c.op == "RegisterXSInfo";
     classes += c.op == "RegisterXSClass";
     itemNames += c.op == "RegisterExternalPropName";
-    if (c.op == "RegisterXSClass") EXPECT_EQ(c.args[4], "false") << c.str();
+    if (c.op == "RegisterXSClass") {
+      EXPECT_EQ(c.args[4], "false") << c.str();
+    }
   }
   EXPECT_EQ(arrays, 19);
   EXPECT_EQ(classes, 88);

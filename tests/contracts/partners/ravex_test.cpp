@@ -128,7 +128,9 @@ void rowOf(const soap::LoggedCall& c, std::vector<std::string>& store, const std
     kind = c.op == "RegisterXSClass" ? "class" : "array", item = c.args[0];
     value = c.args[3].empty() ? c.args[2] : c.args[3];
     EXPECT_EQ(c.args[1], ns) << c.str();
-    if (c.op == "RegisterXSClass") EXPECT_EQ(c.args[4], "false") << c.str();
+    if (c.op == "RegisterXSClass") {
+      EXPECT_EQ(c.args[4], "false") << c.str();
+    }
   } else if (c.op == "RegisterExternalPropName") {
     kind = "items", item = c.args[0] + "." + c.args[1], value = soap::optionValue(c.args[2], "ArrayItemName");
   } else {

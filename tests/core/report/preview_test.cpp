@@ -90,7 +90,9 @@ TEST(Preview, NavigationPageBoxKeysZoomAndPrint) {
       form.AdrockComboBox1()->setCurrentIndex(i);
       emit form.AdrockComboBox1()->activated(i);
       EXPECT_EQ(viewer->zoomSetting(), zooms[size_t(i)].first) << i;
-      if (zooms[size_t(i)].second) EXPECT_EQ(viewer->zoomPercentage(), zooms[size_t(i)].second) << i;
+      if (zooms[size_t(i)].second) {
+        EXPECT_EQ(viewer->zoomPercentage(), zooms[size_t(i)].second) << i;
+      }
       QApplication::processEvents();
       EXPECT_TRUE(box->hasFocus()) << i;
     }

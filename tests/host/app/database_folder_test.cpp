@@ -674,6 +674,25 @@ TEST(DatabaseFolderOnItsOwnFileSystem, AFullDiskOrAReadOnlyFolderIsRefusedAndLea
        QStringLiteral("mount -t tmpfs tmpfs \"$D\" && echo nota > \"$D/nota.txt\" && mount -o remount,ro \"$D\""),
        QStringLiteral("não permite gravação (Read-only file system)"), {QStringLiteral("nota.txt")}},
   };
+  // Whether this machine lets the test mount file systems of its own, asked once before the cases
+  // (exit 77 when it does not), so that whatever fails inside a case fails the test.
+  {
+    QTemporaryDir dir;
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("D"), dir.path());
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("unshare --mount sh -c 'mount -t tmpfs -o size=400k tmpfs \"$D\" && "
+                                "mount -o remount,ro \"$D\"' || exit 77")});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    if (probe.exitCode() == 77) {
+      GTEST_SKIP() << "no file system of the test's own: " << probe.readAll().toStdString();
+    }
+    ASSERT_EQ(probe.exitCode(), 0) << probe.readAll().toStdString();
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QTemporaryDir dir;
@@ -688,13 +707,12 @@ TEST(DatabaseFolderOnItsOwnFileSystem, AFullDiskOrAReadOnlyFolderIsRefusedAndLea
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("unshare"),
             {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
-             QStringLiteral("%1 || exit 77; \"$HOST\" --smoke --database \"$D/demo.db\"; echo \"exit $?\"; "
-                            "echo left; ls -A \"$D\"")
+             QStringLiteral("%1 || { echo \"mount failed\"; exit 2; }; \"$HOST\" --smoke --database \"$D/demo.db\"; "
+                            "echo \"exit $?\"; echo left; ls -A \"$D\"")
                  .arg(c.mount)});
-    if (!p.waitForStarted(30000)) GTEST_SKIP() << "no unshare";
     ASSERT_TRUE(p.waitForFinished(180000));
     const QString output = QString::fromUtf8(p.readAll());
-    if (p.exitCode() == 77 || p.exitCode() == 1) GTEST_SKIP() << "no file system of the test's own: " << output.toStdString();
+    ASSERT_EQ(p.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("Não foi possível criar o banco de dados %1/demo.db").arg(folder)))
         << output.toStdString();
     EXPECT_TRUE(output.contains(c.told)) << output.toStdString();
