@@ -16,7 +16,6 @@ struct sqlite3_stmt;
 namespace kevra::erpdb {
 
 class WriteLock;
-class LogCopier;
 
 struct NlsSettings {
   QChar decimal = QLatin1Char('.');  // NLS_NUMERIC_CHARACTERS, first character
@@ -39,8 +38,6 @@ struct ConnectionState {
   // transaction begins; the transaction itself locks only the files it touches, so one that
   // writes a single file commits in that file alone.
   WriteLock* writeLock = nullptr;
-  // The session's thread that copies a grown log back into its file (checkpoint.cpp).
-  LogCopier* logCopier = nullptr;
   // When the statement running now stops waiting for other sessions' locks (its start plus the
   // busy timeout): the writers' lock, SQLite's own file locks and a retry after a stale
   // snapshot all wait until then.

@@ -94,7 +94,6 @@ private:
   std::unique_ptr<ConnectionState> state_;
   std::unique_ptr<OracleDialect> dialect_;
   std::unique_ptr<WriteLock> writeLock_;
-  std::unique_ptr<LogCopier> logCopier_;
   sqlite3* handle_ = nullptr;
   QString path_;
 };

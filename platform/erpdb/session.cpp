@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "platform/db/errors.h"
-#include "platform/erpdb/checkpoint.h"
 #include "platform/erpdb/commit_flush.h"
 #include "platform/erpdb/connections.h"
 #include "platform/erpdb/sqlite_support.h"
@@ -49,8 +48,6 @@ ErpSession::~ErpSession() {
     if (db.isValid()) db.close();
   }
   QSqlDatabase::removeDatabase(name);
-  state_->logCopier = nullptr;
-  logCopier_.reset();  // before the lock it ends the turns of
   state_->writeLock = nullptr;
   writeLock_.reset();
 }

@@ -197,8 +197,6 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
   registerConnection(h);
   session->writeLock_ = std::make_unique<WriteLock>(writeLockFile(mainPath));
   raw->writeLock = session->writeLock_.get();
-  session->logCopier_ = std::make_unique<LogCopier>(*session->writeLock_);
-  raw->logCopier = session->logCopier_.get();
   session->setBusyTimeout(busyTimeoutSetting());
   sqlite3_wal_hook(h, checkpointAfterCommit, raw);
   armWait(*raw);
@@ -256,6 +254,9 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
     // The log's flush left to the session, outside the writers' lock (flushCommits).
     const QByteArray flush = QStringLiteral("PRAGMA %1.synchronous = NORMAL").arg(name).toUtf8();
     sqlite3_exec(h, flush.constData(), nullptr, nullptr, nullptr);
+    // The log's file brought back to its bound when the log begins again (checkpoint.cpp).
+    const QByteArray limit = QStringLiteral("PRAGMA %1.journal_size_limit = %2").arg(name).arg(kLogFileLimit).toUtf8();
+    sqlite3_exec(h, limit.constData(), nullptr, nullptr, nullptr);
   };
   useFile(mainPath, {});
   for (const QString& s : schemaNames()) {
