@@ -74,51 +74,20 @@ bool heldElsewhere(int fd) {
 // which every process shares), so the marks are in the order the waiters came and say how long
 // each has waited. A session that let the lock go while a mark was there (back for its next
 // transaction) leaves it to the earliest waiter, however short that one's wait; any other session
-// that finds the writers' lock free does so when the mark of a waiter that has waited kTurnAfter
-// is there. It waits, in the kernel, for that mark to go (the waiter drops it the moment it holds
-// the writers' lock), and then joins the queue behind it: the lock goes round the sessions that
-// want it, one transaction each. A turn kept for several transactions in a row would spare the
+// that finds the writers' lock free does so when the mark of a waiter that has waited
+// LockPatience::turnAfter is there. It waits, in the kernel, for that mark to go (the waiter drops
+// it the moment it holds the writers' lock), and then joins the queue behind it: the lock goes
+// round the sessions that want it, one transaction each. A turn kept for several transactions in a row would spare the
 // next holder its wake-up and its page cache read again, but every waiter would then wait that
 // many transactions of each session ahead of it. Nothing waits for a mark for long: a mark
-// whose waiter was stopped, or never comes to take the lock, is passed after kLetEarlierGo,
-// and that session does not wait for it again.
+// whose waiter was stopped, or never comes to take the lock, is passed after
+// LockPatience::letEarlierGo, and that session does not wait for it again.
 // The marks only order the sessions; the writers' lock alone keeps them out of each other's
 // way, so a mark that is lost, late or left behind costs a turn, never two sessions inside.
 
-// How long a waiter waits before a session that finds the lock free leaves it the turn. A
-// shorter wait is passed, as the kernel's queue alone would pass it: the lock goes on at once
-// to a session that is running, instead of standing free while the woken one comes to take it;
-// a waiter that has waited this long is passed no more by a session that finds the lock free.
-constexpr auto kTurnAfter = std::chrono::milliseconds(25);
-
-// How long a session that finds the lock free leaves it to an earlier waiter at most.
-constexpr auto kLetEarlierGo = std::chrono::milliseconds(50);
-
-// The order test's own build of this file (KEVRA_TEST_HOOKS, never the library) takes some
-// figures from variables of the test's, so that a test sees what it looks for however late the
-// machine runs it; the library's builds hold neither the figures' variables nor their names.
-#ifdef KEVRA_TEST_HOOKS
-std::chrono::milliseconds testFigure(const char* setting, std::chrono::milliseconds figure) {
-  if (const char* ms = std::getenv(setting); ms != nullptr && *ms != '\0') return std::chrono::milliseconds(std::atoll(ms));
-  return figure;
-}
-#define KEVRA_TEST_FIGURE(setting, figure) testFigure(setting, figure)
-#else
-#define KEVRA_TEST_FIGURE(setting, figure) (figure)
-#endif
-
-// kLetEarlierGo (KEVRA_TEST_LET_EARLIER_GO_MS in the order test: a session leaves the lock to a
-// waiter however late the waiter runs).
-std::chrono::milliseconds letEarlierGo() { return KEVRA_TEST_FIGURE("KEVRA_TEST_LET_EARLIER_GO_MS", kLetEarlierGo); }
-
-// kTurnAfter (KEVRA_TEST_TURN_AFTER_MS in the order test: a waiter's wait never grows long
-// enough, however slow the machine, and what orders the sessions then is the queue behind it).
-std::chrono::milliseconds turnAfter() { return KEVRA_TEST_FIGURE("KEVRA_TEST_TURN_AFTER_MS", kTurnAfter); }
-
-// The byte whose lock is the database's checkpoint turn: the last one a lock can cover, past
-// every mark (a mark counts the nanoseconds since the machine started, and reaches it after
-// 292 years). The marks are looked for below it.
-constexpr off_t kCheckpointByte = std::numeric_limits<off_t>::max();
+// The marks are looked for below the last byte a lock can cover (a mark counts the nanoseconds
+// since the machine started, and reaches it after 292 years).
+constexpr off_t kMarksEnd = std::numeric_limits<off_t>::max();
 
 // An offset past the first byte for a waiter that begins now; later waiters' are higher.
 static_assert(sizeof(off_t) == 8, "marks are offsets in nanoseconds");
@@ -151,12 +120,12 @@ void unmark(int fd, off_t at) {
 }
 
 // The earliest mark of another session after `after` and below `below` (0: below the
-// checkpoint's byte), or 0 when there is none. F_OFD_GETLK names one conflicting lock of the
+// end of the marks), or 0 when there is none. F_OFD_GETLK names one conflicting lock of the
 // range; the range shrinks below it until none is left.
 off_t earliestMark(int fd, off_t after, off_t below) {
   const off_t first = std::max<off_t>(after + 1, 1);
   off_t found = 0;
-  off_t end = below != 0 ? below : kCheckpointByte;
+  off_t end = below != 0 ? below : kMarksEnd;
   for (;;) {
     if (end <= first) return found;
     struct flock fl = byteRange(F_WRLCK, first, end - first);
@@ -169,7 +138,7 @@ off_t earliestMark(int fd, off_t after, off_t below) {
 
 // Whether another session waits for the writers' lock (its mark is there).
 bool othersWait(int fd) {
-  struct flock marks = byteRange(F_WRLCK, 1, kCheckpointByte - 1);
+  struct flock marks = byteRange(F_WRLCK, 1, kMarksEnd - 1);
   return ::fcntl(fd, F_OFD_GETLK, &marks) == 0 && marks.l_type != F_UNLCK;
 }
 
@@ -207,6 +176,21 @@ int openLockFile(const QByteArray& file, QString& why) {
   ::close(fd);
   return -1;
 }
+
+// Starts `main(arg)` on a thread of its own with every signal blocked, so that none of the host's
+// is ever delivered there; `stack` bytes of stack. False when no thread could be started.
+bool startQuietThread(pthread_t& thread, void* (*main)(void*), void* arg, std::size_t stack) {
+  pthread_attr_t attr;
+  ::pthread_attr_init(&attr);
+  ::pthread_attr_setstacksize(&attr, stack);
+  sigset_t all;
+  ::sigfillset(&all);
+  ::pthread_attr_setsigmask_np(&attr, &all);
+  const int created = ::pthread_create(&thread, &attr, main, arg);
+  ::pthread_attr_destroy(&attr);
+  return created == 0;
+}
+
 
 // A blocking wait for the lock, ended at the deadline.
 //
@@ -297,18 +281,10 @@ void* blockForLock(void* data) {
   return nullptr;
 }
 
-// Waits for the waiting thread to finish until `until`, doing `meanwhile` (when given) every
-// few milliseconds of the wait.
-void waitFinished(Wait& wait, WriteLock::Clock::time_point until, const WriteLock::Meanwhile& meanwhile) {
+// Waits for the waiting thread to finish until `until`.
+void waitFinished(Wait& wait, WriteLock::Clock::time_point until) {
   std::unique_lock lock(wait.m);
-  for (;;) {
-    const auto now = WriteLock::Clock::now();
-    const auto slice = meanwhile ? std::min(until, now + WriteLock::kMeanwhileEvery) : until;
-    if (wait.done.wait_until(lock, slice, [&] { return wait.finished; }) || slice >= until) return;
-    lock.unlock();
-    meanwhile();
-    lock.lock();
-  }
+  wait.done.wait_until(lock, until, [&] { return wait.finished; });
 }
 
 // The stack of the lock's own threads, which call little more than fcntl.
@@ -316,10 +292,9 @@ std::size_t smallStack() { return PTHREAD_STACK_MIN + 64 * 1024; }
 
 // Runs the waiting thread until it holds the lock, fails, or `until` passes; false when no
 // thread could be started.
-bool runWait(Wait& wait, WriteLock::Clock::time_point until, pthread_t& thread,
-             const WriteLock::Meanwhile& meanwhile) {
+bool runWait(Wait& wait, WriteLock::Clock::time_point until, pthread_t& thread) {
   if (!startQuietThread(thread, blockForLock, &wait, smallStack())) return false;
-  waitFinished(wait, until, meanwhile);
+  waitFinished(wait, until);
   return true;
 }
 
@@ -341,7 +316,7 @@ void stopWait(Wait& wait, pthread_t thread) {
 // `passed`: the latest mark this session has passed; a waiter that left it has not come for its
 // turn for a while (stopped, most likely), and is not waited for again.
 bool waitUntil(int fd, WriteLock::Clock::time_point deadline, off_t& passed, std::chrono::nanoseconds turnAfter,
-               const WriteLock::Meanwhile& meanwhile) {
+               std::chrono::nanoseconds letEarlierGo) {
   const off_t mark = markWaiting(fd);
   struct Unmark {
     int fd;
@@ -351,17 +326,12 @@ bool waitUntil(int fd, WriteLock::Clock::time_point deadline, off_t& passed, std
   pthread_t thread;
   std::optional<Wait> first, second;  // the session's stack, as the thread's frame holds nothing
   Wait* wait = &first.emplace(fd, mark, passed, turnAfter);
-  if (!runWait(*wait, std::min(deadline, WriteLock::Clock::now() + letEarlierGo()), thread, meanwhile)) {
+  const auto letGoUntil = WriteLock::Clock::now() + std::chrono::duration_cast<WriteLock::Clock::duration>(letEarlierGo);
+  if (!runWait(*wait, std::min(deadline, letGoUntil), thread)) {
     // No thread to spare: look again every millisecond.
-    auto next = WriteLock::Clock::now() + WriteLock::kMeanwhileEvery;
     while (!lockNow(fd)) {
       if (errno != EAGAIN && errno != EACCES) return false;
-      const auto now = WriteLock::Clock::now();
-      if (now >= deadline) return false;
-      if (meanwhile && now >= next) {
-        meanwhile();
-        next = WriteLock::Clock::now() + WriteLock::kMeanwhileEvery;
-      }
+      if (WriteLock::Clock::now() >= deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
@@ -375,42 +345,32 @@ bool waitUntil(int fd, WriteLock::Clock::time_point deadline, off_t& passed, std
     if (WriteLock::Clock::now() >= deadline) return false;
     wait = &second.emplace(fd, mark, passed, turnAfter);
     wait->passEarlier = true;
-    if (!runWait(*wait, deadline, thread, meanwhile)) return false;
+    if (!runWait(*wait, deadline, thread)) return false;
   } else {
-    waitFinished(*wait, deadline, meanwhile);
+    waitFinished(*wait, deadline);
   }
   stopWait(*wait, thread);
   return wait->finished && wait->error == 0;
 }
 
 // `behindWaiters`: the session let the lock go while others waited for it, and now queues behind
-// every one of them, however short its wait; otherwise only behind one that has waited kTurnAfter.
+// every one of them, however short its wait; otherwise only behind one that has waited
+// `patience.turnAfter`.
 bool take(int fd, WriteLock::Clock::time_point deadline, off_t& passed, bool behindWaiters,
-          const WriteLock::Meanwhile& meanwhile = {}) {
-  const std::chrono::nanoseconds after = behindWaiters ? std::chrono::nanoseconds(0) : turnAfter();
+          const LockPatience& patience) {
+  const std::chrono::nanoseconds after = behindWaiters ? std::chrono::nanoseconds(0) : patience.turnAfter;
   // A free lock is taken at once unless a session has waited for it long enough to have its turn.
   if (!waitedLong(earliestMark(fd, passed, 0), after)) {
     if (lockNow(fd)) return true;
     if (errno != EAGAIN && errno != EACCES) return false;
   }
-  return WriteLock::Clock::now() < deadline && waitUntil(fd, deadline, passed, after, meanwhile);
+  return WriteLock::Clock::now() < deadline && waitUntil(fd, deadline, passed, after, patience.letEarlierGo);
 }
 
 }  // namespace
 
-bool startQuietThread(pthread_t& thread, void* (*main)(void*), void* arg, std::size_t stack) {
-  pthread_attr_t attr;
-  ::pthread_attr_init(&attr);
-  if (stack != 0) ::pthread_attr_setstacksize(&attr, stack);
-  sigset_t all;
-  ::sigfillset(&all);
-  ::pthread_attr_setsigmask_np(&attr, &all);
-  const int created = ::pthread_create(&thread, &attr, main, arg);
-  ::pthread_attr_destroy(&attr);
-  return created == 0;
-}
-
-WriteLock::WriteLock(QString path) : path_(std::move(path)), file_(QFile::encodeName(path_)) {
+WriteLock::WriteLock(QString path, LockPatience patience)
+    : path_(std::move(path)), file_(QFile::encodeName(path_)), patience_(patience) {
   QString why;
   fd_ = openLockFile(file_, why);
   if (fd_ < 0)
@@ -429,10 +389,10 @@ bool WriteLock::stillNamed() const {
          named.st_dev == mine.st_dev && named.st_ino == mine.st_ino;
 }
 
-bool WriteLock::acquire(Clock::time_point deadline, const Meanwhile& meanwhile) {
+bool WriteLock::acquire(Clock::time_point deadline) {
   if (held_) return true;
   const auto start = Clock::now();
-  held_ = take(fd_, deadline, passedMark_, std::exchange(behindWaiters_, false), meanwhile);
+  held_ = take(fd_, deadline, passedMark_, std::exchange(behindWaiters_, false), patience_);
   // The name gives another file now (the one held was deleted or replaced): its lock is taken
   // while the old one's is still held, so no session of the old file is inside meanwhile.
   while (held_ && !stillNamed()) {
@@ -444,11 +404,9 @@ bool WriteLock::acquire(Clock::time_point deadline, const Meanwhile& meanwhile) 
       break;
     }
     passedMark_ = 0;  // the marks of another file
-    held_ = take(next, deadline, passedMark_, false);
-    std::lock_guard guard(mutex_);  // the log's copier may end the file's turn meanwhile
-    ::close(fd_);  // lets the old file's lock go, and this session's turn on it
+    held_ = take(next, deadline, passedMark_, false, patience_);
+    ::close(fd_);  // lets the old file's lock go
     fd_ = next;
-    checkpointing_ = false;
   }
   lastWait_ = Clock::now() - start;
   return held_;
@@ -461,24 +419,6 @@ void WriteLock::release() {
   behindWaiters_ = othersWait(fd_);
   unlock(fd_);
   held_ = false;
-}
-
-// The turn is also ended by the thread that copies the session's log (checkpoint.cpp): under
-// mutex_.
-bool WriteLock::tryCheckpointTurn() {
-  std::lock_guard guard(mutex_);
-  if (checkpointing_) return false;
-  struct flock fl = byteRange(F_WRLCK, kCheckpointByte, 1);
-  checkpointing_ = ::fcntl(fd_, F_OFD_SETLK, &fl) == 0;
-  return checkpointing_;
-}
-
-void WriteLock::endCheckpointTurn() {
-  std::lock_guard guard(mutex_);
-  if (!checkpointing_) return;
-  struct flock fl = byteRange(F_UNLCK, kCheckpointByte, 1);
-  ::fcntl(fd_, F_OFD_SETLK, &fl);
-  checkpointing_ = false;
 }
 
 }  // namespace kevra::erpdb

@@ -14,16 +14,12 @@
 //
 // No waiter is passed for long: each marks itself while it waits (a lock of its own on one byte
 // further on, at an offset that says when it began), and a session that finds the lock free
-// beside the mark of a waiter that has waited a while lets the earliest waiter go first
-// (write_lock.cpp).
+// beside the mark of a waiter that has waited a while (LockPatience::turnAfter) lets the earliest
+// waiter go first, for LockPatience::letEarlierGo at most (write_lock.cpp).
 //
 // A session that lets the lock go while others wait for it queues behind all of them when it
 // asks again (its next transaction, a moment later), however short their waits: the lock goes
 // round the sessions that want it, one transaction each.
-//
-// The last byte a lock can cover, past every mark, gives the database's checkpoint turn to one
-// session at a time (under mutex_, as fd_'s changes: the thread that copies the session's log
-// ends it).
 //
 // A lock file deleted or replaced while sessions have it open: the session that next holds the
 // old file's lock sees that the name has moved on, takes the lock of the file the name gives
@@ -33,17 +29,19 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <cstddef>
-#include <functional>
-#include <mutex>
-#include <pthread.h>
 
 namespace kevra::erpdb {
 
-// Starts `main(arg)` on a thread of the session's own with every signal blocked, so that none of
-// the host's is ever delivered there; `stack` bytes of stack, or the default size for 0. False
-// when no thread could be started.
-bool startQuietThread(pthread_t& thread, void* (*main)(void*), void* arg, std::size_t stack = 0);
+// How long a session that finds the lock free leaves it to the sessions that wait for it.
+struct LockPatience {
+  // A waiter that has waited this long has the turn before a session that finds the lock free;
+  // a shorter wait is passed, as the kernel's queue alone would pass it: the lock goes on at once
+  // to a session that is running, instead of standing free while the woken one comes to take it.
+  std::chrono::nanoseconds turnAfter = std::chrono::milliseconds(25);
+  // How long a session that finds the lock free leaves it to an earlier waiter at most: a waiter
+  // that was stopped, or never comes to take the lock, is passed then, and not waited for again.
+  std::chrono::nanoseconds letEarlierGo = std::chrono::milliseconds(50);
+};
 
 class WriteLock {
  public:
@@ -51,44 +49,30 @@ class WriteLock {
   // Opens the lock file, creating it; throws db::DatabaseError with a text that names the file
   // and says why when it cannot be used (a link, not a plain file, cannot be written, takes no
   // locks).
-  explicit WriteLock(QString path);
+  explicit WriteLock(QString path, LockPatience patience = {});
   ~WriteLock();
   WriteLock(const WriteLock&) = delete;
   WriteLock& operator=(const WriteLock&) = delete;
 
-  // Waits until `deadline` for the lock; true once held (also when already held). `meanwhile`, when given, runs every kMeanwhileEvery of the
-  // wait, on the waiting thread.
-  using Meanwhile = std::function<void()>;
-  static constexpr auto kMeanwhileEvery = std::chrono::milliseconds(5);
-  bool acquire(Clock::time_point deadline, const Meanwhile& meanwhile = {});
+  // Waits until `deadline` for the lock; true once held (also when already held).
+  bool acquire(Clock::time_point deadline);
   void release();
   bool held() const { return held_; }
   const QString& path() const { return path_; }
   // How long the last acquire waited.
   Clock::duration lastWait() const { return lastWait_; }
 
-  // The database's checkpoint turn: the one session at a time that copies a grown log back into
-  // its file (checkpoint.cpp). Taken without waiting, beside the writers' lock and
-  // independently of it: false when another session has it, and that one goes on alone.
-  bool tryCheckpointTurn();
-  void endCheckpointTurn();
-
-  // The turn may be ended on another thread than the session's.
-
  private:
   bool stillNamed() const;
 
   QString path_;
   QByteArray file_;  // path_ as the system names it
+  LockPatience patience_;
   int fd_ = -1;
   bool held_ = false;
-  bool checkpointing_ = false;
   off_t passedMark_ = 0;  // the latest waiter's mark passed (write_lock.cpp)
   bool behindWaiters_ = false;  // let go while others waited: the next acquire queues behind them
   Clock::duration lastWait_{};
-  // Guards the checkpoint's turn and fd_'s changes (the log's copier ends the turn on a thread of
-  // its own).
-  mutable std::mutex mutex_;
 };
 
 }  // namespace kevra::erpdb

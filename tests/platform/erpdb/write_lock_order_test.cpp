@@ -6,10 +6,11 @@
 // to wait, so the lock goes on at once. (A waiter that never comes for its turn, a stopped one, is
 // passed: write_lock_test.cpp.)
 //
-// These tests give the sessions all the time they want to leave the lock to a waiter
-// (KEVRA_TEST_LET_EARLIER_GO_MS, which this binary's own build of the lock reads) and, where the
-// order must not come from the time waited, a wait that never counts as long
-// (KEVRA_TEST_TURN_AFTER_MS), so that how soon the machine runs a thread changes no verdict.
+// The tests of the order give the sessions all the time they want to leave the lock to a waiter
+// (a patience of their own) and, where the order must not come from the time waited, a wait that
+// never counts as long, so that how soon the machine runs a thread changes no verdict; the
+// figures the library's sessions run with are tested on their own, by what no machine's speed
+// changes.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -35,6 +36,7 @@
 #include "lock_file_probe.h"
 #include "platform/erpdb/write_lock.h"
 
+using kevra::erpdb::LockPatience;
 using kevra::erpdb::WriteLock;
 using kevra::test::byteRange;
 using kevra::test::clockMark;
@@ -49,20 +51,10 @@ constexpr auto kPatient = 120s;
 
 QString lockFileIn(const QTemporaryDir& dir) { return dir.filePath(QStringLiteral("erp.db-lock")); }
 
-// While it lives, a session leaves the lock to an earlier waiter for as long as that one takes.
-class PatientTurns {
- public:
-  PatientTurns() { qputenv("KEVRA_TEST_LET_EARLIER_GO_MS", "600000"); }
-  ~PatientTurns() { qunsetenv("KEVRA_TEST_LET_EARLIER_GO_MS"); }
-};
-
-// While it lives, no waiter's wait is long enough for a session that finds the lock free to leave
-// it the turn for that alone.
-class NeverWaitedLong {
- public:
-  NeverWaitedLong() { qputenv("KEVRA_TEST_TURN_AFTER_MS", "600000"); }
-  ~NeverWaitedLong() { qunsetenv("KEVRA_TEST_TURN_AFTER_MS"); }
-};
+// A session that leaves the lock to an earlier waiter for as long as that one takes.
+constexpr LockPatience kPatientTurns{std::chrono::milliseconds(25), std::chrono::minutes(10)};
+// And one for which, besides, no waiter's wait is long enough to leave it the turn for that alone.
+constexpr LockPatience kNeverWaitedLong{std::chrono::minutes(10), std::chrono::minutes(10)};
 
 // A waiter of the test's own: its mark, at the offset of a wait that began `ago` (a negative
 // figure: one that begins later), and the writers' lock taken and let go when the test says.
@@ -120,12 +112,11 @@ void expectToQueueBehind(const LockFile& file, WriteLock& session, MarkedWaiter&
 // once it holds the lock. Beside the mark of a waiter that has only begun to wait, the lock is
 // taken at once.
 TEST(WriteLockOrder, AFreeLockIsLeftToAWaiterThatHasWaitedAndTakenBesideOneThatHasJustBegun) {
-  PatientTurns patient;
   {
     SCOPED_TRACE("a waiter that has waited a second");
     QTemporaryDir dir;
     LockFile file(lockFileIn(dir));
-    WriteLock session(lockFileIn(dir));
+    WriteLock session(lockFileIn(dir), kPatientTurns);
     MarkedWaiter earlier(file, 1s);
     ASSERT_TRUE(earlier.marked());
     expectToQueueBehind(file, session, earlier);
@@ -135,7 +126,7 @@ TEST(WriteLockOrder, AFreeLockIsLeftToAWaiterThatHasWaitedAndTakenBesideOneThatH
     SCOPED_TRACE("a waiter that has just begun to wait");
     QTemporaryDir dir;
     LockFile file(lockFileIn(dir));
-    WriteLock session(lockFileIn(dir));
+    WriteLock session(lockFileIn(dir), kPatientTurns);
     MarkedWaiter later(file, -1h);  // its wait never grows long enough, however slow the test
     ASSERT_TRUE(later.marked());
     EXPECT_TRUE(session.acquire(WriteLock::Clock::now()));
@@ -146,13 +137,11 @@ TEST(WriteLockOrder, AFreeLockIsLeftToAWaiterThatHasWaitedAndTakenBesideOneThatH
 // another thread waiting each time (however short its wait): the waiter has its turn first in
 // every round.
 TEST(WriteLockOrder, ALockLetGoAndAskedForAgainAtOnceGoesToTheSessionThatWaited) {
-  PatientTurns patient;
-  NeverWaitedLong neverLong;
   QTemporaryDir dir;
   const QString path = lockFileIn(dir);
   LockFile file(path);
-  WriteLock again(path);
-  WriteLock waiter(path);
+  WriteLock again(path, kNeverWaitedLong);
+  WriteLock waiter(path, kNeverWaitedLong);
   int waiterFirst = 0;
   // Both sessions on threads of their own, as the host's sessions run.
   std::thread session([&] {
@@ -195,11 +184,9 @@ TEST(WriteLockOrder, ALockLetGoAndAskedForAgainAtOnceGoesToTheSessionThatWaited)
 // the waiter and lets the lock go with nobody waiting, it takes the lock again at once beside a
 // waiter that has just begun to wait.
 TEST(WriteLockOrder, ASessionThatLetsTheLockGoBesideAWaiterQueuesBehindItHoweverShortItsWait) {
-  PatientTurns patient;
-  NeverWaitedLong neverLong;
   QTemporaryDir dir;
   LockFile file(lockFileIn(dir));
-  WriteLock session(lockFileIn(dir));
+  WriteLock session(lockFileIn(dir), kNeverWaitedLong);
   ASSERT_TRUE(session.acquire(WriteLock::Clock::now()));
   {
     MarkedWaiter waiter(file, 0s);  // came while the session held the lock
@@ -213,6 +200,36 @@ TEST(WriteLockOrder, ASessionThatLetsTheLockGoBesideAWaiterQueuesBehindItHowever
   ASSERT_TRUE(later.marked());
   EXPECT_TRUE(session.acquire(WriteLock::Clock::now())) << "the session still queued behind every waiter";
   session.release();
+}
+
+// The figures the library's sessions run with. Beside the mark of a waiter that began a second
+// ago and never comes for the lock (a stopped one), a session that finds the lock free leaves it
+// that waiter for 50 ms, then passes it and takes the lock. Beside the mark of a waiter that began
+// a millisecond ago it takes the lock at once, in one try of twenty at least: a try that the
+// machine holds up past 25 ms between the mark and the look finds a waiter that has waited, as
+// it would find any such.
+TEST(WriteLockOrder, TheLibrarysSessionsLeaveAFreeLockToAWaiterOf25MsFor50MsAndPassOneThatHasJustBegun) {
+  {
+    QTemporaryDir dir;
+    LockFile file(lockFileIn(dir));
+    WriteLock session(lockFileIn(dir));
+    MarkedWaiter stopped(file, 1s);
+    ASSERT_TRUE(stopped.marked());
+    ASSERT_TRUE(session.acquire(WriteLock::Clock::now() + kPatient));
+    EXPECT_GE(session.lastWait(), 50ms) << "the session passed a waiter that had waited a second at once";
+    EXPECT_LT(session.lastWait(), 10s) << "the session waited for a stopped waiter far past its patience";
+  }
+  int atOnce = 0;
+  for (int i = 0; i < 20 && atOnce == 0; ++i) {
+    QTemporaryDir dir;
+    LockFile file(lockFileIn(dir));
+    WriteLock session(lockFileIn(dir));
+    MarkedWaiter later(file, 1ms);
+    ASSERT_TRUE(later.marked());
+    ASSERT_TRUE(session.acquire(WriteLock::Clock::now() + kPatient));
+    if (session.lastWait() < 50ms) ++atOnce;
+  }
+  EXPECT_GT(atOnce, 0) << "the session left the lock to a waiter that had just begun in every try";
 }
 
 }  // namespace
