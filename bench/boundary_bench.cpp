@@ -2,7 +2,7 @@
 // host's hand-over rows to read and delete) and LibExit, repeated in one process without
 // unloading. Loading the shared library is timed once: a library that registered Qt types is
 // not unloaded and loaded again.
-#include "core/boundary/P52816_TK40377.h"
+#include "core/boundary/Lifecycle.h"
 #include "core/boundary/SharedInstances.h"
 #include "core/lookup/TF_PesquisaGlobal5Report.h"
 #include "host/app/HostDatabase.h"

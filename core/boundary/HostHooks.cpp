@@ -1,7 +1,7 @@
 #include "core/boundary/HostHooks.h"
 
 #include "core/boundary/LoadUnits.h"
-#include "core/boundary/P52816_TK40377.h"
+#include "core/boundary/Lifecycle.h"
 #include "core/boundary/SharedInstances.h"
 #include "core/datamodule/U_Datamodule_Library.h"
 #include "platform/i18n/language_dispatcher.h"

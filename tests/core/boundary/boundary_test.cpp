@@ -3,7 +3,7 @@
 // its after-connect sequence.
 #include "core/boundary/FormatSettings.h"
 #include "core/boundary/HostHooks.h"
-#include "core/boundary/P52816_TK40377.h"
+#include "core/boundary/Lifecycle.h"
 #include "core/boundary/SharedInstances.h"
 #include "core/datamodule/OwnLogin.h"
 #include "core/datamodule/U_Datamodule_Library.h"

@@ -4,7 +4,7 @@
 // host, a host in C or built without unwind tables among them (an exception leaving it would end
 // this program), says 3 and why, and a later LibExit, once the step works, releases.
 #include "core/boundary/HostHooks.h"
-#include "core/boundary/P52816_TK40377.h"
+#include "core/boundary/Lifecycle.h"
 #include "core/boundary/SharedInstances.h"
 #include "core/datamodule/U_Datamodule_Library.h"
 #include "core/lookup/TF_PesquisaGlobal5.h"

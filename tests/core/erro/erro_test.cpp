@@ -13,7 +13,7 @@
 
 #include <stdexcept>
 
-#include "core/boundary/P52816_TK40377.h"
+#include "core/boundary/Lifecycle.h"
 #include "core/boundary/SharedInstances.h"
 #include "core/erro/TF_Erro.h"
 #include "core/erro/TF_ProcessarContabilizacaoInconsistencia.h"

@@ -4,7 +4,7 @@
 // hard link's other name. Each is refused with a message that names the file, and the file is
 // the same afterwards (checked by its status, never by opening it).
 #include "core/baseforms/TF_Consult_Form5.h"
-#include "core/boundary/P52816_TK40377.h"
+#include "core/boundary/Lifecycle.h"
 #include "core/boundary/SharedInstances.h"
 #include "core/datamodule/U_Datamodule_Library.h"
 #include "core/report/Planilha.h"

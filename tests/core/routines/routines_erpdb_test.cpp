@@ -2,7 +2,7 @@
 // and deleted, values landing in the work table's columns, the sequence, the company routines,
 // and Database1's own login with its after-connect sequence.
 #include "core/boundary/FormatSettings.h"
-#include "core/boundary/P52816_TK40377.h"
+#include "core/boundary/Lifecycle.h"
 #include "core/boundary/SharedInstances.h"
 #include "core/datamodule/U_Datamodule_Library.h"
 #include "core/lookup/TF_PesquisaGlobal5Report.h"

@@ -2,7 +2,7 @@
 // texts, the kinds of value InsereClausulaIn takes and refuses, the identifier checks, and the
 // errors each routine raises.
 #include "core/boundary/FormatSettings.h"
-#include "core/boundary/P52816_TK40377.h"
+#include "core/boundary/Lifecycle.h"
 #include "core/boundary/SharedInstances.h"
 #include "core/datamodule/U_Datamodule_Library.h"
 #include "core/lookup/TF_PesquisaGlobal5Report.h"

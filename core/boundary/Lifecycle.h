@@ -1,7 +1,7 @@
 #pragma once
 // The main unit of the plug-in: what happens at load (the load-time units, then the main block
 // InicializaBiblioteca), and the two exports every host calls, DBSync and LibExit. The export
-// table itself (plugin/P52816_TK40377.cpp) forwards to these.
+// table itself (plugin/exports.cpp) forwards to these.
 #include <QString>
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 // host calls from inside it (a timer in the modal dialog it opened) is refused.
 #include <cstdint>
 
-#include "core/boundary/P52816_TK40377.h"
+#include "core/boundary/Lifecycle.h"
 #include "price_table_mail/Ex_F_RTabelaPrecoEmail.h"
 #include "ctrc_printing/ctrc_exports.h"
 #include "platform/db/session.h"

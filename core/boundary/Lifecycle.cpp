@@ -1,4 +1,4 @@
-#include "core/boundary/P52816_TK40377.h"
+#include "core/boundary/Lifecycle.h"
 
 #include "core/boundary/FormatSettings.h"
 #include "core/boundary/HostHooks.h"
