@@ -111,9 +111,9 @@ struct HostHook {
 // alignments over as int), since Qt cannot take one out again.
 constexpr HostHook kHostHooks[] = {
     {"Qt resources of the library", HostHookStart::Load, &initLibraryResources, &cleanupLibraryResources,
-     nullptr, HostHookEnd::Unload, UndoThread::Any},
+     nullptr, HostHookEnd::Unmap, UndoThread::Any},
     {"load-time units (SOAP contracts, JSON column map, inconsistency report)", HostHookStart::Load,
-     &initializeLoadUnits, &finalizeLoadUnits, nullptr, HostHookEnd::Unload, UndoThread::Any},
+     &initializeLoadUnits, &finalizeLoadUnits, nullptr, HostHookEnd::Unmap, UndoThread::Any},
     // Installed by the first window that asks Qt for a font.
     {"font descriptions in Qt's font cache", HostHookStart::OnUse, nullptr, &clearFontCache, nullptr,
      HostHookEnd::Unload, UndoThread::Gui},

@@ -5,9 +5,11 @@
 // is theirs; what the session or the plug-in's use installs (DBSync, the file dialogs, the
 // icons' renders) is installed there and named in the list with its undo. LibExit takes out what
 // belongs to the session, and besides what only the QApplication's thread may take out (windows,
-// Qt's caches of the GUI), since the unload may run on any thread; the end of the host's
-// QApplication takes out what lives in it, the unload everything, so that nothing in the host
-// points into the library's code or data once it is unmapped.
+// Qt's caches of the GUI) unless one of the library's windows is still open; the end of the
+// host's QApplication takes out what lives in it; the host's unload everything but what the load
+// installed, on the QApplication's thread (posted there from any other); the unmapping of the
+// library's code the rest, so that nothing in the host points into the library's code or data
+// once it is unmapped.
 #include <QStringList>
 
 namespace kevra::core {
@@ -25,7 +27,8 @@ enum class HostHookStart {
 enum class HostHookEnd {
   LibExit,      // LibExit (for a host that never calls it, the end of its QApplication, or the unload)
   Application,  // the end of the host's QApplication, or the unload
-  Unload,       // the unload
+  Unload,       // the host's unload
+  Unmap,        // the unmapping of the library's code
 };
 
 // Runs, in the list's order, the install of every entry that starts at `start` and has one.

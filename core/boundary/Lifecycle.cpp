@@ -21,10 +21,13 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QThread>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdint>
 #include <dlfcn.h>
+#include <pthread.h>
 #include <stdexcept>
 #include <string>
 
@@ -120,33 +123,78 @@ QString textoJanelaAposLibExit() {
                                      "não pode mais ser usada. Feche-a.");
 }
 
-void retemBiblioteca() {
-  if (retencao) return;
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&retemBiblioteca), &info) != 0 && info.dli_fname)
-    retencao = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-}
-
-// Called from an export, while the host still holds its own reference: this one goes without
-// unmapping anything.
-void soltaBiblioteca() {
-  if (!retencao) return;
-  void* handle = retencao;
-  retencao = nullptr;
-  dlclose(handle);
-}
-
-// After a release, on the QApplication's thread: what only this thread may free goes now
-// (the windows left to the application object, the icons' renders, the file dialogs' icon
-// provider, the fonts the forms asked for), so that an unload on any thread finds nothing of
-// it. A window the user still has open stays, and the library with it.
+// After a release, on the QApplication's thread: what only this thread may free goes now (the
+// windows left to the application object, the icons' renders, the file dialogs' icon provider,
+// the fonts the forms asked for), unless the user still has one of the library's windows open:
+// that one, and what it uses, go with the unload.
 void liberaOQueSoAThreadDaInterfaceLibera() {
-  if (kevra::ui::Application::instance().showsWindow()) {
-    retemBiblioteca();
-    return;
+  if (!kevra::ui::Application::instance().showsWindow()) undoGuiThreadHostHooks();
+}
+
+// The reference the library holds on its own code from the host's load to the end of its
+// unload, so that an unload on a thread other than the QApplication's can leave to that thread
+// what only it may free (the unload posts it there) with the code still mapped.
+void* referenciaPropria = nullptr;
+// Set by such an unload, cleared once the QApplication's thread has run the release.
+std::atomic<bool> liberacaoPendente{false};
+
+void* tomaReferenciaPropria() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&tomaReferenciaPropria), &info) == 0 || !info.dli_fname) return nullptr;
+  return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+}
+
+// What the unload frees of the host's session with the library: everything the load did not
+// install (HostHooks.h), on the QApplication's thread, or on any thread once no QApplication is
+// left (its end took the windows). The library is then as a fresh load leaves it.
+void concluiLiberacao() {
+  liberacaoPendente = false;
+  undoHostHooks(HostHookEnd::Unload);
+  kevra::ui::Application::instance().setFinishedText(QString());
+  estado = EstadoBiblioteca::Descarregada;
+}
+
+// Drops `referencia` once the QApplication's thread has run every event posted before now (the
+// release among them) and has returned from them, from a thread of its own: the loader calls
+// dlclose at that thread's exit, from the C library's code, so that no frame of the library's is
+// left on any thread when its code goes. Where no thread can be had, the reference stays, and the
+// library stays mapped (and fresh: a later load finds it released).
+struct Soltura {
+  void* referencia;
+  QThread* threadDaInterface;
+  pthread_key_t chave;
+};
+
+void* soltaAoFim(void* dados) {
+  const Soltura soltura = *static_cast<Soltura*>(dados);
+  delete static_cast<Soltura*>(dados);
+  auto* marca = new QObject;
+  marca->moveToThread(soltura.threadDaInterface);
+  // Returns once the thread has run this call, or once its QApplication has ended and discarded
+  // it; the marker's deletion is Qt's own.
+  QMetaObject::invokeMethod(marca, "deleteLater", Qt::BlockingQueuedConnection);
+  pthread_setspecific(soltura.chave, soltura.referencia);
+  return nullptr;
+}
+
+void soltaDepoisDaThreadDaInterface(void* referencia) {
+  // A function that returns int called as one that returns nothing: the return register is
+  // ignored on every ABI Linux runs on (the cast goes through void (*)(), the generic function
+  // pointer type).
+  auto* fechamento = reinterpret_cast<void (*)(void*)>(reinterpret_cast<void (*)()>(&dlclose));
+  auto* soltura = new Soltura{referencia, QCoreApplication::instance()->thread(), {}};
+  pthread_attr_t atributos;
+  pthread_t thread;
+  bool iniciada = false;
+  if (pthread_key_create(&soltura->chave, fechamento) == 0 && pthread_attr_init(&atributos) == 0) {
+    pthread_attr_setdetachstate(&atributos, PTHREAD_CREATE_DETACHED);
+    iniciada = pthread_create(&thread, &atributos, &soltaAoFim, soltura) == 0;
+    pthread_attr_destroy(&atributos);
   }
-  undoGuiThreadHostHooks();
-  soltaBiblioteca();
+  if (!iniciada) {
+    delete soltura;
+    avisa(QStringLiteral("a biblioteca P52816_TK40377 fica carregada: não foi possível criar a thread que a libera."));
+  }
 }
 
 template <class T>
@@ -198,10 +246,32 @@ void InicializaBiblioteca() {
   estado = EstadoBiblioteca::Carregada;
 }
 
-void carregaBiblioteca() noexcept {
+void carregaNucleo() noexcept {
   try {
     installHostHooks(HostHookStart::Load);
-    if (hasWidgetApplication() && kevra::ui::onApplicationThread()) InicializaBiblioteca();
+  } catch (const std::exception& e) {
+    falhaNaCarga = e.what();
+  } catch (...) {
+    falhaNaCarga = "erro desconhecido";
+  }
+}
+
+void descarregaNucleo() noexcept {
+  try {
+    undoHostHooks(HostHookEnd::Unmap);
+  } catch (...) {
+    // Nothing may escape into the loader.
+  }
+}
+
+void carregaBiblioteca() noexcept {
+  try {
+    if (!referenciaPropria) referenciaPropria = tomaReferenciaPropria();
+    if (hasWidgetApplication() && kevra::ui::onApplicationThread()) {
+      // What an unload on another thread left to this one goes before the library starts afresh.
+      if (liberacaoPendente) concluiLiberacao();
+      InicializaBiblioteca();
+    }
   } catch (const std::exception& e) {
     falhaNaCarga = e.what();
   } catch (...) {
@@ -211,7 +281,21 @@ void carregaBiblioteca() noexcept {
 
 void descarregaBiblioteca() noexcept {
   try {
-    undoHostHooks(HostHookEnd::Unload);
+    void* referencia = referenciaPropria;
+    referenciaPropria = nullptr;
+    if (QCoreApplication::instance() && !kevra::ui::onApplicationThread()) {
+      // Nothing of the QApplication's is touched here: its thread frees it, then the reference
+      // goes (HostHooks.h).
+      liberacaoPendente = true;
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(), [] { if (liberacaoPendente) concluiLiberacao(); }, Qt::QueuedConnection);
+      if (referencia) soltaDepoisDaThreadDaInterface(referencia);
+      return;
+    }
+    concluiLiberacao();
+    // Inside the host's dlclose the loader only counts this one down, and unmaps the library's
+    // code once that dlclose has run every destructor.
+    if (referencia) dlclose(referencia);
   } catch (...) {
     // Nothing may escape into the host's unload.
   }
@@ -232,6 +316,7 @@ void encerraComAAplicacao() noexcept {
 void exigeBibliotecaAtiva(const char* exportName) {
   if (QCoreApplication::instance() && !kevra::ui::onApplicationThread())
     throw std::runtime_error(textoOutraThread(exportName).toStdString());
+  if (liberacaoPendente && QCoreApplication::instance()) concluiLiberacao();
   if (!falhaNaCarga.empty())
     throw std::runtime_error(std::string("A biblioteca P52816_TK40377 não foi carregada: ") +
                              falhaNaCarga);

@@ -31,15 +31,23 @@ enum ResultadoLibExit : std::int32_t {
   LibExitFalhou = 3,       // a step of the release failed
 };
 
-// Library load: the load-time entries of the list of what the library puts into the host's
-// process (HostHooks.h), then the main block when a QApplication exists and this is its thread
-// (otherwise the main block runs on the first export). Never throws: a failure is kept and
-// raised by the next export.
+// The library's code is mapped and unmapped (the constructor and destructor of its core): the
+// load-time entries of the list of what the library puts into the host's process (HostHooks.h)
+// go in, and come out. Never throw: a failure is kept and raised by the next export.
+void carregaNucleo() noexcept;
+void descarregaNucleo() noexcept;
+// The host's load (the export table's constructor): the library takes a reference on its own
+// code, then runs the main block when a QApplication exists and this is its thread (otherwise
+// the main block runs on the first export).
 void carregaBiblioteca() noexcept;
-// Library unload: everything of that list comes out, newest first (the windows left to the
-// application object among them, and what LibExit takes out, for a host that never called it).
-// The host goes on without anything of the library's code or data left to call. Both run inside
-// the host's dlopen and dlclose, under the dynamic loader's lock.
+// The host's unload (the export table's destructor), on any thread: everything the load did not
+// install comes out, newest first (the windows left to the application object among them, and
+// what LibExit takes out, for a host that never called it), and the reference goes, so that the
+// loader unmaps the code once the host's dlclose has run its destructors. On a thread other than
+// that of a QApplication that still stands, nothing of it is touched there: the release is
+// posted to the QApplication's thread, and the reference dropped once that thread has run it
+// (from a thread of the library's, at whose end the C library calls dlclose). A load before that
+// finds the library released and starts it afresh.
 void descarregaBiblioteca() noexcept;
 // The end of the host's QApplication (its post routine): the library releases, as LibExit would,
 // and frees its remaining windows while the application still stands; from then on every export
@@ -51,7 +59,8 @@ void encerraComAAplicacao() noexcept;
 void InicializaBiblioteca();
 
 // Called first by every export but LibExit: refuses a call from another thread than the
-// QApplication's, runs the main block if it has not run, and raises a clear error when LibExit
+// QApplication's, finishes a release an unload on another thread left to this thread, runs the
+// main block if it has not run, and raises a clear error when LibExit
 // has already released the library, the QApplication has ended or the load failed. A refused
 // call changes nothing.
 void exigeBibliotecaAtiva(const char* exportName);

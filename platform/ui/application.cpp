@@ -22,9 +22,6 @@ std::vector<QPointer<QWidget>>& runningMarks() {
 }  // namespace
 
 Running::Running(QWidget* window) : counted_(onApplicationThread()) {
-  // A loop with a window of its own opens only while the module is in service; once finished,
-  // only the box that says so (Application::handleException) may run.
-  if (window && counted_) Application::instance().admitLoop();
   if (counted_) runningMarks().emplace_back(window);
 }
 
@@ -92,20 +89,9 @@ bool Application::showsWindow() const {
 void Application::setExceptionHandler(ExceptionHandler handler) { handler_ = std::move(handler); }
 void Application::clearExceptionHandler() { handler_ = nullptr; }
 
-void Application::admitLoop() {
-  if (finishedText_.isEmpty()) return;
-  if (finishedBoxNext_) {
-    finishedBoxNext_ = false;
-    return;
-  }
-  throw std::runtime_error(finishedText_.toStdString());
-}
-
 void Application::handleException(const std::exception& e) {
   if (!finishedText_.isEmpty()) {
-    finishedBoxNext_ = true;
     showException(std::runtime_error(finishedText_.toStdString()));
-    finishedBoxNext_ = false;
     return;
   }
   if (!handler_) {

@@ -22,8 +22,7 @@ namespace kevra::ui {
 // may turn the event loop meanwhile: a dialog's modal loop (with its window), a long task that
 // processes events, an export, an event handler. The module is in use while one lives: what it
 // holds may not be freed under it. Made on another thread, it marks nothing (the module's loops
-// all run on the QApplication's thread). A mark with a window, made once the module is finished
-// (Application::setFinishedText), raises that text instead: no new loop opens then.
+// all run on the QApplication's thread).
 class Running {
  public:
   explicit Running(QWidget* window = nullptr);
@@ -78,14 +77,9 @@ class Application {
   void showException(const std::exception& e);
   // Once the library is finished (LibExit), an exception that escapes a handler of one of its
   // windows still open says so: `text` is shown in its place. An empty text ends that.
-  // From then on no window of the module's opens a loop (Running with a window raises that text)
-  // but the box that shows it.
   void setFinishedText(const QString& text) { finishedText_ = text; }
   const QString& finishedText() const { return finishedText_; }
   bool finished() const { return !finishedText_.isEmpty(); }
-  // Raises the finished text when the module is finished, unless the loop is the box that says
-  // so. Called as a loop with a window of its own starts (Running).
-  void admitLoop();
 
   // The application object's window: a hidden widget created on first use.
   QWidget* handle();
@@ -104,7 +98,6 @@ class Application {
   QPointer<QWidget> handle_;
   QString title_;
   QString finishedText_;
-  bool finishedBoxNext_ = false;  // the next loop is the box that shows finishedText_
 };
 
 }  // namespace kevra::ui

@@ -10,11 +10,20 @@
 
 namespace guest_test {
 
-// Whether the library at `path` is mapped into this process.
+// The core the library at `path` loads beside it: the same name with "_core" before ".so".
+inline QString coreOf(const QString& path) {
+  QString core = QFileInfo(path).canonicalFilePath();
+  core.chop(3);
+  return core + QStringLiteral("_core.so");
+}
+
+// Whether the library at `path`, or its core, is mapped into this process.
 inline bool libraryMapped(const QString& path) {
   QFile maps(QStringLiteral("/proc/self/maps"));
   if (!maps.open(QIODevice::ReadOnly)) return false;
-  return maps.readAll().contains(QFileInfo(path).canonicalFilePath().toLocal8Bit());
+  const QByteArray mapped = maps.readAll();
+  return mapped.contains(QFileInfo(path).canonicalFilePath().toLocal8Bit()) ||
+         mapped.contains(coreOf(path).toLocal8Bit());
 }
 
 // The custom types in Qt's meta-type registry whose interface lies in the module mapped at

@@ -120,9 +120,20 @@ const char kAlignmentType[] = "QFlags<Qt::AlignmentFlag>";
 bool libraryMapped() { return guest_test::libraryMapped(QString::fromLocal8Bit(kPluginPath)); }
 
 bool libraryKnownToTheLoader() {
-  void* handle = dlopen(kPluginPath, RTLD_NOW | RTLD_NOLOAD);
-  if (handle) dlclose(handle);
-  return handle != nullptr;
+  bool known = false;
+  for (const QByteArray& path :
+       {QByteArray(kPluginPath), QFile::encodeName(guest_test::coreOf(QString::fromLocal8Bit(kPluginPath)))}) {
+    void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    known = known || handle != nullptr;
+  }
+  return known;
+}
+
+// The GUI thread's events run until the library is unmapped (a minute at most).
+bool spinUntilUnmapped() {
+  for (int i = 0; i < 6000 && libraryMapped(); ++i) spin(10);
+  return !libraryMapped();
 }
 
 void saveScreenshot(QWidget* window, const QString& name) {
@@ -466,9 +477,9 @@ TEST_F(ThirdPartyHost, ADialogLeftOpenAfterLibExitSaysTheLibraryIsFinished) {
   EXPECT_THAT(told.toStdString(), HasSubstr("finalizada por LibExit"));
   EXPECT_THAT(told.toStdString(), ::testing::Not(HasSubstr("Data_Base")));
   dialog->close();
-  // The window the user kept open held the library in the process; once it is closed, LibExit
-  // lets it go, and the unload unmaps it.
+  // Once it is closed, LibExit again frees what it left; the library stays the host's to unload.
   EXPECT_EQ(plugin.LibExit(), kReleased);
+  EXPECT_TRUE(libraryMapped());
   plugin.unload();
   EXPECT_FALSE(libraryMapped());
 }
@@ -507,23 +518,27 @@ TEST_F(ThirdPartyHost, AfterLibExitTheDialogLeftOpenOpensOnlyTheFinishedBoxWhere
     ASSERT_EQ(insideTheBox.size(), std::size_t(buttons.size()));
     for (const std::int32_t result : insideTheBox) EXPECT_EQ(result, kInUse);
     EXPECT_THAT(warnings.last(), HasSubstr("Nada foi liberado"));
-    // Closed, the box runs no more: LibExit is accepted (the dialog stays open, the library
-    // with it), and the host unloads.
+    // Closed, the box runs no more: LibExit is accepted (the dialog stays open), and the host
+    // unloads: the dialog goes with the library.
     EXPECT_EQ(plugin.LibExit(), kReleased);
     saveScreenshot(dialog, QStringLiteral("dialog_left_open_after_libexit"));
+    const QPointer<QWidget> leftOpen(dialog);
     plugin.unload();
+    EXPECT_TRUE(leftOpen.isNull());
+    EXPECT_FALSE(libraryMapped());
   }
-  // The host goes on; its events reach the dialog still on screen.
+  // The host goes on.
   QDialog own;
   own.show();
   spin(50);
   own.close();
 }
 
-// The host's unload of the library on a thread of its own (dlclose from a std::thread), after a
-// LibExit that returned 0, then the host going on: no widget deleted and no timer stopped off the
-// GUI thread (Qt would say so in its warnings), nothing of the library's that the GUI thread's
-// next events run into.
+// The host's unload of the library on a thread of its own (dlclose from a std::thread, while the
+// GUI thread waits for it), after a LibExit that returned 0 or without one, then the host going
+// on: no widget deleted and no timer stopped off the GUI thread (Qt would say so in its
+// warnings); the library's windows closed and freed on the GUI thread once its events run, the
+// library unmapped then, and a later load a fresh one.
 enum class BeforeTheUnload { NoUse, ALookup, TheDialogLeftOpen, AThreadUsedBefore };
 
 // A thread of the host's that runs what it is given, one task at a time, until it is destroyed.
@@ -589,7 +604,7 @@ class ThreadWarnings {
   QStringList texts_;
 };
 
-void unloadFromAWorkerThreadAfterLibExit(BeforeTheUnload before) {
+void unloadFromAWorkerThread(BeforeTheUnload before, bool libExitFirst = true) {
   ThreadWarnings warnings;
   HostThread worker;
   QPointer<QWidget> leftOpen;
@@ -632,48 +647,55 @@ void unloadFromAWorkerThreadAfterLibExit(BeforeTheUnload before) {
       }
     }
     spin(20);
-    EXPECT_EQ(plugin->LibExit(), kReleased);
+    if (leftOpen) saveScreenshot(leftOpen, QStringLiteral("dialog_before_the_unload_on_a_thread"));
+    if (libExitFirst) {
+      EXPECT_EQ(plugin->LibExit(), kReleased);
+    }
     worker.run([&] { plugin.reset(); });
   }
-  // Where no window of the library's was left open, the unload unmapped it.
-  EXPECT_EQ(libraryMapped(), before == BeforeTheUnload::TheDialogLeftOpen);
-  // The GUI thread goes on: its timers, a window of its own, the focus moving, and the dialog
-  // left open used (it says the library is finished).
+  // The GUI thread goes on (its timers, a window of its own, the focus moving): the library's
+  // release runs there, then the library lets itself go.
   QDialog own;
   own.setWindowTitle(QStringLiteral("Host"));
   auto* edit = new QLineEdit(&own);
   own.show();
   edit->setFocus();
-  spin(50);
-  if (leftOpen) {
-    ModalAnswers answers;
-    QString told;
-    answers.on(QStringLiteral("QMessageBox"), [&](QWidget* box) {
-      told = static_cast<QMessageBox*>(box)->text();
-      static_cast<QMessageBox*>(box)->accept();
-    });
-    leftOpen->activateWindow();
-    leftOpen->findChild<QToolButton*>(QStringLiteral("b_pesquisaEquipe"))->click();
-    spin(20);
-    EXPECT_THAT(told.toStdString(), HasSubstr("finalizada por LibExit"));
-    leftOpen->close();
-  }
+  EXPECT_TRUE(spinUntilUnmapped());
+  EXPECT_FALSE(libraryKnownToTheLoader());
+  EXPECT_TRUE(leftOpen.isNull());
   own.activateWindow();
   spin(50);
   EXPECT_TRUE(warnings.texts().isEmpty()) << warnings.texts().join(QStringLiteral("\n")).toStdString();
+  // A later load is a fresh library: its dialog and a lookup, LibExit and the unload.
+  Plugin again;
+  ModalAnswers answers;
+  int lookups = 0;
+  answers.on(QStringLiteral("TF_PesquisaGlobal5"), [&](QWidget* lookup) {
+    ++lookups;
+    asDialog(lookup)->reject();
+  });
+  lookUpFromPriceTable(again, "b_pesquisaEquipe");
+  EXPECT_EQ(lookups, 1);
+  libExitAndUnload(again);
 }
 
 TEST_F(ThirdPartyHost, UnloadOnAWorkerThreadAfterLibExitWithoutUse) {
-  unloadFromAWorkerThreadAfterLibExit(BeforeTheUnload::NoUse);
+  unloadFromAWorkerThread(BeforeTheUnload::NoUse);
 }
 TEST_F(ThirdPartyHost, UnloadOnAWorkerThreadAfterLibExitAndALookup) {
-  unloadFromAWorkerThreadAfterLibExit(BeforeTheUnload::ALookup);
+  unloadFromAWorkerThread(BeforeTheUnload::ALookup);
 }
 TEST_F(ThirdPartyHost, UnloadOnAWorkerThreadAfterLibExitWithTheDialogLeftOpen) {
-  unloadFromAWorkerThreadAfterLibExit(BeforeTheUnload::TheDialogLeftOpen);
+  unloadFromAWorkerThread(BeforeTheUnload::TheDialogLeftOpen);
 }
 TEST_F(ThirdPartyHost, UnloadOnAWorkerThreadAfterLibExitOnAThreadUsedBefore) {
-  unloadFromAWorkerThreadAfterLibExit(BeforeTheUnload::AThreadUsedBefore);
+  unloadFromAWorkerThread(BeforeTheUnload::AThreadUsedBefore);
+}
+TEST_F(ThirdPartyHost, UnloadOnAWorkerThreadWithoutLibExitWithoutUse) {
+  unloadFromAWorkerThread(BeforeTheUnload::NoUse, false);
+}
+TEST_F(ThirdPartyHost, UnloadOnAWorkerThreadWithoutLibExitWithTheDialogLeftOpen) {
+  unloadFromAWorkerThread(BeforeTheUnload::TheDialogLeftOpen, false);
 }
 
 // The host ends its QApplication with the plug-in's dialog open (its post routine releases the

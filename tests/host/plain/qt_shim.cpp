@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -24,11 +25,13 @@ char* argv[] = {program, nullptr};
 std::unique_ptr<QApplication> application;
 std::vector<std::unique_ptr<QTimer>> timers;
 std::string lastWarning;
+int threadWarnings = 0;
 std::string modalClass;
 
 void captureWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
   const QByteArray text = message.toUtf8();
   if (text.startsWith("kevra:")) lastWarning = text.toStdString();
+  else if (message.contains(QLatin1String("thread"), Qt::CaseInsensitive)) ++threadWarnings;
   std::fprintf(stderr, "%s\n", text.constData());
   if (type == QtFatalMsg) std::abort();
 }
@@ -101,7 +104,27 @@ const char* shim_last_library_warning(void) { return lastWarning.c_str(); }
 int shim_mapped(const char* path) {
   QFile maps(QStringLiteral("/proc/self/maps"));
   if (!maps.open(QIODevice::ReadOnly)) return 0;
-  return maps.readAll().contains(QFileInfo(QString::fromLocal8Bit(path)).canonicalFilePath().toLocal8Bit()) ? 1 : 0;
+  QString library = QFileInfo(QString::fromLocal8Bit(path)).canonicalFilePath();
+  const QByteArray mapped = maps.readAll();
+  if (mapped.contains(library.toLocal8Bit())) return 1;
+  library.chop(3);  // ".so"
+  return mapped.contains((library + QStringLiteral("_core.so")).toLocal8Bit()) ? 1 : 0;
 }
+
+int shim_window_exists(const char* window) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String(window)) return 1;
+  return 0;
+}
+
+void shim_screenshot(const char* window, const char* name) {
+  QWidget* w = visibleWindow(window);
+  const QString folder = qEnvironmentVariable("KEVRA_TEST_OUTPUT");
+  if (!w || folder.isEmpty()) return;
+  QDir().mkpath(folder);
+  w->grab().save(QDir(folder).filePath(QStringLiteral("plain_host_%1.png").arg(QString::fromLocal8Bit(name))));
+}
+
+int shim_thread_warnings(void) { return threadWarnings; }
 
 }  // extern "C"

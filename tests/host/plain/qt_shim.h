@@ -31,8 +31,16 @@ const char* shim_active_modal_class(void);
 void shim_reject_active_modal(void);
 /* The last message of Qt's warnings that starts with "kevra:", or an empty text. */
 const char* shim_last_library_warning(void);
-/* Whether the file `path` is mapped into this process. */
+/* Whether the library at `path`, or the core it loads beside it (the same name with "_core"
+   before ".so"), is mapped into this process. */
 int shim_mapped(const char* path);
+/* Whether a top-level widget whose object name is `window` exists, shown or not. */
+int shim_window_exists(const char* window);
+/* Saves a picture of the visible top-level window `window` as plain_host_NAME.png in the folder
+   KEVRA_TEST_OUTPUT names (nothing when it names none). */
+void shim_screenshot(const char* window, const char* name);
+/* How many of Qt's messages so far say that an object was used from the wrong thread. */
+int shim_thread_warnings(void);
 
 #ifdef __cplusplus
 }
