@@ -1,81 +1,14 @@
 #include "core/lookup/PesquisaComum.h"
 
 #include <QCoreApplication>
-#include <QDialog>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QRadioButton>
-
 #include <QTableView>
 
 #include "platform/db/query.h"
 #include "platform/db/query_model.h"
 #include "platform/ui/cursor.h"
-#include "platform/ui/guard.h"
 
 namespace kevra::lookup {
-
-TeclasPesquisa::TeclasPesquisa(QDialog* form, Regra regra)
-    : QObject(form), form_(form), regra_(std::move(regra)) {}
-
-void TeclasPesquisa::instala(QDialog* form, Regra regra) {
-  auto* filtro = new TeclasPesquisa(form, std::move(regra));
-  form->installEventFilter(filtro);
-  for (QWidget* w : form->findChildren<QWidget*>()) w->installEventFilter(filtro);
-}
-
-bool TeclasPesquisa::eventFilter(QObject* objeto, QEvent* evento) {
-  if (evento->type() != QEvent::KeyPress) return false;
-  const int tecla = static_cast<QKeyEvent*>(evento)->key();
-  if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter && tecla != Qt::Key_Escape &&
-      tecla != Qt::Key_F3)
-    return false;
-  auto* widget = qobject_cast<QWidget*>(objeto);
-  if (!widget || widget->window() != form_) return false;
-  bool usada = false;
-  ui::runGuarded([&] { usada = regra_(widget, tecla == Qt::Key_Enter ? Qt::Key_Return : tecla); });
-  return usada;
-}
-
-void ligaMenu(QWidget* widget, QMenu* menu) {
-  widget->setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(widget, &QWidget::customContextMenuRequested, menu,
-                   [widget, menu](const QPoint& p) { menu->popup(widget->mapToGlobal(p)); });
-}
-
-MenusPesquisa montaMenus(QDialog* dono, QAction* pesquisar, QAction* ok, QAction* cancela,
-                         QAction* localizar, QDialog* form, QWidget* grade, QWidget* alvoMenu2) {
-  auto* menu1 = new QMenu(dono);
-  menu1->setObjectName(QStringLiteral("PopupMenu1"));
-  menu1->addAction(pesquisar);
-  menu1->addSeparator();
-  menu1->addAction(ok);
-  menu1->addAction(cancela);
-  auto* menu2 = new QMenu(dono);
-  menu2->setObjectName(QStringLiteral("PopupMenu2"));
-  menu2->addAction(localizar);
-  if (form) ligaMenu(form, menu1);
-  ligaMenu(grade, menu1);
-  ligaMenu(alvoMenu2, menu2);
-  return {menu1, menu2};
-}
-
-void preparaGrade(QTableView* grade) {
-  QHeaderView* titulos = grade->horizontalHeader();
-  QFont fonte = titulos->font();
-  fonte.setBold(true);
-  titulos->setFont(fonte);
-  titulos->setSectionsClickable(true);
-  titulos->setHighlightSections(true);
-  titulos->setStretchLastSection(true);
-}
-
-Caixa caixaEscolhida(const QRadioButton* maiuscula, const QRadioButton* minuscula) {
-  if (maiuscula->isChecked()) return Caixa::Maiusculas;
-  if (minuscula->isChecked()) return Caixa::Minusculas;
-  return Caixa::Identico;
-}
 
 void pesquisaPorPalavra(db::Query& query, ComandoPesquisa& comando, const QString& campo,
                         const QString& operador, const QString& texto, Caixa caixa,

@@ -1,24 +1,15 @@
 #pragma once
-// Pieces the lookup dialogs share: the key dispatch of their pop-up menus, the word search and
-// the title-click sort on a query whose statement keeps the marker slots, and the row count
-// that stops at the second row.
-#include <QObject>
+// The grid of the lookup dialogs over their query: the word search and the title-click sort on
+// a query whose statement keeps the marker slots, and the row count that stops at the second row.
 #include <QString>
-
-#include <functional>
-
-#include "core/lookup/ComandoPesquisa.h"
 
 #include <memory>
 #include <optional>
 
-class QAction;
-class QDialog;
-class QMenu;
-class QRadioButton;
+#include "core/lookup/ComandoPesquisa.h"
+
 class QTableView;
 class QVariant;
-class QWidget;
 
 namespace kevra::db {
 class Query;
@@ -26,42 +17,6 @@ class QueryModel;
 }  // namespace kevra::db
 
 namespace kevra::lookup {
-
-// Takes Enter, Esc and F3 in every control of a dialog before the control sees them and hands
-// them to the dialog's own rule (what the shortcuts of its pop-up menus do where the focus is).
-// The rule returns true when it used the key; it runs inside the event-handler guard.
-class TeclasPesquisa : public QObject {
- public:
-  using Regra = std::function<bool(QWidget* foco, int tecla)>;
-  static void instala(QDialog* form, Regra regra);
-
- protected:
-  bool eventFilter(QObject* objeto, QEvent* evento) override;
-
- private:
-  TeclasPesquisa(QDialog* form, Regra regra);
-  QDialog* form_;
-  Regra regra_;
-};
-
-// Shows `menu` as the context menu of `widget`.
-void ligaMenu(QWidget* widget, QMenu* menu);
-
-// The two pop-up menus of a lookup dialog: PopupMenu1 (search, separator, OK, cancel) on the grid
-// and, when `form` is given, on the form; PopupMenu2 (search and go to the grid) on `alvoMenu2`.
-// Their shortcuts are shown in the menus; the keys themselves go through TeclasPesquisa.
-struct MenusPesquisa {
-  QMenu* PopupMenu1;
-  QMenu* PopupMenu2;
-};
-MenusPesquisa montaMenus(QDialog* dono, QAction* pesquisar, QAction* ok, QAction* cancela,
-                         QAction* localizar, QDialog* form, QWidget* grade, QWidget* alvoMenu2);
-
-// Grid look shared by the dialogs: bold, clickable titles.
-void preparaGrade(QTableView* grade);
-
-// The case option chosen in the search panel.
-Caixa caixaEscolhida(const QRadioButton* maiuscula, const QRadioButton* minuscula);
 
 // Word search: the WHERE slot of `comando` gets the filter of field/operator/text/case, the
 // query takes the new text with the typed value bound to its search parameter, and opens.

@@ -1,10 +1,10 @@
 #include "core/lookup/TF_PesquisaGlobal5Report.h"
-#include "platform/ui/design_font.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
-#include <QMenu>
-#include <QShowEvent>
+#include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 
 #include "core/lookup/ModeloPesquisaRelatorio.h"
 #include "core/lookup/PesquisaComum.h"
@@ -30,15 +30,18 @@ int inteiro(const QVariant& v, int padrao) {
 }  // namespace
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
-    : QDialog(owner), ui_(std::make_unique<Ui::TF_PesquisaGlobal5Report>()),
+    : DialogoPesquisa(owner), ui_(std::make_unique<Ui::TF_PesquisaGlobal5Report>()),
       UPD_Query(std::make_unique<kevra::db::UpdateSql>()) {
   ui_->setupUi(this);
-  kevra::ui::useDesignFont(this);
   QTableView* grade = ui_->cxGrid1DBTableView1;
-  grade_ = std::make_unique<GradePesquisa>(grade);
-  grade_->setAjustaColunas(false);  // sized in Open from the column count
+  ligaCampos(camposDe(*ui_), operadoresPesquisa5(), true);
+  // The grid sorts itself in memory on a header click, under titles of its own.
+  liga({grade, ui_->B_OK, ui_->B_Cancela, ui_->B_Localiza, ui_->Panel1},
+       menusDe(*ui_, ui_->Word_Search),
+       SemOrdemPorTitulo | TitulosProprios);
+  this->grade().setAjustaColunas(false);  // sized in Open from the column count
   // The grid shows the query through the eleven fixed columns of the report model.
-  modelo_ = new ModeloPesquisaRelatorio(grade_->modelo(), this);
+  modelo_ = new ModeloPesquisaRelatorio(this->grade().modelo(), this);
   QItemSelectionModel* antigo = grade->selectionModel();
   grade->setModel(modelo_);
   delete antigo;
@@ -59,17 +62,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     cores.setColor(g, QPalette::HighlightedText, Qt::white);
   }
   grade->setPalette(cores);
-  ui_->ComboBox2->addItems(operadoresPesquisa5());
-
-  const MenusPesquisa menus = montaMenus(this, ui_->Pesquisar1, ui_->OK1, ui_->Cancela1,
-                                         ui_->Localizar1, this, grade, ui_->Word_Search);
-  PopupMenu1 = menus.PopupMenu1;
-  PopupMenu2 = menus.PopupMenu2;
 
   using F = TF_PesquisaGlobal5Report;
-  connect(ui_->B_OK, &QToolButton::clicked, this, guarded(this, &F::B_OKClick));
-  connect(ui_->B_Cancela, &QToolButton::clicked, this, guarded(this, &F::B_CancelaClick));
-  connect(ui_->B_Localiza, &QToolButton::clicked, this, guarded(this, &F::B_LocalizaClick));
   connect(ui_->b_SelecionarTodos, &QToolButton::clicked, this,
           guarded(this, &F::b_SelecionarTodosClick));
   connect(ui_->b_DesmarcarTodos, &QToolButton::clicked, this,
@@ -79,29 +73,11 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
   connect(ui_->chkAtivos, &QCheckBox::toggled, this, guarded([this](bool) { chkAtivosClick(); }));
   connect(ui_->chkInativos, &QCheckBox::toggled, this,
           guarded([this](bool) { chkInativosClick(); }));
-  connect(grade, &QTableView::doubleClicked, this,
-          guarded([this](const QModelIndex&) { cxGrid1DBTableView1DblClick(); }));
-  connect(ui_->OK1, &QAction::triggered, this, guarded([this](bool) { OK1Click(); }));
-  connect(ui_->Cancela1, &QAction::triggered, this, guarded([this](bool) { Cancela1Click(); }));
-  connect(ui_->Pesquisar1, &QAction::triggered, this,
-          guarded([this](bool) { Pesquisar1Click(); }));
-  connect(ui_->Localizar1, &QAction::triggered, this,
-          guarded([this](bool) { Localizar1Click(); }));
-  connect(ui_->Word_Search, &QLineEdit::textChanged, this,
-          guarded([this](const QString&) { Word_SearchChange(); }));
-  TeclasPesquisa::instala(this, [this](QWidget* foco, int t) { return tecla(foco, t); });
   FormCreate();
 }
 
 TF_PesquisaGlobal5Report::~TF_PesquisaGlobal5Report() {
   ui_->cxGrid1DBTableView1->setModel(nullptr);
-}
-
-kevra::db::Query* TF_PesquisaGlobal5Report::Query() const { return &grade_->query(); }
-
-kevra::lookup::Comparacao TF_PesquisaGlobal5Report::Predicado(const QString& operador,
-                                                              const QString& valor) {
-  return kevra::lookup::Predicado(operador, valor);
 }
 
 void TF_PesquisaGlobal5Report::FormCreate() { reiniciaParametros(); }
@@ -126,31 +102,26 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
     ui_->pnlAtivo->setVisible(!p.nomeCampoAtivo.isEmpty());
     modelo_->setAtivoVisivel(!p.nomeCampoAtivo.isEmpty());
 
-    kevra::db::Query& q = grade_->query();
+    kevra::db::Query& q = *Query();
     q.close();
     q.setCachedUpdates(true);
     q.setUpdateObject(UPD_Query.get());
-    grade_->abre(ComandoPesquisa::envolveRelatorio(p.Sql));
+    grade().abre(ComandoPesquisa::envolveRelatorio(p.Sql));
 
-    ui_->B_Localiza->show();
-    ui_->Panel1->show();
-    ui_->Pesquisar1->setEnabled(true);
+    mostraPainel(true);
     preparaColunas();
-    ui_->ComboBox1->setCurrentIndex(inteiro(p.DefaultField, 2) - 1);
-    ui_->ComboBox2->setCurrentIndex(inteiro(p.DefaultOperator, 3) - 1);
+    escolheOperador(inteiro(p.DefaultOperator, 3));
     setProperty("Tag", 1);
 
-    const kevra::ui::Running running(this);
-    if (exec() == QDialog::Accepted) {
+    executa([&](int) {
       lista = resultado();
       reiniciaParametros();
-    }
-    grade_->fecha();
+    });
   } catch (const std::exception& e) {
     // A failure is reported, no longer taken for a cancel; the result keeps its shape.
     reiniciaParametros();
     if (isVisible()) reject();
-    grade_->fecha();
+    grade().fecha();
     kevra::ui::Application::instance().handleException(e);
   }
   return lista;
@@ -158,7 +129,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
 
 void TF_PesquisaGlobal5Report::preparaColunas() {
   const TParametrosPesquisa& p = parametrosPesquisa;
-  kevra::db::Query& q = grade_->query();
+  kevra::db::Query& q = grade().query();
   QStringList campos = q.fieldNames();
   qsizetype ativo = -1;
   qsizetype selecao = -1;
@@ -196,19 +167,18 @@ void TF_PesquisaGlobal5Report::preparaColunas() {
   titulos->setSectionResizeMode(ModeloPesquisaRelatorio::kColunaSelecao,
                                 QHeaderView::ResizeToContents);
   if (selecao >= 0) lista.removeAt(selecao > ativo && ativo >= 0 ? selecao - 1 : selecao);
-  ui_->ComboBox1->clear();
-  ui_->ComboBox1->addItems(lista);
+  listaCampos(lista, inteiro(p.DefaultField, 2));
 }
 
 std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::resultado() {
   auto lista = std::make_unique<QStringList>();
-  kevra::db::Query& q = grade_->query();
+  kevra::db::Query& q = grade().query();
   const auto camposDaLinha = [&](int linha) {
     for (int c = 0; c < q.fieldCount(); ++c)
       lista->append(kevra::db::formatValue(q.valueAt(linha, c)));
   };
   if (!multipla_) {
-    if (const int linha = modelo_->linhaDaConsulta(grade_->linhaAtual()); linha >= 0)
+    if (const int linha = modelo_->linhaDaConsulta(grade().linhaAtual()); linha >= 0)
       camposDaLinha(linha);
     return lista;
   }
@@ -222,28 +192,6 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::resultado() {
       lista->append(q.field(campo).asString());
   }
   return lista;
-}
-
-void TF_PesquisaGlobal5Report::B_OKClick() {
-  grade_->exigeAberta();
-  accept();
-}
-
-void TF_PesquisaGlobal5Report::B_CancelaClick() { reject(); }
-void TF_PesquisaGlobal5Report::OK1Click() { B_OKClick(); }
-void TF_PesquisaGlobal5Report::Cancela1Click() { B_CancelaClick(); }
-
-void TF_PesquisaGlobal5Report::Pesquisar1Click() {
-  if (ui_->Pesquisar1->isEnabled()) B_LocalizaClick();
-}
-
-void TF_PesquisaGlobal5Report::Localizar1Click() {
-  B_LocalizaClick();
-  if (isVisible()) ui_->cxGrid1DBTableView1->setFocus();
-}
-
-void TF_PesquisaGlobal5Report::Word_SearchChange() {
-  ui_->B_Localiza->setEnabled(!ui_->Word_Search->text().isEmpty());
 }
 
 void TF_PesquisaGlobal5Report::B_LocalizaClick() {
@@ -262,11 +210,8 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
                  : inativos && !ativos ? QStringLiteral(" AND ") + campo + QStringLiteral(" = 0 ")
                                        : QString();
   }
-  grade_->comando() = ComandoPesquisa::envolveRelatorio(parametrosPesquisa.Sql);
-  const int linhas = grade_->pesquisa(ui_->ComboBox1->currentText(), ui_->ComboBox2->currentText(),
-                                      ui_->Word_Search->text(),
-                                      caixaEscolhida(ui_->RadioMaiuscula, ui_->RadioMinuscula),
-                                      linhaAtivo);
+  grade().comando() = ComandoPesquisa::envolveRelatorio(parametrosPesquisa.Sql);
+  const int linhas = pesquisaDoPainel(linhaAtivo);
   if (linhas == 1) B_OKClick();
 }
 
@@ -275,16 +220,16 @@ void TF_PesquisaGlobal5Report::chkInativosClick() { B_LocalizaClick(); }
 
 void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick() {
   if (modelo_->rowCount() == 0) return;
-  if (multipla_) modelo_->marca(grade_->linhaAtual(), 1);
+  if (multipla_) modelo_->marca(grade().linhaAtual(), 1);
   B_OKClick();
 }
 
 void TF_PesquisaGlobal5Report::marcaTodas(int modo) {
   if (modelo_->rowCount() == 0) return;
   kevra::ui::HourglassCursor ampulheta;
-  kevra::db::Query& q = grade_->query();
-  if (!q.active()) grade_->reabre();
-  const int linha = grade_->linhaAtual();
+  kevra::db::Query& q = grade().query();
+  if (!q.active()) grade().reabre();
+  const int linha = grade().linhaAtual();
   modelo_->marcaTodas([modo](int atual) { return modo < 0 ? 1 - atual : modo; });
   if (linha >= 0) ui_->cxGrid1DBTableView1->setCurrentIndex(modelo_->index(linha, 1));
 }
@@ -293,40 +238,20 @@ void TF_PesquisaGlobal5Report::b_SelecionarTodosClick() { marcaTodas(1); }
 void TF_PesquisaGlobal5Report::b_DesmarcarTodosClick() { marcaTodas(0); }
 void TF_PesquisaGlobal5Report::b_InverterSelecaoClick() { marcaTodas(-1); }
 
-void TF_PesquisaGlobal5Report::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  // The first search may accept a single row and close the dialog: it runs once the dialog's
-  // own loop is running.
-  if (!event->spontaneous())
-    QTimer::singleShot(0, this, [this] { kevra::ui::runGuarded([this] { FormShow(); }); });
-}
-
+// The first search may accept a single row and close the dialog: it runs once the dialog's own
+// loop is running.
 void TF_PesquisaGlobal5Report::FormShow() {
-  if (property("Tag").toInt() == 1) {
-    ui_->Word_Search->setFocus();
-    ui_->Word_Search->selectAll();
-  } else {
-    ui_->cxGrid1DBTableView1->setFocus();
-  }
-  ui_->chkInativos->setChecked(false);
-  ui_->chkAtivos->setChecked(true);
-  B_LocalizaClick();
+  QTimer::singleShot(0, this, [this] {
+    kevra::ui::runGuarded([this] {
+      focaInicio(property("Tag").toInt() == 1);
+      ui_->chkInativos->setChecked(false);
+      ui_->chkAtivos->setChecked(true);
+      B_LocalizaClick();
+    });
+  });
 }
 
 void TF_PesquisaGlobal5Report::done(int r) {
   if (r != QDialog::Accepted) reiniciaParametros();
   QDialog::done(r);
-}
-
-bool TF_PesquisaGlobal5Report::tecla(QWidget* foco, int t) {
-  if (t == Qt::Key_Escape) {
-    Cancela1Click();
-  } else if (t == Qt::Key_F3) {
-    Pesquisar1Click();
-  } else if (foco == ui_->Word_Search) {
-    Localizar1Click();
-  } else {
-    OK1Click();
-  }
-  return true;
 }

@@ -2,15 +2,13 @@
 // Lookup dialog for report filters: the word search of TF_PesquisaGlobal5 with rows that can be
 // ticked (multiple selection) and a filter on an active-flag column (active, inactive or both).
 // The caller fills parametrosPesquisa before every call and takes the texts that Open returns.
-#include <QDialog>
 #include <QStringList>
 #include <QVariant>
 
 #include <memory>
 
+#include "core/lookup/DialogoPesquisa.h"
 #include "core/lookup/TF_PesquisaGlobal5.h"
-
-class QMenu;
 
 namespace Ui {
 class TF_PesquisaGlobal5Report;
@@ -20,9 +18,8 @@ class Query;
 class UpdateSql;
 }  // namespace kevra::db
 namespace kevra::lookup {
-class GradePesquisa;
 class ModeloPesquisaRelatorio;
-}  // namespace kevra::lookup
+}
 
 struct TParametrosPesquisa {
   QString Sql;
@@ -34,7 +31,7 @@ struct TParametrosPesquisa {
   bool utilizaMultiplasSelecao = false;
 };
 
-class TF_PesquisaGlobal5Report : public QDialog {
+class TF_PesquisaGlobal5Report : public kevra::lookup::DialogoPesquisa {
   Q_OBJECT
  public:
   explicit TF_PesquisaGlobal5Report(QWidget* owner = nullptr);
@@ -50,23 +47,11 @@ class TF_PesquisaGlobal5Report : public QDialog {
   // after an accepted call, a cancel, or a failure.
   std::unique_ptr<QStringList> Open();
 
-  static kevra::lookup::Comparacao Predicado(const QString& operador, const QString& valor);
-
   Ui::TF_PesquisaGlobal5Report* ui() const { return ui_.get(); }
-  kevra::db::Query* Query() const;
   kevra::lookup::ModeloPesquisaRelatorio* modelo() const { return modelo_; }
-  QMenu* PopupMenu1 = nullptr;
-  QMenu* PopupMenu2 = nullptr;
 
  public slots:
-  void B_OKClick();
-  void B_CancelaClick();
-  void OK1Click();
-  void Cancela1Click();
-  void Pesquisar1Click();
   void B_LocalizaClick();
-  void Localizar1Click();
-  void Word_SearchChange();
   void chkAtivosClick();
   void chkInativosClick();
   void cxGrid1DBTableView1DblClick();
@@ -75,22 +60,20 @@ class TF_PesquisaGlobal5Report : public QDialog {
   void b_InverterSelecaoClick();
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void pesquisa() override { B_LocalizaClick(); }
+  void duploClique() override { cxGrid1DBTableView1DblClick(); }
+  void FormShow() override;
   void done(int r) override;
 
  private:
   void FormCreate();
-  void FormShow();
   void reiniciaParametros();
   void preparaColunas();
   std::unique_ptr<QStringList> resultado();
   void marcaTodas(int modo);
-  bool tecla(QWidget* foco, int tecla);
 
   std::unique_ptr<Ui::TF_PesquisaGlobal5Report> ui_;
-  std::unique_ptr<kevra::lookup::GradePesquisa> grade_;
   std::unique_ptr<kevra::db::UpdateSql> UPD_Query;
   kevra::lookup::ModeloPesquisaRelatorio* modelo_ = nullptr;
   bool multipla_ = false;
-  bool pesquisando_ = false;
 };
