@@ -95,7 +95,9 @@ void removeHostDispatcher() {
 
 void useHostLanguage(int language) {
   if (!hostDispatcher) {
-    hostDispatcher = new kevra::i18n::LanguageDispatcher({QStringLiteral(":/kevra_host/i18n/kevra_host")});
+    // The plug-in's catalogs (those of the layers the host shares with it), and the host's own.
+    hostDispatcher = new kevra::i18n::LanguageDispatcher();
+    hostDispatcher->addCatalog(QStringLiteral(":/kevra_host/i18n/kevra_host"));
     qAddPostRoutine(&removeHostDispatcher);
   } else if (hostDispatcher->activeLanguage() == language) {
     return;

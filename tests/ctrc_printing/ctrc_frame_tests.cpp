@@ -6,6 +6,7 @@
 #include "ctrc_printing/U_Impressao_Frete_CTRC_Dornefa.h"
 #include "ctrc_printing/U_Impressao_Frete_CTRC_Varnisco.h"
 #include "ctrc_printing/ctrc_exports.h"
+#include "host/app/HostOptions.h"
 #include "platform/db/query.h"
 #include "platform/i18n/language_dispatcher.h"
 #include "platform/textprint/escp.h"
@@ -177,7 +178,8 @@ TEST_F(CtrcForm, WhenPrintAndRefreshFailThePrintErrorReachesTheCallerAndTheOther
 }
 
 // In a Spanish or English session the print routines' own messages are in that language, and so
-// is what they quote of the form's.
+// is what they quote of the form's, which is the host's and speaks the language the host hands
+// the plug-in.
 TEST_F(CtrcForm, ItsMessagesFollowTheSessionsLanguage) {
   kevra::i18n::LanguageDispatcher language;
   struct Case { int language; const char* noForm; const char* both; };
@@ -191,6 +193,7 @@ TEST_F(CtrcForm, ItsMessagesFollowTheSessionsLanguage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
+    kevra::host::useHostLanguage(c.language);
     language.setActiveLanguage(c.language);
     ctrc_fixture::prepareForm(form);
     form.Q_PropriedadeRural.setSql({"SELECT * FROM KEVRA_PEC.NAO_EXISTE WHERE ID = :Propriedade"});
@@ -208,6 +211,7 @@ TEST_F(CtrcForm, ItsMessagesFollowTheSessionsLanguage) {
     EXPECT_EQ(boxes.last().text.toStdString(), c.both);
   }
   language.setActiveLanguage(1);
+  kevra::host::useHostLanguage(1);
 }
 
 TEST_F(CtrcForm, ARefreshErrorAloneReachesTheCallerAfterTheJobClosed) {

@@ -85,6 +85,31 @@ TEST(HostOptions, MessagesFollowTheLanguageAskedFor) {
   useHostLanguage(1);
 }
 
+// The host shows texts of three kinds, each in one catalog: its own, its CTRC form's, and those
+// of the layers it shares with the plug-in (the database's files, the dialogs), which stand in
+// the plug-in's catalog beside the host's own and read the same whichever program shows them.
+TEST(HostOptions, EveryTextTheHostShowsFollowsItsLanguage) {
+  const struct {
+    int language;
+    const char* own;
+    const char* form;
+    const char* shared;
+  } cases[] = {
+      {1, "Fretes CTRC", "Pendente", "O banco de dados já existe: %1"},
+      {2, "Fletes CTRC", "Pendiente", "La base de datos ya existe: %1"},
+      {3, "CTRC freight", "Pending", "The database already exists: %1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    useHostLanguage(c.language);
+    EXPECT_EQ(QCoreApplication::translate("kevra::host::MainWindow", "Fretes CTRC"), c.own);
+    EXPECT_EQ(QCoreApplication::translate("TF_Fretes_CTRC", "Pendente"), c.form);
+    EXPECT_EQ(QCoreApplication::translate("kevra::erpdb::DatabaseFiles", "O banco de dados já existe: %1"),
+              c.shared);
+  }
+  useHostLanguage(1);
+}
+
 // The demo database lies in a folder of its own under the user's data folder, where no file
 // dialog of the process starts.
 TEST(HostOptions, TheDefaultDatabaseHasAFolderOfItsOwn) {

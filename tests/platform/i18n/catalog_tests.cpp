@@ -220,12 +220,12 @@ TEST_F(Catalogs, TranslationsKeepPlaceholdersAndAccelerators) {
   }
 }
 
-// The host's CTRC form is linked into the plug-in too, so both catalogs hold its texts; whichever
-// translator answers first, a text reads the same.
-TEST_F(Catalogs, TextsInTwoCatalogsReadTheSameInBoth) {
+// Every program loads the catalogs of the texts it shows (the host the plug-in's beside its own),
+// so a text stands in one catalog only: in two it would have to be changed, and translated, in
+// both, and the two could drift apart.
+TEST_F(Catalogs, EachTextStandsInOneCatalog) {
   std::map<QString, std::map<std::pair<QString, QString>, QString>> byLanguage;
-  QStringList faults;
-  int shared = 0;
+  QStringList twice;
   for (const CatalogSet& set : sets_) {
     for (const QString& catalog : set.catalogs) {
       const QString language = QFileInfo(catalog).completeBaseName().section('_', -1);
@@ -234,18 +234,14 @@ TEST_F(Catalogs, TextsInTwoCatalogsReadTheSameInBoth) {
       ASSERT_TRUE(error.isEmpty()) << error.toStdString();
       auto& seen = byLanguage[language];
       for (const Message& m : messages) {
-        const auto key = std::make_pair(m.context, m.source + '\x1f' + m.comment);
-        const QString text = m.translations.join('\x1f');
-        auto [it, inserted] = seen.emplace(key, text);
-        if (inserted) continue;
-        ++shared;
-        if (it->second != text)
-          faults << language + ": " + describe(m) + " reads \"" + it->second + "\" and \"" + text + "\"";
+        const auto [it, inserted] =
+            seen.emplace(std::make_pair(m.context, m.source + '\x1f' + m.comment), set.name);
+        if (!inserted) twice << language + ": " + describe(m) + " in " + it->second + " and " + set.name;
       }
     }
   }
-  EXPECT_GT(shared, 0) << "the CTRC form's texts are in both catalogs";
-  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  EXPECT_TRUE(twice.isEmpty()) << twice.size() << " texts in two catalogs:\n"
+                               << twice.join('\n').toStdString();
 }
 
 }  // namespace
