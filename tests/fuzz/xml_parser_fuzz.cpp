@@ -6,18 +6,27 @@
 //
 // Where the two differ by design, the input is not compared:
 // - our parser refuses every document type declaration, the depth and the number of attributes
-//   past its caps, and encodings beyond UTF-8, UTF-16, ISO-8859-1 and US-ASCII (libxml2 reads
+//   past its caps, and encodings beyond UTF-8, UTF-16, ISO-8859-1, windows-1252 and US-ASCII (libxml2 reads
 //   EBCDIC, UCS-4 and whatever iconv knows, from the encoding's name on, so a declaration
 //   naming such an encoding is not compared when our parser refuses it);
 // - our parser refuses an encoding declaration that contradicts the byte order mark or the
 //   UTF-16 form of the text, which libxml2 settles by the mark alone, and UTF-16 text of an odd
 //   number of bytes, whose last byte libxml2 drops.
+// - our parser reads a text of single bytes whose declaration names UTF-16 as UTF-8 (as a writer
+//   sends that has its text as UTF-16), which libxml2 2.9 refuses ("labelled UTF-16 but has
+//   UTF-8 content"): it is compared with libxml2's reading of the text declared UTF-8.
+// Every input is also read as if the transport named its encoding, ISO-8859-1 or windows-1252
+// by its length (odd, even), where it has no byte order mark and is no UTF-16: libxml2 is given
+// the same encoding and told to pass over the declaration's.
 // libxml2 is lenient in these places, and strict in one where XML asks nothing:
 // - it takes a NUL character after the document element for the end of the input, where XML
 //   allows none anywhere: our parser's reading of the text up to the NUL is compared;
 // - in a text declared US-ASCII it takes a byte outside US-ASCII after the document element
 //   for the end of the input too, where our parser refuses the text: our parser's reading of
 //   the text up to that byte is compared;
+// - in a text read as windows-1252 it takes one of the five bytes that encoding has no character
+//   for (0x81, 0x8D, 0x8F, 0x90, 0x9D) after the document element for the end of the input too:
+//   our parser's reading of the text up to that byte is compared;
 // - in UTF-16 text it takes a surrogate without its other half after the document element
 //   (the first half as the last unit among them) for the end of the input too, where our parser
 //   refuses the text: our parser's reading of the text up to that unit is compared;
@@ -153,10 +162,12 @@ void noteError(void* ctx, xmlErrorPtr e) {
 }
 xmlParserInputPtr noEntities(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
 
-bool libxml2(const std::string& xml, Theirs& t) {
+// `charset`, given, is the encoding the transport names (the declaration's passed over).
+bool libxml2(const std::string& xml, Theirs& t, const char* charset = nullptr) {
   xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(xml.data(), int(xml.size()));
   if (!ctxt) return false;
-  xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
+  xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | (charset ? XML_PARSE_IGNORE_ENC : 0));
+  if (charset) xmlSwitchToEncoding(ctxt, xmlFindCharEncodingHandler(charset));
   xmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);
   sax.initialized = XML_SAX2_MAGIC;
@@ -215,9 +226,28 @@ bool otherDeclaredEncoding(std::string_view xml) {
   for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
   for (std::string_view ours : {"utf-8", "utf8", "utf-16", "utf-16le", "utf-16be", "us-ascii", "ascii", "iso-8859-1",
                                 "iso_8859-1", "iso8859-1", "latin1", "latin-1", "l1", "iso-ir-100", "cp819", "ibm819",
-                                "csisolatin1", "iso_8859-1:1987"})
+                                "csisolatin1", "iso_8859-1:1987", "windows-1252", "cp1252"})
     if (name == ours) return false;
   return true;
+}
+
+// The text with a declaration naming UTF-16 as the first pseudo-attribute "encoding" (in the
+// first 256 bytes) declared UTF-8; empty when it has none.
+std::string utf16LabelAsUtf8(std::string_view xml) {
+  if (xml.substr(0, 5) != "<?xml") return {};
+  const std::size_t close = xml.substr(0, 256).find("?>");
+  const std::size_t at = xml.substr(0, close).find("encoding");
+  if (close == std::string_view::npos || at == std::string_view::npos) return {};
+  for (std::size_t q = at + 8; q < close; ++q) {
+    if (xml[q] != '"' && xml[q] != '\'') continue;
+    const std::size_t end = xml.find(xml[q], q + 1);
+    if (end == std::string_view::npos || end > close) return {};
+    std::string name(xml.substr(q + 1, end - q - 1));
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (name != "utf-16" && name != "utf-16le" && name != "utf-16be") return {};
+    return std::string(xml.substr(0, q + 1)) + "UTF-8" + std::string(xml.substr(end));
+  }
+  return {};
 }
 
 enum class Form { Bytes, Utf16Le, Utf16Be };
@@ -270,7 +300,7 @@ bool longHexReference(std::string_view xml) {
   return false;
 }
 
-[[noreturn]] void disagree(const char* what, const std::string& xml, const std::string& ours,
+[[noreturn]] void disagree(const std::string& what, const std::string& xml, const std::string& ours,
                            const std::string& theirs) {
   auto show = [](const std::string& s) {
     std::string r;
@@ -287,7 +317,7 @@ bool longHexReference(std::string_view xml) {
     }
     return r;
   };
-  std::fprintf(stderr, "%s\ninput:   %s\nours:    %s\nlibxml2: %s\n", what, show(xml).c_str(), show(ours).c_str(),
+  std::fprintf(stderr, "%s\ninput:   %s\nours:    %s\nlibxml2: %s\n", what.c_str(), show(xml).c_str(), show(ours).c_str(),
                show(theirs).c_str());
   std::abort();
 }
@@ -306,44 +336,64 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string xml(reinterpret_cast<const char*>(data), size);
+namespace {
+
+// Compares the two parsers' readings of `xml` under `charset` (none when null).
+void compare(const std::string& xml, const char* charset) {
+  const std::string given = charset ? std::string(" (") + charset + " given)" : "";
   static soap::XmlParser parser;  // one parser for all inputs, as a reader's thread keeps one
   Ours ours(parser);
   bool ourOk = true;
   std::string refusal;
   try {
-    parser.parse(xml, ours, kDepth);
+    parser.parse(xml, ours, kDepth, charset ? charset : "");
   } catch (const soap::Error& e) {
     ourOk = false;
     refusal = e.what();
-    if (byDesign(refusal)) return 0;
+    if (byDesign(refusal)) return;
   }
-  if (!ourOk && (otherEncoding(xml) || otherDeclaredEncoding(xml))) return 0;
+  if (!ourOk && !charset && (otherEncoding(xml) || otherDeclaredEncoding(xml))) return;
   Theirs lx;
-  const bool theirOk = libxml2(xml, lx);
+  bool theirOk = libxml2(xml, lx, charset);
+  if (ourOk && !theirOk && !charset)
+    if (const std::string relabelled = utf16LabelAsUtf8(xml); !relabelled.empty() && formOf(xml) == Form::Bytes) {
+      lx = Theirs();
+      theirOk = libxml2(relabelled, lx);
+    }
   if (theirOk && !ourOk &&
       (contains(refusal, "XML version 1. is not supported") || contains(refusal, "XML declaration not well-formed")))
-    return 0;
-  if (!theirOk && ourOk && longHexReference(xml)) return 0;
+    return;
+  if (!theirOk && ourOk && longHexReference(xml)) return;
   std::size_t cut = firstNul(xml);
   if (contains(refusal, "a byte outside US-ASCII"))
     cut = std::min(cut, std::size_t(std::find_if(xml.begin(), xml.end(), [](char c) { return (c & 0x80) != 0; }) -
                                     xml.begin()));
   if (contains(refusal, "a lone surrogate")) cut = std::min(cut, firstLoneSurrogate(xml));
+  if (contains(refusal, "is no character of windows-1252"))
+    cut = std::min(cut, xml.find_first_of(std::string_view("\x81\x8D\x8F\x90\x9D", 5)));
   if (theirOk && !ourOk && cut != std::string::npos && cut < xml.size()) {
     // what libxml2 read: the text up to the NUL, the byte outside US-ASCII or the lone surrogate
     Ours upToNul(parser);
     try {
-      parser.parse(std::string_view(xml).substr(0, cut), upToNul, kDepth);
+      parser.parse(std::string_view(xml).substr(0, cut), upToNul, kDepth, charset ? charset : "");
       ourOk = true;
       ours.ev = upToNul.ev;
     } catch (const soap::Error&) {
     }
   }
   if (ourOk != theirOk)
-    disagree(ourOk ? "read by us, refused by libxml2" : "refused by us, read by libxml2", xml,
+    disagree(std::string(ourOk ? "read by us, refused by libxml2" : "refused by us, read by libxml2") + given, xml,
              ourOk ? ours.ev.out : refusal, lx.ev.out);
-  if (ourOk && ours.ev.out != lx.ev.out) disagree("events differ", xml, ours.ev.out, lx.ev.out);
+  if (ourOk && ours.ev.out != lx.ev.out) disagree("events differ" + given, xml, ours.ev.out, lx.ev.out);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string xml(reinterpret_cast<const char*>(data), size);
+  compare(xml, nullptr);
+  const std::string_view head = std::string_view(xml).substr(0, 3);
+  if (formOf(xml) == Form::Bytes && head != "\xEF\xBB\xBF" && !otherEncoding(xml))
+    compare(xml, size % 2 ? "ISO-8859-1" : "windows-1252");
   return 0;
 }

@@ -139,7 +139,10 @@ struct Gen {
   void interfaceClasses(std::ostringstream& h) const {
     if (m.interfaces.empty()) return;
     h << "// Typed interfaces, one pure virtual function per operation in method order, and their\n"
-         "// proxies, which carry each call through the transport the caller gives.\n";
+         "// proxies, which carry each call through the transport the caller gives. A var parameter\n"
+         "// is sent and read back where the answer holds it (left as sent where it does not); an out\n"
+         "// parameter is emptied before the answer is read (0, false, \"\", null, no items), so that\n"
+         "// one the answer leaves out reads empty, whatever the variable held before the call.\n";
     for (auto& itf : m.interfaces) {
       h << "class " << itf.name << " : public ::kevra::soap::IInvokable {\n public:\n";
       for (auto& op : itf.ops) h << "  virtual " << signature(op, "") << " = 0;\n";

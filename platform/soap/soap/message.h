@@ -85,8 +85,8 @@ void readObject(std::string_view xml, Remotable& root, const ReadLimits& limits 
 // or structure holding text, is refused. Arrays are read in literal form or SOAP-encoded (items of any
 // name, SOAP-ENC:offset and SOAP-ENC:position honoured); rpc/encoded messages may hold their
 // values as multi-references (href="#id" to an element with that id; a referenced element may
-// itself reference another), read as if in place, in UTF-8, Latin-1 or UTF-16 with or without a
-// byte order mark: the referencing element's own attributes (its xsi:type named in its own
+// itself reference another), read as if in place, in UTF-8, Latin-1, windows-1252 or UTF-16 with or
+// without a byte order mark: the referencing element's own attributes (its xsi:type named in its own
 // scope, its SOAP-ENC:position) say what and where it is, the referenced element gives its content
 // and the attributes it adds; a reference to itself, empty or coming back
 // to where it started is refused; so are two elements of one id. An encoded array's size is the
@@ -109,14 +109,24 @@ void readObject(std::string_view xml, Remotable& root, const ReadLimits& limits 
 // the answer is refused with Error, as it is when the system has not the memory. A SOAP fault as
 // the Body's one child throws Fault with its code, text and detail, whatever its faultstring
 // holds; a fault beside another element of the Body, two faults, or a fault anywhere but as the
-// Body's child (inside the wrapper, the Header, an array) throw Error.
+// Body's child (inside the wrapper, the Header, an array) throw Error. A fault's texts may be
+// references in either style. xsi:type, xsi:nil and xsi:null are read in XML Schema's instance
+// namespace and in its drafts' (1999, 2000/10). An item of a variant array that declares a type
+// must declare the type the array's SOAP-ENC:arrayType gives its items, or one derived from it
+// ("xsd:short" in "xsd:int[2]"; in "xsd:int[][2]" arrays of xsd:int); an untyped one is of that
+// type, an array of arrays's items arrays of the items' type.
 void readResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
-                  void* result, const ReadLimits& limits = {});
+                  void* result, const ReadLimits& limits = {}, std::string_view charset = {});
 // The same, also reading the var and out parameters into `args` (one storage pointer per
 // parameter, object parameters as std::unique_ptr<T>*; in/const parameters and null pointers are
-// not touched).
+// not touched). An out parameter is emptied first (0, false, "", null, no items), so that one the
+// answer leaves out reads empty whatever its storage held; a var parameter the answer leaves out
+// keeps the value it was sent with. `charset` is the encoding the transport names for the
+// answer (the charset of an HTTP Content-Type; empty for none): it holds over the XML
+// declaration's, and a byte order mark over both.
 void readResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
-                  void* result, std::span<void* const> args, const ReadLimits& limits = {});
+                  void* result, std::span<void* const> args, const ReadLimits& limits = {},
+                  std::string_view charset = {});
 
 // Reads the bare XML answer of an HTTP binding: its document element is the result, and must be
 // the element the result's type is registered as (an object or enumeration its XML name and
@@ -125,13 +135,13 @@ void readResponse(std::string_view xml, const InterfaceInfo& intf, const Operati
 // the document element throws Fault; any other element throws Error naming it. For an operation
 // without a result only a fault is looked for.
 void readBareResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
-                      void* result, const ReadLimits& limits = {});
+                      void* result, const ReadLimits& limits = {}, std::string_view charset = {});
 
 // Throws the SOAP fault an answer carries, as Fault: the one child of a SOAP envelope's Body, or
 // the document element (as an HTTP binding answers). Returns when the answer carries none (no
 // XML, another document element, a Body holding something else); a fault beside other elements
 // of the Body throws Error.
-void readFault(std::string_view xml, const ReadLimits& limits = {});
+void readFault(std::string_view xml, const ReadLimits& limits = {}, std::string_view charset = {});
 
 // The server side of writeRequest: reads the parameters of a call of `op` into `args` (one
 // storage pointer per parameter, object parameters as std::unique_ptr<T>*; out parameters and null

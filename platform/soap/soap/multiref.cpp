@@ -253,14 +253,14 @@ class Recorder final : public XmlHandler {
 
 }  // namespace
 
-void record(XmlParser& parser, Recording& r, Budget& budget, std::size_t maxDepth) {
+void record(XmlParser& parser, Recording& r, Budget& budget, std::size_t maxDepth, std::string_view charset) {
   Recorder recorder(parser, r, budget, r.input.size());
-  parser.parse(r.input, recorder, maxDepth);
+  parser.parse(r.input, recorder, maxDepth, charset);
   budget.charge(recorder.bytes());
 }
 
-bool mayReference(std::string_view xml) {
-  if (xmlTextForm(xml).utf16()) return true;
+bool mayReference(std::string_view xml, std::string_view charset) {
+  if (xmlTextForm(xml, charset).utf16()) return true;
   const char* const b = xml.data();
   const char* const e = b + xml.size();
   const char* read = nullptr;  // how far the tag of the last candidate has been read

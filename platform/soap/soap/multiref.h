@@ -272,14 +272,16 @@ class IdIndex {
 };
 
 // Only an encoded message with an href attribute in a start tag (or whose text is UTF-16, with a
-// byte order mark or without, as the parser takes it: this scan does not read it) is recorded; the others are read as they are parsed. The text
-// "href" in a value or an attribute value does not count (in a comment or a CDATA section that
-// holds a '<' it may: the message is then recorded for nothing). Each candidate " href=" is
-// placed by the tag around it, read from its '<' on, each byte once in all.
-bool mayReference(std::string_view xml);
+// byte order mark or without, as the parser takes it under the transport's `charset`: this scan
+// does not read it) is recorded; the others are read as they are parsed. The text "href" in a
+// value or an attribute value does not count (in a comment or a CDATA section that holds a '<'
+// it may: the message is then recorded for nothing). Each candidate " href=" is placed by the
+// tag around it, read from its '<' on, each byte once in all.
+bool mayReference(std::string_view xml, std::string_view charset = {});
 
-// Records `r.input` whole into `r`, its memory taken from `budget` as it comes.
-void record(XmlParser& parser, Recording& r, Budget& budget, std::size_t maxDepth);
+// Records `r.input` whole into `r` (its encoding named by `charset`, as the parser takes it), its
+// memory taken from `budget` as it comes.
+void record(XmlParser& parser, Recording& r, Budget& budget, std::size_t maxDepth, std::string_view charset = {});
 
 // Reads a recorded message again, element by element, into a handler, with each href="#id"
 // element read as the element of that id (its attributes and content). The handler `H` is an

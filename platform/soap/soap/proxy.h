@@ -23,8 +23,10 @@ struct Call {
   std::size_t maxAnswerBytes = 0;
 };
 
-// What came back: the HTTP status, the content type as sent (may be empty) and the body. A body
-// alone converts to a 200 answer, so a transport answering with a fixture stays a one-liner.
+// What came back: the HTTP status, the content type as sent (may be empty) and the body. The
+// content type's charset, where it names one, is the body's encoding: it holds over the XML
+// declaration's (a byte order mark holds over both). A body alone converts to a 200 answer, so a
+// transport answering with a fixture stays a one-liner.
 struct Response {
   int status = 200;
   std::string contentType;
@@ -57,7 +59,10 @@ class Proxy {
         const ReadLimits& limits = {});
   // `args` holds one pointer per parameter of operation `op` (its index in method order): to
   // the value's storage, an object parameter as its Remotable. `result` is the result's storage
-  // (null for a procedure). Var and out parameters are read back into their storage.
+  // (null for a procedure). Var and out parameters are read back into their storage: an out
+  // parameter is emptied before the answer is read (0, false, "", null, no items), so that after
+  // the call it holds what the answer gave it or, left out, that empty value, never what the
+  // caller's variable held before; a var parameter the answer leaves out keeps what was sent.
   void invoke(std::size_t op, std::span<void* const> args, void* result) const;
   const std::string& target() const { return target_; }
 

@@ -143,12 +143,39 @@ bool toBool(std::string_view text) {
   throw Error("'" + std::string(text.substr(0, 40)) + "' is not a valid boolean");
 }
 
-// A type an xsi:type names: its namespace and local name.
+// A type an xsi:type names: its namespace and local name. As the type a SOAP-ENC:arrayType gives
+// its items, `arrays` counts the levels of arrays around it ("xsd:int[][2]" gives arrays of
+// xsd:int, one level); an empty local name is any type.
 struct TypeName {
   std::string ns, local;
+  std::uint32_t arrays = 0;
 };
 
 bool schemaNs(std::string_view uri) { return uri == ns::kXsd || uri == ns::kXsd1999 || uri == ns::kXsd2000; }
+
+// True when the built-in simple type `type` of XML Schema (or SOAP encoding, whose types extend
+// XML Schema's of their names) is `base` or derived from it.
+bool derivesFrom(std::string_view type, std::string_view base) {
+  static constexpr std::pair<std::string_view, std::string_view> kParent[] = {
+      {"normalizedString", "string"},   {"token", "normalizedString"},    {"language", "token"},
+      {"NMTOKEN", "token"},             {"Name", "token"},                {"NCName", "Name"},
+      {"ID", "NCName"},                 {"IDREF", "NCName"},              {"ENTITY", "NCName"},
+      {"integer", "decimal"},           {"nonPositiveInteger", "integer"}, {"negativeInteger", "nonPositiveInteger"},
+      {"long", "integer"},              {"int", "long"},                  {"short", "int"},
+      {"byte", "short"},                {"nonNegativeInteger", "integer"}, {"positiveInteger", "nonNegativeInteger"},
+      {"unsignedLong", "nonNegativeInteger"}, {"unsignedInt", "unsignedLong"}, {"unsignedShort", "unsignedInt"},
+      {"unsignedByte", "unsignedShort"}, {"base64", "base64Binary"},
+  };
+  if (base == "anySimpleType") return true;
+  for (std::string_view t = type; !t.empty();) {
+    if (t == base) return true;
+    std::string_view parent;
+    for (auto& [child, p] : kParent)
+      if (child == t) parent = p;
+    t = parent;
+  }
+  return false;
+}
 
 // Stores `text` as a value of kind `k` into `target` (`anyType`: the xsi:type of a variant).
 void store(ValueKind k, const TypeInfo* type, void* target, std::string_view text,
@@ -426,17 +453,22 @@ class Reader final : XmlHandler {
     // no array has more places than the budget has bytes
     maxItems_ = std::min<std::size_t>(budget_.limit(), std::numeric_limits<std::uint32_t>::max() - 1);
     // (a fault's texts may be references too, whatever the answer's style)
-    if ((rpc_ || mode_ == Mode::Fault) && detail::mayReference(xml)) {
+    if ((rpc_ || mode_ == Mode::Fault) && detail::mayReference(xml, charset_)) {
       Recording recording;
       recording.input = xml;
-      detail::record(*parser_, recording, budget_, limits_.maxDepth);
+      detail::record(*parser_, recording, budget_, limits_.maxDepth, charset_);
       Replay replay(recording, budget_, limits_.maxDepth);
       replay_ = &replay;
       if (std::string refused = replay.prepare(); !refused.empty()) fail(std::move(refused));
       else if (!recording.nodes.empty()) replay.walk(*this, 0, 1);
       replay_ = nullptr;
     } else {
-      parser_->parse(xml, *this, limits_.maxDepth);
+      parser_->parse(xml, *this, limits_.maxDepth, charset_);
+    }
+    // a document-style answer whose Fault may hold references: read as readFault reads one
+    if (faultWithReferences_) {
+      readFault(xml, limits_, charset_);
+      throw Error(std::string(noun()) + " holds a SOAP Fault that could not be read");
     }
     if (mustUnderstand_) throw Fault("SOAP-ENV:MustUnderstand", error_, {});
     if (!error_.empty()) throw Error(error_ + " (line " + std::to_string(errorLine_) + ")");
@@ -457,10 +489,12 @@ class Reader final : XmlHandler {
   std::string wrapperNs_;                   // the interface's namespace, the wrapper's
   bool sawWrapper_ = false;
   bool rpc_ = false;
+  std::string_view charset_;  // the encoding the transport names for the message
   bool resultFirst_ = false;  // parts_[0] is the result
   bool sawFault_ = false;
   bool sawFaultString_ = false, sawFaultCode_ = false, sawDetail_ = false;
   bool mustUnderstand_ = false;  // the read failed on a header entry that must be understood
+  bool faultWithReferences_ = false;  // a document-style answer's Fault, left to readFault
   std::string fault_, faultCode_, detail_;
   // Bare mode: the document element the result must be (any element when `bareName_` is empty)
   std::string bareName_, bareNs_;
@@ -532,7 +566,7 @@ class Reader final : XmlHandler {
       XmlParser parser;
       Finder finder(*this, parser);
       try {
-        parser.parse(input_, finder, limits_.maxDepth);
+        parser.parse(input_, finder, limits_.maxDepth, charset_);
       } catch (const Error&) {  // (the read refuses what is wrong where it comes to it)
       }
       found = finder.found;
@@ -564,10 +598,22 @@ class Reader final : XmlHandler {
     return nullptr;
   }
 
+  // XML Schema's instance namespace, or one of its drafts' (whose xsi:type and xsi:null older
+  // peers write).
+  static bool instanceNs(std::string_view uri) {
+    return uri == ns::kXsi || uri == ns::kXsi1999 || uri == ns::kXsi2000;
+  }
+  static const XmlAttribute* typeAttr(Atts atts) {
+    for (auto& a : atts)
+      if (a.local == "type" && instanceNs(a.uri)) return &a;
+    return nullptr;
+  }
+  // xsi:nil, or xsi:null as the drafts named it (and as some peers still write it in the
+  // instance namespace of today).
   static bool isNil(Atts atts) {
-    if (atts.empty()) return false;  // most elements carry no attribute
-    const XmlAttribute* a = attr(atts, ns::kXsi, "nil");
-    return a && (a->value == "true" || a->value == "1");
+    for (auto& a : atts)  // (most elements carry no attribute)
+      if ((a.local == "nil" || a.local == "null") && instanceNs(a.uri)) return a.value == "true" || a.value == "1";
+    return false;
   }
 
   // Resolves the QName `q` that the attribute `a` holds against the prefixes in scope; a prefix
@@ -583,12 +629,12 @@ class Reader final : XmlHandler {
   }
   // Resolves the QName of an xsi:type attribute.
   void xsiType(Atts atts, std::string& uri, std::string& local) {
-    if (const XmlAttribute* a = attr(atts, ns::kXsi, "type")) qname(a, a->value, uri, local);
+    if (const XmlAttribute* a = typeAttr(atts)) qname(a, a->value, uri, local);
   }
   // The XML Schema (or SOAP encoding) type that an rpc accessor's xsi:type names, whose values are
   // simple: none of them is an array or a structure. Null when it names none.
   const XmlAttribute* simpleType(Atts atts) {
-    const XmlAttribute* a = attr(atts, ns::kXsi, "type");
+    const XmlAttribute* a = typeAttr(atts);
     if (!a) return nullptr;
     std::string uri, local;
     qname(a, a->value, uri, local);
@@ -640,7 +686,7 @@ class Reader final : XmlHandler {
         xsiType(atts, uri, local);
         if (rpc_ && (declaresArray(atts, uri, local) || simpleType(atts)))
           throw Error(std::string(t.what ? t.what : "a structure") + ": an element of type '" +
-                      std::string(attr(atts, ns::kXsi, "type") ? attr(atts, ns::kXsi, "type")->value.substr(0, 60) : "SOAP-ENC:Array") +
+                      std::string(typeAttr(atts) ? typeAttr(atts)->value.substr(0, 60) : "SOAP-ENC:Array") +
                       "' where a structure belongs");
         if (!local.empty())
           if (const TypeInfo* ti = remotableTypes().find(uri, local))
@@ -697,18 +743,32 @@ class Reader final : XmlHandler {
         f.vtype = t.type;
         f.target = t.storage;
         {
-          // A variant is what its xsi:type declares (an item of a variant array without one, what
-          // the array's arrayType gives its items): an array only when it says so, a simple value
-          // of that type otherwise, its text checked as one where XML Schema names the type.
+          // A variant is what its xsi:type and SOAP-ENC:arrayType declare (an item of a variant
+          // array that declares neither, what the array's arrayType gives its items): an array only
+          // when it says so, a simple value of that type otherwise, its text checked as one where
+          // XML Schema names the type. An item declaring a type of its own must be of the type the
+          // array gives its items or derived from it (SOAP 1.1, 5.4.2).
           TypeName& type = anyTypes_.emplace_back();
-          xsiType(atts, type.ns, type.local);
-          if (type.local.empty() && t.itemType) type = *t.itemType;
-          f.checkedAs = schemaKind(type.ns, type.local);
-          if (declaresArray(atts, type.ns, type.local)) {
+          const XmlAttribute* typed = typeAttr(atts);
+          const XmlAttribute* arrayType = atts.empty() ? nullptr : attr(atts, ns::kSoapEncoding, "arrayType");
+          if (typed) qname(typed, typed->value, type.ns, type.local);
+          if (arrayType) {
+            type = arrayShape(arrayType);
+          } else if (type.ns == ns::kSoapEncoding && type.local == "Array") {
+            type = {{}, {}, 1};  // an array of items of any type
+          }
+          if (t.itemType && (t.itemType->arrays > 0 || !t.itemType->local.empty())) {
+            if (!typed && !arrayType) type = *t.itemType;
+            else itemOfType(type, *t.itemType, arrayType ? arrayType->value : typed->value, t.what);
+          }
+          f.checkedAs = type.arrays ? ValueKind::String : schemaKind(type.ns, type.local);
+          if (type.arrays > 0) {
             *static_cast<AnyValue*>(t.storage) = AnyValue::ofArray({});
             f.anyArray = true;
             encodedLayout(f, atts);
-            itemTypes_.push_back(arrayItemType(atts));
+            TypeName items = type;
+            --items.arrays;
+            itemTypes_.push_back(std::move(items));
           }
         }
         clearText();
@@ -717,21 +777,48 @@ class Reader final : XmlHandler {
     frames_.push_back(f);
   }
 
-  // The type that a variant array's SOAP-ENC:arrayType gives its items ("xsd:int[2]": xsd:int; an
-  // array of arrays, "xsd:int[][2]", gives arrays): none where it names none, or any
-  // (xsd:anyType, xsd:ur-type).
-  TypeName arrayItemType(Atts atts) {
-    TypeName item;
-    const XmlAttribute* a = attr(atts, ns::kSoapEncoding, "arrayType");
-    if (!a) return item;
+  // What a variant's SOAP-ENC:arrayType declares it: an array, of arrays for each bracket pair
+  // before its size ("xsd:int[2]": one level around xsd:int; "xsd:int[][2]", two), of items of
+  // any type where it names xsd:anyType, xsd:ur-type or SOAP-ENC:Array ("SOAP-ENC:Array[2]": two
+  // levels around any type).
+  TypeName arrayShape(const XmlAttribute* a) {
+    TypeName shape;
     std::string_view v = trim(a->value);
-    const auto open = v.rfind('[');
-    if (open == std::string_view::npos) return item;
-    v = trim(v.substr(0, open));
-    if (!v.empty() && v.back() == ']') return {std::string(ns::kSoapEncoding), "Array"};
-    qname(a, v, item.ns, item.local);
-    if (schemaNs(item.ns) && (item.local == "anyType" || item.local == "ur-type")) return {};
-    return item;
+    const auto open = v.find('[');
+    if (open == std::string_view::npos) return {{}, {}, 1};
+    for (std::size_t i = open; i < v.size(); ++i) shape.arrays += v[i] == '[';
+    qname(a, trim(v.substr(0, open)), shape.ns, shape.local);
+    if (shape.ns == ns::kSoapEncoding && shape.local == "Array") ++shape.arrays, shape.local.clear();
+    if (schemaNs(shape.ns) && (shape.local == "anyType" || shape.local == "ur-type")) shape.local.clear();
+    if (shape.local.empty()) shape.ns.clear();
+    return shape;
+  }
+
+  // Checks the type `type` that an item of a variant array declares (`written` as the message
+  // writes it) against `expected`, the type the array's arrayType gives its items, and completes
+  // what the item leaves open from it (the items of an item that is an array of any type). A
+  // simple type of XML Schema's is known: an item's type is refused when it is not the expected
+  // one nor derived from it, or where an array belongs or a simple value does; one of another
+  // namespace is known only to its peer and is taken as it says.
+  void itemOfType(TypeName& type, const TypeName& expected, std::string_view written, const char* what) {
+    auto shown = [](const TypeName& n) {
+      std::string s = n.local.empty() ? "any type" : "'" + n.local.substr(0, 60) + "'";
+      for (std::uint32_t i = 0; i < n.arrays; ++i) s = "arrays of " + s;
+      return s;
+    };
+    const bool anyItems = type.arrays > 0 && type.local.empty();
+    bool fits = anyItems ? type.arrays <= expected.arrays : type.arrays == expected.arrays;
+    if (fits && !type.local.empty() && !expected.local.empty()) {
+      const bool known = schemaNs(type.ns) || type.ns == ns::kSoapEncoding;
+      const bool knownBase = schemaNs(expected.ns) || expected.ns == ns::kSoapEncoding;
+      if (known && knownBase) fits = derivesFrom(type.local, expected.local);
+      else if (known) fits = false;  // (a type of XML Schema's derives from none of another namespace)
+    }
+    if (!fits)
+      throw Error(std::string(what ? what : "an item") + ": an item of type '" + std::string(trim(written).substr(0, 60)) +
+                  "' in an array whose SOAP-ENC:arrayType gives its items " + shown(expected) +
+                  "; SOAP encoding allows an array's items that type or one derived from it");
+    if (anyItems) type = expected;
   }
 
   // SOAP-ENC:offset of an encoded array, and the size its SOAP-ENC:arrayType declares.
@@ -1158,7 +1245,12 @@ class Reader final : XmlHandler {
         if (sawFault_ || (fault && sawWrapper_))
           return fail("the SOAP Body holds a Fault beside " + (fault ? wrapperName_ : std::string(local.substr(0, 100))) +
                       ": a fault must be the Body's one child");
-        if (fault) {
+        if (fault && mode_ == Mode::Response && !rpc_ && !replay_ && detail::mayReference(input_, charset_)) {
+          // (its texts may be references, as a Fault of any style may hold them: see read)
+          faultWithReferences_ = true;
+          frames_.emplace_back(FrameKind::Skip);
+          parser_->stop();
+        } else if (fault) {
           sawFault_ = true;
           frames_.emplace_back(FrameKind::Fault);
         } else if (mode_ == Mode::Fault) {
@@ -1454,13 +1546,35 @@ using detail::checkArgs;
 bool sentInRequest(ParamMode m) { return m != ParamMode::Out; }
 bool sentInResponse(ParamMode m) { return m == ParamMode::Var || m == ParamMode::Out; }
 
+// Gives the storage of a value of kind `k` the value it has before anything is read into it:
+// 0, false, empty, null, no items.
+void resetValue(ValueKind k, const TypeInfo* type, void* v) {
+  switch (k) {
+    case ValueKind::String: case ValueKind::WideString: static_cast<std::string*>(v)->clear(); break;
+    case ValueKind::Integer: *static_cast<std::int32_t*>(v) = 0; break;
+    case ValueKind::Int64: *static_cast<std::int64_t*>(v) = 0; break;
+    case ValueKind::SmallInt: *static_cast<std::int16_t*>(v) = 0; break;
+    case ValueKind::Byte: case ValueKind::Enum: *static_cast<std::uint8_t*>(v) = 0; break;
+    case ValueKind::Boolean: *static_cast<bool*>(v) = false; break;
+    case ValueKind::Double: *static_cast<double*>(v) = 0; break;
+    case ValueKind::Decimal: static_cast<std::optional<Decimal>*>(v)->reset(); break;
+    case ValueKind::DateTime: static_cast<std::optional<DateTime>*>(v)->reset(); break;
+    case ValueKind::AnyType: *static_cast<AnyValue*>(v) = AnyValue(); break;
+    case ValueKind::Bytes: static_cast<Bytes*>(v)->clear(); break;
+    case ValueKind::Array: static_cast<const ArrayInfo*>(type)->ops->clear(v); break;
+    case ValueKind::Class: static_cast<const ClassInfo*>(type)->owned->reset(v, nullptr); break;
+    case ValueKind::XmlDocument: static_cast<std::unique_ptr<XmlDocument>*>(v)->reset(); break;
+  }
+}
+
 }  // namespace
 
 void readResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
-                  void* result, std::span<void* const> args, const ReadLimits& limits) {
+                  void* result, std::span<void* const> args, const ReadLimits& limits, std::string_view charset) {
   if (!args.empty()) checkArgs(op, args.size());
   Reader r(limits);
   r.mode_ = Reader::Mode::Response;
+  r.charset_ = charset;
   Wire wire(intf);
   r.wrapperName_ = wire.opName(op) + "Response";
   r.wrapperAlias_ = std::string(op.name) + "Response";
@@ -1474,8 +1588,12 @@ void readResponse(std::string_view xml, const InterfaceInfo& intf, const Operati
     r.resultFirst_ = true;
   }
   for (std::size_t i = 0; i < args.size(); ++i)
-    if (args[i] && sentInResponse(op.params[i].mode))
+    if (args[i] && sentInResponse(op.params[i].mode)) {
+      // an out parameter is what the answer gives it: one it leaves out is empty, whatever the
+      // caller's variable held
+      if (op.params[i].mode == ParamMode::Out) resetValue(op.params[i].kind, op.params[i].type, args[i]);
       r.parts_.push_back(wire.part(op.params[i].name, op.params[i].kind, op.params[i].type, args[i]));
+    }
   r.run(xml);
   if (!r.sawWrapper_) throw Error("the response holds no " + r.wrapperName_ + " element");
   if (op.hasResult && !r.parts_.front().got)
@@ -1483,14 +1601,15 @@ void readResponse(std::string_view xml, const InterfaceInfo& intf, const Operati
 }
 
 void readResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
-                  void* result, const ReadLimits& limits) {
-  readResponse(xml, intf, op, result, {}, limits);
+                  void* result, const ReadLimits& limits, std::string_view charset) {
+  readResponse(xml, intf, op, result, {}, limits, charset);
 }
 
 void readBareResponse(std::string_view xml, const InterfaceInfo& intf, const OperationInfo& op,
-                      void* result, const ReadLimits& limits) {
+                      void* result, const ReadLimits& limits, std::string_view charset) {
   Reader r(limits);
   r.mode_ = Reader::Mode::Bare;
+  r.charset_ = charset;
   Wire wire(intf);
   wire.opName(op);
   if (op.hasResult) {
@@ -1515,9 +1634,10 @@ void readBareResponse(std::string_view xml, const InterfaceInfo& intf, const Ope
   r.run(xml);
 }
 
-void readFault(std::string_view xml, const ReadLimits& limits) {
+void readFault(std::string_view xml, const ReadLimits& limits, std::string_view charset) {
   Reader r(limits);
   r.mode_ = Reader::Mode::Fault;
+  r.charset_ = charset;
   try {
     r.run(xml);
   } catch (const Fault&) {

@@ -28,6 +28,9 @@ inline constexpr std::string_view kXsi = "http://www.w3.org/2001/XMLSchema-insta
 // XML Schema's namespace in its drafts, as peers of their time name its types
 inline constexpr std::string_view kXsd1999 = "http://www.w3.org/1999/XMLSchema";
 inline constexpr std::string_view kXsd2000 = "http://www.w3.org/2000/10/XMLSchema";
+// ... and its instance namespace in those drafts (where xsi:null stood for xsi:nil)
+inline constexpr std::string_view kXsi1999 = "http://www.w3.org/1999/XMLSchema-instance";
+inline constexpr std::string_view kXsi2000 = "http://www.w3.org/2000/10/XMLSchema-instance";
 inline constexpr std::string_view kSoapActorNext = "http://schemas.xmlsoap.org/soap/actor/next";
 }  // namespace ns
 
@@ -299,6 +302,7 @@ struct ArrayOps {
   // Puts the last item at place `to` in place of the item there (which goes); its value, or
   // Remotable* for objects.
   void* (*placeLast)(void* vec, std::size_t to) = nullptr;
+  void (*clear)(void* vec) = nullptr;  // empties the array (an object array's items freed)
 };
 
 struct ArrayInfo : TypeInfo {
@@ -398,6 +402,12 @@ void* vecPlaceLast(void* v, std::size_t to) {
   vec.pop_back();
   return &vec[to];
 }
+template <class V>
+void vecClear(void* v) {
+  static_cast<V*>(v)->clear();
+}
+template <class T>
+void objVecClear(void* v);
 template <class T>
 void* objVecPlaceLast(void* v, std::size_t to) {
   auto& vec = *static_cast<std::vector<std::unique_ptr<T>>*>(v);
@@ -411,11 +421,12 @@ template <class T>
 inline constexpr OwnedOps kOwnedOps = {&detail::ownedGet<T>, &detail::ownedReset<T>};
 template <class V>
 inline constexpr ArrayOps kVectorOps = {&detail::vecSize<V>, &detail::vecAt<V>, &detail::vecAppend<V>, nullptr,
-                                        &detail::vecPlaceLast<V>};
+                                        &detail::vecPlaceLast<V>, &detail::vecClear<V>};
 template <class T>
 inline constexpr ArrayOps kObjectVectorOps = {&detail::vecSize<std::vector<std::unique_ptr<T>>>,
                                               &detail::objVecAt<T>, &detail::objVecAppend<T>,
-                                              &detail::objVecClearLast<T>, &detail::objVecPlaceLast<T>};
+                                              &detail::objVecClearLast<T>, &detail::objVecPlaceLast<T>,
+                                              &detail::objVecClear<T>};
 
 // Frees the items of an object array one by one (each slot cleared before its item is freed),
 // then empties the array: the destructor order of the contracts.
@@ -426,6 +437,10 @@ void freeItems(std::vector<std::unique_ptr<T>>& v) {
     delete item;
   }
   v.clear();
+}
+template <class T>
+void detail::objVecClear(void* v) {
+  freeItems(*static_cast<std::vector<std::unique_ptr<T>>*>(v));
 }
 
 // The XML Schema type name of a simple value ("string", "int", ..., "base64Binary", "anyType");

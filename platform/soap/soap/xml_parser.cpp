@@ -138,6 +138,14 @@ bool isLatin1(std::string_view e) {
   return false;
 }
 
+}  // namespace
+
+bool namesUtf16(std::string_view name) {
+  return iequals(name, "utf-16") || iequals(name, "utf-16le") || iequals(name, "utf-16be");
+}
+
+namespace {
+
 // A name for a message: cut short, and the rest of a multi-byte character dropped.
 std::string shown(std::string_view s) {
   if (s.size() <= 60) return std::string(s);
@@ -266,7 +274,7 @@ void XmlParser::unbindTo(std::size_t n) {
   cacheValid_ = false;
 }
 
-void XmlParser::parse(std::string_view xml, XmlHandler& h, std::size_t maxDepth) {
+void XmlParser::parse(std::string_view xml, XmlHandler& h, std::size_t maxDepth, std::string_view charset) {
   h_ = &h;
   maxDepth_ = maxDepth;
   stopped_ = false;
@@ -293,26 +301,25 @@ void XmlParser::parse(std::string_view xml, XmlHandler& h, std::size_t maxDepth)
       p->ownedUris_.clear();
     }
   } trim{this};
-  const char* p = prolog(prepare(xml));
+  const char* p = prolog(prepare(xml, charset));
   p = content(p);
   if (p) epilog(p);
 }
 
-// Finds the encoding (byte order mark, XML declaration), turns the text into UTF-8 where it is
-// not, and returns where the markup after the declaration starts.
-const char* XmlParser::prepare(std::string_view in) {
+// Finds the encoding (byte order mark, the transport's charset, XML declaration), turns the text
+// into UTF-8 where it is not, and returns where the markup after the declaration starts.
+const char* XmlParser::prepare(std::string_view in, std::string_view charset) {
   const auto* b = reinterpret_cast<const uchar*>(in.data());
   std::size_t n = in.size();
-  const XmlTextForm form = xmlTextForm(in);
-  enum class Src { Bytes, Utf16Le, Utf16Be } src = form.form == XmlTextForm::Utf16Le   ? Src::Utf16Le
-                                                    : form.form == XmlTextForm::Utf16Be ? Src::Utf16Be
-                                                                                         : Src::Bytes;
-  const bool bom8 = src == Src::Bytes && form.bom != 0;
+  const XmlTextForm form = xmlTextForm(in, charset);
+  // The transport's name holds unless a byte order mark holds over it, or it names UTF-16 over a
+  // text of single bytes.
+  const bool given = !charset.empty() && form.bom == 0 && namesUtf16(charset) == form.utf16();
   b += form.bom, n -= form.bom;
-  if (src != Src::Bytes) {
+  if (form.utf16()) {
     conv_.clear();
     conv_.reserve(n / 2 + 16);
-    const bool be = src == Src::Utf16Be;
+    const bool be = form.form == XmlTextForm::Utf16Be;
     auto unit = [&](std::size_t i) { return be ? unsigned(b[i]) << 8 | b[i + 1] : unsigned(b[i + 1]) << 8 | b[i]; };
     auto stopAt = [&]() {
       begin_ = conv_.data();
@@ -344,25 +351,42 @@ const char* XmlParser::prepare(std::string_view in) {
   if (startsWith(p, end_, "<?xml") && end_ - p > 5 && isSpace(p[5])) {
     p = declaration(p, enc);
   }
-  if (src != Src::Bytes) {
-    if (!enc.empty() && !iequals(enc, "utf-16") && !iequals(enc, "utf-16le") && !iequals(enc, "utf-16be"))
+  if (form.utf16()) {
+    if (!charset.empty() && form.bom == 0 && !given)
+      fail(begin_, "the transport names the encoding " + shown(charset) + ", but the text is UTF-16");
+    if (!given && !enc.empty() && !namesUtf16(enc))
       fail(begin_, "the XML declaration names the encoding " + shown(enc) + ", but the text is UTF-16");
     return p;
   }
+  if (given) return singleBytes(p, charset, "the transport's encoding ");
+  if (form.bom) {
+    if (!enc.empty() && !iequals(enc, "utf-8") && !iequals(enc, "utf8"))
+      fail(begin_, "the XML declaration names the encoding " + shown(enc) +
+                       ", but the text starts with a UTF-8 byte order mark");
+    return p;
+  }
+  // UTF-16 named over single bytes: the text is what its bytes say, UTF-8
+  return singleBytes(p, namesUtf16(enc) ? std::string_view() : enc, "the encoding ");
+}
+
+// Reads the text from begin_ as encoding `enc` names it (UTF-8 where it names none), which `what`
+// says where it comes from: turned into UTF-8 where it is ISO-8859-1 or windows-1252, checked
+// where it is US-ASCII. `p` is where the markup after the XML declaration starts.
+const char* XmlParser::singleBytes(const char* p, std::string_view enc, const char* what) {
   if (enc.empty() || iequals(enc, "utf-8") || iequals(enc, "utf8")) return p;
-  if (bom8)
-    fail(begin_, "the XML declaration names the encoding " + shown(enc) +
-                     ", but the text starts with a UTF-8 byte order mark");
   if (iequals(enc, "us-ascii") || iequals(enc, "ascii")) {
     for (const char* q = begin_; q < end_; ++q)
       if (uchar(*q) >= 0x80) fail(q, "a byte outside US-ASCII in a text declared US-ASCII");
     return p;
   }
-  if (iequals(enc, "utf-16") || iequals(enc, "utf-16le") || iequals(enc, "utf-16be"))
-    fail(begin_, "the XML declaration names UTF-16, but the text has no UTF-16 byte order mark");
-  if (!isLatin1(enc))
-    fail(begin_, "the encoding " + shown(enc) + " is not supported (UTF-8, UTF-16, ISO-8859-1 or US-ASCII)");
-  // ISO-8859-1: every byte is the character of that number
+  const bool cp1252 = iequals(enc, "windows-1252") || iequals(enc, "cp1252");
+  if (!cp1252 && !isLatin1(enc))
+    fail(begin_, what + shown(enc) + " is not supported (UTF-8, UTF-16, ISO-8859-1, windows-1252 or US-ASCII)");
+  // ISO-8859-1: every byte is the character of that number; windows-1252 the same but for the
+  // 27 characters it puts in 0x80-0x9F (the other five bytes there are none)
+  static constexpr char16_t k1252[32] = {
+      0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+      0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
   const char* hi = begin_;
   while (hi < end_ && uchar(*hi) < 0x80) ++hi;
   if (hi == end_) return p;
@@ -374,6 +398,14 @@ const char* XmlParser::prepare(std::string_view in) {
     const uchar c = uchar(*q);
     if (c < 0x80) {
       conv_ += char(c);
+    } else if (cp1252 && c < 0xA0) {
+      const char16_t u = k1252[c - 0x80];
+      if (!u) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", c);
+        fail(q, std::string("the byte ") + hex + " is no character of windows-1252");
+      }
+      appendUtf8(conv_, u);
     } else {
       conv_ += char(0xC0 | (c >> 6));
       conv_ += char(0x80 | (c & 0x3F));

@@ -9,7 +9,8 @@
 // after namespace expansion, no unbound or undeclarable prefix, checked names, comments,
 // processing instructions, CDATA sections and character references), invalid UTF-8 and characters
 // XML cannot carry, every entity reference but the five predefined ones ("undefined entity"),
-// and an encoding other than UTF-8, UTF-16 (with a byte order mark, or without one before an XML declaration), ISO-8859-1 or US-ASCII.
+// and an encoding other than UTF-8, UTF-16 (with a byte order mark, or without one before an XML
+// declaration), ISO-8859-1, windows-1252 or US-ASCII.
 // A document type declaration anywhere gives "a DTD is not accepted (line N)", nesting past the
 // depth cap "XML nested deeper than N levels (line N)", and an element with more attributes and
 // namespace declarations than kMaxAttributes (which only an attack sends) "<name> has more than
@@ -25,21 +26,35 @@
 
 namespace kevra::soap {
 
-// How the parser takes a text's bytes: UTF-16 of either order (by its byte order mark, or without
-// one by the "<?" of the XML declaration it then must start with), else bytes of UTF-8 (after a
-// byte order mark of `bom` bytes, if any), ISO-8859-1 or US-ASCII as its declaration names. Whoever
-// looks into a message's bytes before it is parsed asks this, so that both read it alike.
+// The encoding of a text is what its byte order mark says; else what the transport names (the
+// charset parameter of an HTTP Content-Type, as RFC 7303 ranks them); else what its XML
+// declaration names (UTF-8 where it names none). A name of UTF-16 over a text whose first
+// character is a single byte, as a writer gives that has its text as UTF-16 but sends it as
+// UTF-8, names no encoding of that text and is passed over; UTF-16 with no byte order mark is
+// read in the byte order of its first character.
+//
+// How the parser takes a text's bytes: UTF-16 of either order (by its byte order mark, by a
+// UTF-16 name the transport gives, or by the "<?" of the XML declaration it then must start
+// with), else bytes of UTF-8 (after a byte order mark of `bom` bytes, if any), ISO-8859-1,
+// windows-1252 or US-ASCII as the transport or the declaration names them. Whoever looks into a
+// message's bytes before it is parsed asks this, so that both read it alike.
 struct XmlTextForm {
   enum Form : unsigned char { Bytes, Utf16Le, Utf16Be } form = Bytes;
   unsigned char bom = 0;  // the bytes of the byte order mark
   bool utf16() const { return form != Bytes; }
 };
-inline XmlTextForm xmlTextForm(std::string_view in) {
+// True when `name` is a name of UTF-16 ("utf-16", "utf-16le", "utf-16be", in any case).
+bool namesUtf16(std::string_view name);
+inline XmlTextForm xmlTextForm(std::string_view in, std::string_view charset = {}) {
   const auto* b = reinterpret_cast<const unsigned char*>(in.data());
   const std::size_t n = in.size();
   if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return {XmlTextForm::Bytes, 3};
   if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF) return {XmlTextForm::Utf16Be, 2};
   if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) return {XmlTextForm::Utf16Le, 2};
+  if (!charset.empty() && namesUtf16(charset) && n >= 2) {
+    if (b[0] == 0 && b[1] != 0) return {XmlTextForm::Utf16Be, 0};
+    if (b[0] != 0 && b[1] == 0) return {XmlTextForm::Utf16Le, 0};
+  }
   if (n >= 4 && b[0] == 0 && b[1] == '<' && b[2] == 0 && b[3] == '?') return {XmlTextForm::Utf16Be, 0};
   if (n >= 4 && b[0] == '<' && b[1] == 0 && b[2] == '?' && b[3] == 0) return {XmlTextForm::Utf16Le, 0};
   return {};
@@ -85,10 +100,11 @@ class XmlParser {
   XmlParser(const XmlParser&) = delete;
   XmlParser& operator=(const XmlParser&) = delete;
 
-  // Parses `xml` whole, calling `h` as it goes; throws Error on input it refuses. Ends early,
-  // without error, when a callback calls stop(). The views handed to `h` point into `xml` or
-  // into the parser's own buffers: neither may change during the parse.
-  void parse(std::string_view xml, XmlHandler& h, std::size_t maxDepth);
+  // Parses `xml` whole, calling `h` as it goes; throws Error on input it refuses. `charset` is
+  // the encoding the transport names for it (empty when it names none), which holds over the
+  // XML declaration's. Ends early, without error, when a callback calls stop(). The views handed
+  // to `h` point into `xml` or into the parser's own buffers: neither may change during the parse.
+  void parse(std::string_view xml, XmlHandler& h, std::size_t maxDepth, std::string_view charset = {});
 
   // From a callback: ends the parse once the callback returns.
   void stop() { stopped_ = true; }
@@ -119,7 +135,8 @@ class XmlParser {
                                 // (bufAt npos for a view into the input)
   };
 
-  const char* prepare(std::string_view in);
+  const char* prepare(std::string_view in, std::string_view charset);
+  const char* singleBytes(const char* p, std::string_view enc, const char* what);
   const char* declaration(const char* p, std::string_view& encoding);
   const char* prolog(const char* p);
   const char* content(const char* p);

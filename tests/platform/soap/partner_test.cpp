@@ -208,6 +208,36 @@ TEST_F(Partner, VarAndOutParametersTravelBothWays) {
   EXPECT_EQ(soap::writeResponse(itf, op, &result).find("<total"), std::string::npos);
 }
 
+// What an answer leaves out: an out parameter reads empty whatever its storage held (the value
+// never depends on the caller's variable), a var parameter keeps what was sent.
+TEST_F(Partner, OutParametersAnAnswerLeavesOutReadEmpty) {
+  const soap::InterfaceInfo& itf = fx::interfaces::IRpc;
+  const soap::OperationInfo& op = *itf.find("Zerar");
+  std::int32_t mantido = 7;
+  std::string texto = "antes";
+  std::int64_t numero = 5;
+  bool sim = true;
+  std::optional<soap::Decimal> valor = soap::Decimal("1.5");
+  std::optional<soap::DateTime> quando = soap::DateTime("2026-12-15T10:00:00");
+  soap::AnyValue variante = soap::AnyValue::ofInt(3);
+  fx::responseTO campos;
+  campos.push_back(std::make_unique<fx::fieldTO>());
+  auto objeto = std::make_unique<fx::Contem>();
+  void* args[] = {&mantido, &texto, &numero, &sim, &valor, &quando, &variante, &campos, &objeto};
+  soap::readResponse("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><t:ZerarResponse "
+                     "xmlns:t=\"urn:Fixture-IRpc\"/></s:Body></s:Envelope>",
+                     itf, op, nullptr, args);
+  EXPECT_EQ(mantido, 7);
+  EXPECT_EQ(texto, "");
+  EXPECT_EQ(numero, 0);
+  EXPECT_FALSE(sim);
+  EXPECT_FALSE(valor);
+  EXPECT_FALSE(quando);
+  EXPECT_TRUE(variante.empty());
+  EXPECT_TRUE(campos.empty());
+  EXPECT_EQ(objeto, nullptr);
+}
+
 // A simple result of an HTTP binding comes as .NET web services answer it: an element named
 // after its XML Schema type, in the interface's namespace.
 TEST_F(Partner, BareAnswerOfASimpleResultIsItsSchemaType) {

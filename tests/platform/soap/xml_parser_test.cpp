@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include "contracts/SoapFixture.h"
@@ -40,9 +41,9 @@ class Recorder final : public soap::XmlHandler {
   soap::XmlParser& parser_;
 };
 
-std::string events(soap::XmlParser& p, std::string_view xml, std::size_t depth = 128) {
+std::string events(soap::XmlParser& p, std::string_view xml, std::size_t depth = 128, std::string_view charset = {}) {
   Recorder r(p);
-  p.parse(xml, r, depth);
+  p.parse(xml, r, depth, charset);
   return r.out;
 }
 
@@ -180,9 +181,10 @@ std::vector<Refused> refusedCases() {
       {"standalone maybe", "<?xml version='1.0' standalone='maybe'?><a/>", "XML declaration not well-formed", true},
       {"version 2.0", "<?xml version='2.0'?><a/>", "XML version 2.0 is not supported", true},
       {"bad encoding name", "<?xml version='1.0' encoding='8bit'?><a/>", "invalid encoding name", true},
-      {"unsupported encoding", "<?xml version='1.0' encoding='windows-1252'?><a/>",
-       "the encoding windows-1252 is not supported", false},
-      {"UTF-16 declared on bytes", "<?xml version='1.0' encoding='UTF-16'?><a/>", "no UTF-16 byte order mark", true},
+      {"unsupported encoding", "<?xml version='1.0' encoding='koi8-r'?><a/>", "the encoding koi8-r is not supported",
+       false},
+      {"a byte windows-1252 has no character for", "<?xml version='1.0' encoding='windows-1252'?><a>\x8D</a>",
+       "the byte 0x8D is no character of windows-1252 (line 1)", true},
       {"UTF-8 mark, Latin-1 declared", "\xEF\xBB\xBF<?xml version='1.0' encoding='ISO-8859-1'?><a/>",
        "byte order mark", false},
       // xmllint goes by the byte order mark and passes the next two
@@ -275,6 +277,8 @@ std::vector<WellFormed> wellFormedCases() {
       {"ISO-8859-1", latin1("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a b='ção'>Ação ÿ</a>"),
        "<{}a {}b=ção>Ação ÿ</>"},
       {"latin1", latin1("<?xml version=\"1.0\" encoding=\"latin1\"?>\r\n<a>é</a>"), "<{}a>é</>"},
+      {"windows-1252", "<?xml version='1.0' encoding='windows-1252'?><a b='\x80'>\xE7\x93\x9F\x8C\xFF</a>",
+       "<{}a {}b=€>ç“ŸŒÿ</>"},
       {"US-ASCII", "<?xml version='1.0' encoding='US-ASCII'?><a>&#xE7;</a>", "<{}a>ç</>"},
       {"UTF-16LE", utf16("<?xml version='1.0' encoding='UTF-16'?><a b='ç'>Ação 😀</a>", false),
        "<{}a {}b=ç>Ação 😀</>"},
@@ -336,6 +340,49 @@ TEST(XmlParser, ReadsWellFormedInputAsPeersWriteIt) {
     } catch (const soap::Error& e) {
       ADD_FAILURE() << c.name << ": " << e.what();
     }
+  }
+}
+
+// The encoding the transport names holds over the declaration's, a byte order mark over both;
+// a name of UTF-16 over single bytes (a writer that has its text as UTF-16 and sends it as
+// UTF-8) is passed over, and UTF-16 the transport names is read in its first character's order.
+TEST(XmlParser, ReadsTheEncodingTheTransportNames) {
+  struct Case {
+    std::string name, xml, charset, events;  // events: what it reads, or "refused: " and words
+  };
+  const std::string decl = "<?xml version='1.0' encoding='UTF-16'?>";
+  const std::vector<Case> cases = {
+      {"ISO-8859-1, no declaration", "<a>\xE7\x80</a>", "ISO-8859-1", "<{}a>ç\xC2\x80</>"},
+      {"windows-1252, no declaration", "<a>\xE7\x80</a>", "windows-1252", "<{}a>ç€</>"},
+      {"cp1252 over a UTF-8 declaration", "<?xml version='1.0' encoding='utf-8'?><a>\x93</a>", "CP1252", "<{}a>“</>"},
+      {"UTF-8 over a Latin-1 declaration", "<?xml version='1.0' encoding='iso-8859-1'?><a>ç</a>", "utf-8",
+       "<{}a>ç</>"},
+      {"US-ASCII", "<a>\xE7</a>", "us-ascii", "refused: a byte outside US-ASCII"},
+      {"unknown", "<a/>", "koi8-r", "refused: the transport's encoding koi8-r is not supported"},
+      {"a UTF-8 byte order mark over Latin-1", "\xEF\xBB\xBF<a>ç</a>", "iso-8859-1", "<{}a>ç</>"},
+      {"a UTF-16 byte order mark over Latin-1", utf16("<a>ç</a>", true), "iso-8859-1", "<{}a>ç</>"},
+      {"UTF-16 LE named, no mark nor declaration", utf16("<a>ç</a>", false, false), "utf-16", "<{}a>ç</>"},
+      {"UTF-16 BE named, no mark nor declaration", utf16("<a>ç</a>", true, false), "UTF-16BE", "<{}a>ç</>"},
+      {"UTF-16 named over UTF-16 declared UTF-8", utf16("<?xml version='1.0' encoding='utf-8'?><a/>", false, false),
+       "utf-16", "<{}a></>"},
+      {"Latin-1 named over UTF-16", utf16(decl + "<a/>", false, false), "iso-8859-1",
+       "refused: the transport names the encoding iso-8859-1, but the text is UTF-16"},
+      {"UTF-16 named over single bytes", "<a>ç</a>", "utf-16", "<{}a>ç</>"},
+      {"UTF-16 declared over single bytes", decl + "<a>ç</a>", "", "<{}a>ç</>"},
+      {"UTF-16LE declared over single bytes", "<?xml version='1.0' encoding='utf-16le'?><a>ç</a>", "", "<{}a>ç</>"},
+      {"UTF-16 declared over Latin-1, named", decl + "<a>\xE7</a>", "iso-8859-1", "<{}a>ç</>"},
+      {"UTF-16 declared over single bytes that are no UTF-8", decl + "<a>\xE7</a>", "", "refused: invalid UTF-8"},
+  };
+  soap::XmlParser p;
+  for (const Case& c : cases) {
+    std::string got;
+    try {
+      got = events(p, c.xml, 128, c.charset);
+    } catch (const soap::Error& e) {
+      got = std::string("refused: ") + e.what();
+    }
+    if (c.events.rfind("refused: ", 0) == 0) EXPECT_NE(got.find(c.events.substr(9)), std::string::npos) << c.name << ": " << got;
+    else EXPECT_EQ(got, c.events) << c.name;
   }
 }
 
@@ -424,8 +471,11 @@ TEST(XmlParser, ManyNamespacesInScope) {
 
 // The W3C XML conformance suite's cases that need no DTD (chosen by xmlconf/select.py, listed
 // in xmlconf/cases.txt): well-formed documents read, malformed ones are refused as malformed
-// XML, and malformed ones holding a DTD are refused.
+// XML, and malformed ones holding a DTD are refused. One reading is the parser's own: a
+// declaration of UTF-16 over single bytes is read as the UTF-8 its bytes are (as .NET writers
+// send it, and gSOAP reads it), where the suite's E61 asks for a refusal.
 TEST(XmlParser, W3cConformanceSuite) {
+  const std::set<std::string> readByDesign = {"rmt-e2e-61"};
   const std::filesystem::path dir = KEVRA_XMLCONF_DIR;
   std::ifstream list(dir / "cases.txt");
   ASSERT_TRUE(list) << (dir / "cases.txt");
@@ -447,9 +497,10 @@ TEST(XmlParser, W3cConformanceSuite) {
     ++count;
     try {
       p.parse(xml, quiet, 128);
-      EXPECT_EQ(kind, "wf") << id << " (" << file << "): read, but the suite calls it not well-formed";
+      if (!readByDesign.count(id))
+        EXPECT_EQ(kind, "wf") << id << " (" << file << "): read, but the suite calls it not well-formed";
     } catch (const soap::Error& e) {
-      if (kind == "wf") {
+      if (kind == "wf" || readByDesign.count(id)) {
         ADD_FAILURE() << id << " (" << file << "): well-formed, refused: " << e.what();
       } else if (kind == "not-wf") {
         EXPECT_EQ(std::string(e.what()).rfind("malformed XML: ", 0), 0u) << id << " (" << file << "): " << e.what();
