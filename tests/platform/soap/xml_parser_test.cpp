@@ -497,8 +497,9 @@ TEST(XmlParser, W3cConformanceSuite) {
     ++count;
     try {
       p.parse(xml, quiet, 128);
-      if (!readByDesign.count(id))
+      if (!readByDesign.count(id)) {
         EXPECT_EQ(kind, "wf") << id << " (" << file << "): read, but the suite calls it not well-formed";
+      }
     } catch (const soap::Error& e) {
       if (kind == "wf" || readByDesign.count(id)) {
         ADD_FAILURE() << id << " (" << file << "): well-formed, refused: " << e.what();
