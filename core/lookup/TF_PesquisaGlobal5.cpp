@@ -21,6 +21,7 @@ kevra::db::QueryModel* TF_PesquisaGlobal5::modelo() const { return grade().model
 QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField,
                                   int DefaultOperator, pgStyle Style, const QString& OrderField) {
   grade().abre(ComandoPesquisa::envolve(SQL, OrderField));
+  // A search or a sort reopens the same statement: the grid keeps the column hidden through it.
   QueryAfterOpen();
   const bool palavra = Style == pgWordSearch;
   mostraPainel(palavra);
@@ -45,14 +46,8 @@ void TF_PesquisaGlobal5::QueryAfterOpen() {
 
 void TF_PesquisaGlobal5::B_LocalizaClick() {
   const int linhas = pesquisaDoPainel();
-  QueryAfterOpen();
   // Exactly one row: accept it at once. Two or more: the first row stays current.
   if (linhas == 1) B_OKClick();
-}
-
-void TF_PesquisaGlobal5::DBGrid1TitleClick(int column) {
-  DialogoPesquisa::DBGrid1TitleClick(column);
-  QueryAfterOpen();
 }
 
 void TF_PesquisaGlobal5::FormShow() { focaInicio(property("Tag").toInt() == 1); }

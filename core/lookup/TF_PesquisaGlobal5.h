@@ -37,7 +37,6 @@ class TF_PesquisaGlobal5 : public kevra::lookup::DialogoPesquisa {
 
  public slots:
   void B_LocalizaClick();
-  void DBGrid1TitleClick(int column) override;
   void QueryAfterOpen();
 
  protected:

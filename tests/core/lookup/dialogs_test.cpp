@@ -194,6 +194,7 @@ TEST_F(Pesquisa, CancelGivesNullAndOkGivesTheCurrentRow) {
   const QVariant v = d.Open(kClientes, 1, 2, 1, pgWordSearch, QString());
   EXPECT_EQ(v.toLongLong(), 3);
   EXPECT_EQ(v.typeId(), QMetaType::LongLong);
+  EXPECT_FALSE(d.Query()->active());  // closed again when Open returns
   // An empty list accepted gives Null.
   noDialogo(d, [&] { d.ui()->B_OK->click(); });
   EXPECT_TRUE(d.Open(kClientes + " WHERE 1 = 0", 1, 2, 1, pgWordSearch, QString()).isNull());
@@ -230,11 +231,15 @@ TEST_F(Pesquisa, RowidColumnIsHiddenAndLeftOutOfTheFieldListButCounts) {
   TF_PesquisaGlobal5 d;
   QStringList campos;
   QString escolhido;
-  bool oculta = false;
+  bool oculta = false, ocultaAposBusca = false;
   noDialogo(d, [&] {
     for (int i = 0; i < d.ui()->ComboBox1->count(); ++i) campos << d.ui()->ComboBox1->itemText(i);
     escolhido = d.ui()->ComboBox1->currentText();
     oculta = d.ui()->DBGrid1->isColumnHidden(0);
+    d.ui()->ComboBox2->setCurrentIndex(int(Op::Contendo) - 1);
+    d.ui()->Word_Search->setText("a");
+    d.ui()->B_Localiza->click();
+    ocultaAposBusca = d.ui()->DBGrid1->isColumnHidden(0);
     coluna(d.modelo(), 1);
     d.ui()->DBGrid1->setCurrentIndex(d.modelo()->index(1, 1));
     d.ui()->B_OK->click();
@@ -242,6 +247,7 @@ TEST_F(Pesquisa, RowidColumnIsHiddenAndLeftOutOfTheFieldListButCounts) {
   // ResultField 2 and DefaultField 3 count the ROWID column.
   const QVariant v = d.Open("SELECT ROWID, CODIGO, NOME FROM CLIENTE", 2, 3, 1, pgWordSearch, "");
   EXPECT_TRUE(oculta);
+  EXPECT_TRUE(ocultaAposBusca);
   EXPECT_EQ(campos, (QStringList{"CODIGO", "NOME"}));
   EXPECT_EQ(escolhido, "NOME");
   EXPECT_EQ(v.toLongLong(), 2);
@@ -280,6 +286,20 @@ TEST_F(Pesquisa, KeysPerStyle) {
   EXPECT_FALSE(painel);
   EXPECT_EQ(sqlAntes, sqlDepois);
   EXPECT_TRUE(gradeComFoco);
+
+  // The next word search shows what was typed last, selected, so that typing replaces it.
+  QString selecionado, digitado;
+  bool buscaComFoco = false;
+  noDialogo(d, [&] {
+    selecionado = d.ui()->Word_Search->selectedText();
+    buscaComFoco = QApplication::focusWidget() == d.ui()->Word_Search;
+    QTest::keyClicks(d.ui()->Word_Search, "ro");
+    digitado = d.ui()->Word_Search->text();
+  });
+  EXPECT_TRUE(d.Open(kClientes, 1, 2, 3, pgWordSearch, "").isNull());
+  EXPECT_EQ(selecionado, "lima");
+  EXPECT_EQ(digitado, "ro");
+  EXPECT_TRUE(buscaComFoco);
 }
 
 TEST_F(Pesquisa, OlderDialogOperatorsEnterAndNoAutoAccept) {
@@ -688,6 +708,35 @@ TEST_F(Pesquisa, ReportLargeListOpensIncrementallyAndSortsWhole) {
   EXPECT_LT(aoAbrir, lookup_test::kItens);
   EXPECT_EQ(aposOrdem, lookup_test::kItens);
   EXPECT_EQ(primeiro, "100000");
+}
+
+// Where each dialog's pop-up menus are, and its grid's titles: bold and sorting through the
+// query, but the report's, which are its own and sort in memory.
+TEST_F(Pesquisa, MenusAndTitlesOfEachDialog) {
+  TF_PesquisaGlobal d;
+  TF_PesquisaGlobal2 d2;
+  TF_PesquisaGlobal5 d5;
+  TF_PesquisaGlobal5Report dr;
+  const struct {
+    const char* nome;
+    QDialog* form;
+    QTableView* grade;
+    QWidget* alvoMenu2;
+    bool menuDoForm;
+    bool negrito;
+  } casos[] = {
+      {"TF_PesquisaGlobal", &d, d.ui()->DBGrid1, d.ui()->Panel1, false, true},
+      {"TF_PesquisaGlobal2", &d2, d2.ui()->DBGrid1, d2.ui()->Panel1, true, true},
+      {"TF_PesquisaGlobal5", &d5, d5.ui()->DBGrid1, d5.ui()->Word_Search, true, true},
+      {"TF_PesquisaGlobal5Report", &dr, dr.ui()->cxGrid1DBTableView1, dr.ui()->Word_Search, true, false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(c.form->contextMenuPolicy() == Qt::CustomContextMenu, c.menuDoForm);
+    EXPECT_EQ(c.grade->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_EQ(c.alvoMenu2->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_EQ(c.grade->horizontalHeader()->font().bold(), c.negrito);
+  }
 }
 
 TEST_F(Pesquisa, OldestDialogKeysActOnlyWhereItsMenusAre) {
