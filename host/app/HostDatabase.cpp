@@ -67,7 +67,23 @@ HostDatabase::HostDatabase(const QString& path, const QString& user)
   } catch (const std::exception& e) {
     throw fail(QT_TRANSLATE_NOOP("kevra::host::HostDatabase", "O banco de dados de demonstração %1 não pôde ser aberto: %2"), e);
   }
+  // Every file is checked before the session goes to the plug-in: a damaged one is refused by
+  // name, and nothing is written into it (the session is closed without copying a log into it).
+  std::optional<kevra::erpdb::DamagedFile> damaged;
+  try {
+    damaged = kevra::erpdb::firstDamagedFile(session_);
+  } catch (const std::exception& e) {
+    session_.reset();
+    throw fail(QT_TRANSLATE_NOOP("kevra::host::HostDatabase", "O banco de dados de demonstração %1 não pôde ser aberto: %2"), e);
+  }
+  if (damaged)
+    throw fail(QT_TRANSLATE_NOOP("kevra::host::HostDatabase", "O banco de dados de demonstração %1 não pôde ser aberto: %2"),
+               std::runtime_error(damaged->message.toStdString()));
   noteIdentity(remembered, missing);
+  // What creations killed on their way left beside the database is named at every start until
+  // the user has removed it.
+  for (const QString& left : kevra::erpdb::abandonedCreations(path_))
+    notice_ += (notice_.isEmpty() ? QString() : QStringLiteral("\n\n")) + left;
 }
 
 void HostDatabase::noteIdentity(const QString& remembered, bool missing) {

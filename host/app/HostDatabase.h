@@ -31,9 +31,11 @@ struct Company {
 class HostDatabase {
 public:
   // Opens the database at path; when it does not exist, creates and seeds it first (its folder
-  // too), or, when another host is creating it at that moment, waits for it. Throws
-  // DatabaseOpenError naming the file and the reason; a database that could not be created
-  // leaves none of its files behind (only the empty lock file beside it).
+  // too), or, when another host is creating it at that moment, waits for it; then checks every
+  // file of it with SQLite's quick check. Throws DatabaseOpenError naming the file and the
+  // reason (a damaged file: the first problem found and what to do; nothing is written into any
+  // file); a database that could not be created leaves none of its files behind (only the empty
+  // lock file beside it).
   explicit HostDatabase(const QString& path, const QString& user = defaultUser());
   ~HostDatabase();
 
@@ -52,7 +54,9 @@ public:
   bool created() const { return created_; }
   // What the user must be told before the host goes on: the database found at the path is not
   // the one that the host opened there last time (its files were deleted or replaced, and a new
-  // one was created or another put in its place). Empty when it is the same, or the first.
+  // one was created or another put in its place), and the folders beside it that creations
+  // killed on their way left (kevra::erpdb::abandonedCreations). Empty when it is the same, or
+  // the first, and nothing was left.
   // The host remembers, per absolute path, the identity of the database it last opened there
   // (in its settings, outside the database's folder).
   const QString& notice() const { return notice_; }

@@ -2,14 +2,10 @@
 // main file, then moved into place while the creation holds the database's writers' lock.
 #include <sqlite3.h>
 
-#include <QBuffer>
-#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QUuid>
 #include <fcntl.h>
@@ -58,22 +54,6 @@ struct RawDb {
   }
   ~RawDb() { sqlite3_close(h); }
 };
-
-QImage demoLogo(QColor primary, QColor secondary) {
-  // A small bitmap logo: a band and a stylised ox head in two colours.
-  QImage img(160, 64, QImage::Format_RGB32);
-  img.fill(Qt::white);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 160; ++x) {
-      if (y >= 52) img.setPixelColor(x, y, secondary);
-      const int dx = x - 32, dy = y - 28;
-      if (dx * dx + dy * dy < 400) img.setPixelColor(x, y, primary);
-      if (y > 8 && y < 16 && ((x > 6 && x < 14) || (x > 50 && x < 58))) img.setPixelColor(x, y, primary);
-      if (x > 64 && x < 150 && y > 18 && y < 40 && ((x / 8) % 2 == 0)) img.setPixelColor(x, y, primary);
-    }
-  return img;
-}
-
 
 // The tables, sequences and conversion triggers of a fresh database at mainPath, whose files
 // are not there.
@@ -492,7 +472,7 @@ std::optional<std::vector<Place>> placesOf(const MovesRecord& record, const QStr
       places.push_back(Place::InPlace);
     else if (moving && inPlace && sameFile(staged, there))
       places.push_back(Place::Linked);
-    else if (!written && staged == recorded && !isThere(to[i]))
+    else if (staged == recorded && !isThere(to[i]))
       places.push_back(Place::Staged);
     else
       return std::nullopt;
@@ -533,8 +513,9 @@ QString finishInterrupted(const QString& mainPath, bool mainThere) {
     const QStringList from = stagedFiles(folder, mainPath);
     const std::optional<std::vector<Place>> places = placesOf(*record, from, to, mainThere);
     if (!places) continue;
+    // The main file's place is Staged only when nothing is at its path, and in place only when
+    // the main file the record names is there: all moved exactly when the main file is there.
     const bool allMoved = places->back() != Place::Staged;
-    if (mainThere != allMoved) continue;
     qsizetype first = 0;
     for (; first < to.size() && (*places)[static_cast<size_t>(first)] != Place::Staged; ++first)
       if ((*places)[static_cast<size_t>(first)] == Place::Linked &&
@@ -767,37 +748,23 @@ QString detail::filesText(const char* source) {
 
 void createDatabase(const QString& mainPath) { create(mainPath, std::nullopt, false); }
 
-void seedDemoData(ErpSession& session) {
-  session.runScript(QStringLiteral("BEGIN;\n") + readResource(QStringLiteral("demo.sql")) + QStringLiteral("\nCOMMIT;"));
-  // The employee of the session's user, with an entity that has an e-mail.
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(session.handle(),
-                     "INSERT INTO KEVRA_RH.FUNCIONARIO (ID_FUNCIONARIO, ID_ENTIDADE, USERNAME, CODIGO_EMPRESA) "
-                     "VALUES (1, 10, ?1, 1)",
-                     -1, &st, nullptr);
-  const QByteArray user = session.user().toUtf8();
-  sqlite3_bind_text(st, 1, user.constData(), -1, SQLITE_TRANSIENT);
-  const int rc = sqlite3_step(st);
-  sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) throw DatabaseError(oracleMessage(session.handle()));
-  const std::pair<int, QImage> logos[] = {{1, demoLogo(QColor(0x8B, 0x1A, 0x1A), QColor(0x2E, 0x6B, 0x30))},
-                                          {2, demoLogo(QColor(0x1F, 0x4E, 0x8C), QColor(0x8B, 0x1A, 0x1A))}};
-  for (const auto& [company, image] : logos) {
-    QByteArray bmp;
-    QBuffer buf(&bmp);
-    buf.open(QIODevice::WriteOnly);
-    image.save(&buf, "BMP");
-    sqlite3_prepare_v2(session.handle(), "UPDATE KEVRA_FIS.EMPRESA SET LOGOTIPO = ?1 WHERE CODIGO_EMPRESA = ?2",
-                       -1, &st, nullptr);
-    sqlite3_bind_blob(st, 1, bmp.constData(), static_cast<int>(bmp.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(st, 2, company);
-    sqlite3_step(st);
-    sqlite3_finalize(st);
-  }
-}
-
 void createDemoDatabase(const QString& mainPath, const QString& user) { create(mainPath, user, false); }
 
 bool createDemoDatabaseIfMissing(const QString& mainPath, const QString& user) { return create(mainPath, user, true); }
+
+QStringList abandonedCreations(const QString& mainPath) {
+  QStringList told;
+  for (const QString& folder : creationFolders(mainPath)) {
+    bool runs = false;
+    if (lockCreator(folder, WriteLock::Clock::now(), runs); runs) continue;
+    told << filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                        "A pasta %1 é o que restou de uma criação do banco de dados %2 que foi "
+                                        "interrompida antes de terminar: o banco não usa essa pasta nem nada do que "
+                                        "há nela, que fica como está. Se não precisar do que há nela, apague-a, com "
+                                        "tudo o que ela contém."))
+                .arg(folder, mainPath);
+  }
+  return told;
+}
 
 }  // namespace kevra::erpdb

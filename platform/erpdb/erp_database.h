@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "platform/erpdb/connection_state.h"
 #include "platform/erpdb/oracle_sql.h"
@@ -98,6 +99,23 @@ private:
   QString path_;
 };
 
+// A file of a database that SQLite's quick check finds damaged: the file, its schema (empty for
+// the main file), the first problem the check names, and the refusal that says it all and what
+// to do, in the user's language.
+struct DamagedFile {
+  QString file;
+  QString schema;
+  QString problem;
+  QString message;
+};
+// Checks every file of the session's database with SQLite's quick check (PRAGMA quick_check),
+// the main file first, and returns the first damaged one; none when all are whole. The check
+// reads every page of every file and writes nothing. A session that finds a file damaged is
+// closed (`session` is then null), leaving that file as it was found: nothing of a log beside
+// it is copied into it (file_check.cpp). Throws db::DatabaseError when a file stays busy for
+// the busy timeout.
+std::optional<DamagedFile> firstDamagedFile(std::unique_ptr<ErpSession>& session);
+
 // The SQL of every statement in progress (stepped and not yet done or reset) on any connection
 // that the sessions of this process opened: empty whenever the program is idle, since a running
 // statement holds a read transaction and pins an old snapshot of the files it read.
@@ -130,5 +148,11 @@ void createDemoDatabase(const QString& mainPath, const QString& user);
 // there, the folder that a creation killed after its main file's move left beside it is
 // removed (creation.cpp).
 bool createDemoDatabaseIfMissing(const QString& mainPath, const QString& user);
+// Once the database at mainPath is there (no creation begins beside its main file): the
+// folders beside it of creations that were killed before they finished and whose creator is
+// gone (a creation killed while it made or seeded its files leaves its folder with a copy of
+// the database in the making), one text each that names the folder and says what the user may
+// do. They are not the database's, and are left as they are.
+QStringList abandonedCreations(const QString& mainPath);
 
 }  // namespace kevra::erpdb

@@ -922,6 +922,28 @@ What had been made of it so far, in a folder of its own, was deleted; no other f
         <source>%1 não foi apagado: não é mais o arquivo que esta criação pôs no lugar, e fica como está.</source>
         <translation>%1 was not deleted: it is no longer the file this creation put in place, and stays as it is.</translation>
     </message>
+    <message>
+        <source>A pasta %1 é o que restou de uma criação do banco de dados %2 que foi interrompida antes de terminar: o banco não usa essa pasta nem nada do que há nela, que fica como está. Se não precisar do que há nela, apague-a, com tudo o que ela contém.</source>
+        <translation>The folder %1 is what is left of a creation of the database %2 that was interrupted before it finished: the database uses neither that folder nor anything in it, which stays as it is. If you do not need what is in it, delete it, with everything it holds.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o banco de dados %1: %2 está danificado; a verificação do SQLite (quick_check) encontrou nele: %3
+Nenhum arquivo foi alterado. Feche os programas que usam o banco de dados e restaure esse arquivo de uma cópia de segurança.</source>
+        <translation>The database %1 could not be opened: %2 is damaged; SQLite&apos;s check (quick_check) found in it: %3
+No file was changed. Close the programs that use the database and restore that file from a backup.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o banco de dados %1: outra sessão grava nele, e a espera terminou.</source>
+        <translation>The database %1 could not be opened: another session is writing into it, and the wait ran out.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o banco de dados %1: o registro das gravações %2 não é do arquivo %3 que está agora nesse caminho (foi escrito para outro arquivo com esse nome, que foi substituído), e não pôde ser posto à parte (%4). Ele não foi aplicado ao arquivo, e nada foi alterado.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O registro das gravações %1 não era do arquivo %2 que está agora nesse caminho: foi escrito para outro arquivo com esse nome, que foi substituído (outro arquivo foi posto no lugar dele). Ele não foi aplicado a este arquivo, que é lido como está, e foi guardado à parte como %3 (o que ele registra é do arquivo anterior). Se não precisar dele, apague-o.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>kevra::erpdb::OracleDialect</name>
@@ -945,6 +967,10 @@ What had been made of it so far, in a folder of its own, was deleted; no other f
     <message>
         <source>Não foi possível abrir o banco de dados %1: %2 está ocupado: %3</source>
         <translation>The database %1 could not be opened: %2 is busy: %3</translation>
+    </message>
+    <message>
+        <source>O arquivo %1 está ocupado: a verificação dele esperou %2 s por outra sessão.</source>
+        <translation>The file %1 is busy: its check waited %2 s for another session.</translation>
     </message>
 </context>
 <context>

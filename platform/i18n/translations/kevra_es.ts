@@ -922,6 +922,28 @@ Lo que se había hecho de ella hasta entonces, en una carpeta aparte, se borró;
         <source>%1 não foi apagado: não é mais o arquivo que esta criação pôs no lugar, e fica como está.</source>
         <translation>%1 no se borró: ya no es el archivo que esta creación puso en su lugar, y se deja como está.</translation>
     </message>
+    <message>
+        <source>A pasta %1 é o que restou de uma criação do banco de dados %2 que foi interrompida antes de terminar: o banco não usa essa pasta nem nada do que há nela, que fica como está. Se não precisar do que há nela, apague-a, com tudo o que ela contém.</source>
+        <translation>La carpeta %1 es lo que quedó de una creación de la base de datos %2 que se interrumpió antes de terminar: la base no usa esa carpeta ni nada de lo que hay en ella, que se deja como está. Si no necesita lo que hay en ella, bórrela, con todo lo que contiene.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o banco de dados %1: %2 está danificado; a verificação do SQLite (quick_check) encontrou nele: %3
+Nenhum arquivo foi alterado. Feche os programas que usam o banco de dados e restaure esse arquivo de uma cópia de segurança.</source>
+        <translation>No se pudo abrir la base de datos %1: %2 está dañado; la verificación de SQLite (quick_check) encontró en él: %3
+No se modificó ningún archivo. Cierre los programas que usan la base de datos y restaure ese archivo de una copia de seguridad.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o banco de dados %1: outra sessão grava nele, e a espera terminou.</source>
+        <translation>No se pudo abrir la base de datos %1: otra sesión escribe en ella, y la espera terminó.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o banco de dados %1: o registro das gravações %2 não é do arquivo %3 que está agora nesse caminho (foi escrito para outro arquivo com esse nome, que foi substituído), e não pôde ser posto à parte (%4). Ele não foi aplicado ao arquivo, e nada foi alterado.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O registro das gravações %1 não era do arquivo %2 que está agora nesse caminho: foi escrito para outro arquivo com esse nome, que foi substituído (outro arquivo foi posto no lugar dele). Ele não foi aplicado a este arquivo, que é lido como está, e foi guardado à parte como %3 (o que ele registra é do arquivo anterior). Se não precisar dele, apague-o.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>kevra::erpdb::OracleDialect</name>
@@ -945,6 +967,10 @@ Lo que se había hecho de ella hasta entonces, en una carpeta aparte, se borró;
     <message>
         <source>Não foi possível abrir o banco de dados %1: %2 está ocupado: %3</source>
         <translation>No se pudo abrir la base de datos %1: %2 está ocupado: %3</translation>
+    </message>
+    <message>
+        <source>O arquivo %1 está ocupado: a verificação dele esperou %2 s por outra sessão.</source>
+        <translation>El archivo %1 está ocupado: su verificación esperó %2 s a otra sesión.</translation>
     </message>
 </context>
 <context>

@@ -24,12 +24,14 @@
 #include <QThread>
 
 #include <chrono>
+#include <utility>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "erp_fixture.h"
 #include "host_start.h"
+#include "platform/db/errors.h"
 #include "platform/erpdb/erp_database.h"
 #include "tests/platform/erpdb/file_bytes.h"
 
@@ -308,15 +310,29 @@ TEST(ACreation, KilledOnItsWayIsFollowedByAStartOnAWholeDatabase) {
     const HostStart s = runHost(f.main, withShim(settings));
     ASSERT_EQ(s.exitCode, 0) << s.output.toStdString();
     expectWholeDemoDatabase(f.main);
+    // A folder left as it is is named at every start, with what the user may do, until the
+    // user has removed it.
+    const QString named = QStringLiteral("A pasta %1 é o que restou de uma criação do banco de dados %2").arg(folder, f.main);
     if (c.finished) {
       EXPECT_EQ(inodeOf(f.main), made);
       EXPECT_EQ(creationFolders(f.main), QStringList());
+      EXPECT_FALSE(s.output.contains(QStringLiteral("A pasta"))) << s.output.toStdString();
     } else {
       EXPECT_EQ(creationFolders(f.main), folders);
       EXPECT_EQ(changes(left, filesIn(folder)), "");
+      EXPECT_TRUE(s.output.contains(named)) << s.output.toStdString();
+      EXPECT_TRUE(s.output.contains(QStringLiteral("apague-a"))) << s.output.toStdString();
     }
     const HostStart again = runHost(f.main);
     EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
+    EXPECT_EQ(again.output.contains(named), !c.finished) << again.output.toStdString();
+    if (!c.finished) {
+      EXPECT_EQ(changes(left, filesIn(folder)), "");
+      ASSERT_TRUE(QDir(folder).removeRecursively());
+      const HostStart cleaned = runHost(f.main);
+      EXPECT_EQ(cleaned.exitCode, 0) << cleaned.output.toStdString();
+      EXPECT_FALSE(cleaned.output.contains(QStringLiteral("A pasta"))) << cleaned.output.toStdString();
+    }
   }
 }
 
@@ -454,17 +470,39 @@ TEST(ACreation, KilledBetweenItsMovesIsNotFinishedBesideAnotherFilesLog) {
   }
 }
 
-// The record of a creation's moves is finished only while the files match it: a file of it
-// replaced by a copy (the same bytes, another file), in the folder or in place, is another
-// program's. The next start finishes nothing and changes nothing.
+// The record of a creation's moves is finished only while the files match it, in the order
+// of the moves: a file of it replaced by a copy (the same bytes, another file), in the folder or
+// in place, is another program's; a file in place written by another program (the same file,
+// other bytes) is no longer the one the creation made; a file in place moved back into the
+// folder, with files after it in place, is not where any of the creation's moves leaves it. The
+// next start finishes nothing and changes nothing.
 TEST(ACreation, WhoseFilesNoLongerMatchItsRecordIsLeftAsItIs) {
+  auto replaceByCopy = [](const QString& file) {
+    ASSERT_TRUE(QFile::copy(file, file + QStringLiteral(".copy")));
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::rename(file + QStringLiteral(".copy"), file));
+  };
   struct Case {
     const char* what;
-    std::function<QString(const QString& folder, const QString& main)> replaced;
+    std::function<void(const QString& folder, const QString& main)> change;
   };
   const std::vector<Case> cases = {
-      {"a file still in its folder", [](const QString& folder, const QString&) { return folder + QStringLiteral("/demo.db"); }},
-      {"a file in place", [](const QString&, const QString& main) { return schemaFile(main, schemaNames().front()); }},
+      {"a file still in its folder replaced by a copy",
+       [&](const QString& folder, const QString&) { replaceByCopy(folder + QStringLiteral("/demo.db")); }},
+      {"a file in place replaced by a copy",
+       [&](const QString&, const QString& main) { replaceByCopy(schemaFile(main, schemaNames().front())); }},
+      {"a file in place written by another program",
+       [](const QString&, const QString& main) {
+         QFile file(schemaFile(main, QStringLiteral("KEVRA_FIN")));
+         ASSERT_TRUE(file.open(QIODevice::Append));
+         const QByteArray notes = "notas do usuário\n";
+         ASSERT_EQ(file.write(notes), notes.size());
+       }},
+      {"the first file moved back into its folder",
+       [](const QString& folder, const QString& main) {
+         const QString file = schemaFile(main, schemaNames().front());
+         ASSERT_TRUE(QFile::rename(file, folder + QLatin1Char('/') + QFileInfo(file).fileName()));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -474,10 +512,7 @@ TEST(ACreation, WhoseFilesNoLongerMatchItsRecordIsLeftAsItIs) {
               -1);
     const QStringList folders = creationFolders(f.main);
     ASSERT_EQ(folders.size(), 1);
-    const QString replaced = c.replaced(f.path + QLatin1Char('/') + folders.front(), f.main);
-    ASSERT_TRUE(QFile::copy(replaced, replaced + QStringLiteral(".copy")));
-    ASSERT_TRUE(QFile::remove(replaced));
-    ASSERT_TRUE(QFile::rename(replaced + QStringLiteral(".copy"), replaced));
+    c.change(f.path + QLatin1Char('/') + folders.front(), f.main);
     const auto before = filesIn(f.path);
     const HostStart s = runHost(f.main);
     EXPECT_EQ(s.exitCode, 1) << s.output.toStdString();
@@ -485,6 +520,40 @@ TEST(ACreation, WhoseFilesNoLongerMatchItsRecordIsLeftAsItIs) {
         << s.output.toStdString();
     EXPECT_EQ(changes(before, filesIn(f.path)), "");
   }
+}
+
+// A creation is finished by another session only while its record names the creator file whose
+// lock that session takes: the lock file deleted, and the creator file deleted and made again
+// (another file under its name, whose lock nobody holds), while the creation is held before its
+// main file's move. A host started then finishes nothing under the creation's creator, which
+// then puts its main file in place, and the database is whole.
+TEST(ACreation, WhoseCreatorFileWasMadeAgainIsNeverFinishedUnderItsCreator) {
+  Folder f;
+  QTemporaryDir holds;
+  const QString hold = holds.filePath(QStringLiteral("hold"));
+  QProcess creator;
+  startHost(creator, f.main,
+            withShim({{QStringLiteral("KEVRA_SHIM_AT"), QStringLiteral("before renameat2 %1").arg(f.main)},
+                      {QStringLiteral("KEVRA_SHIM_HOLD"), hold}}));
+  ASSERT_TRUE(waitUntil(creator, [&] { return QFileInfo::exists(hold); }))
+      << QString::fromUtf8(creator.readAll()).toStdString();
+  const QStringList folders = creationFolders(f.main);
+  ASSERT_EQ(folders.size(), 1);
+  ASSERT_TRUE(QFile::remove(f.main + QStringLiteral("-lock")));
+  const QString creatorFile = f.path + QLatin1Char('/') + folders.front() + QStringLiteral("/creator");
+  ASSERT_TRUE(QFile::remove(creatorFile));
+  overwrite(creatorFile, "");
+
+  const HostStart second = runHost(f.main);
+  EXPECT_EQ(second.exitCode, 1) << second.output.toStdString();
+  EXPECT_TRUE(second.output.contains(QStringLiteral("O arquivo principal %1 do banco de dados não existe").arg(f.main)))
+      << second.output.toStdString();
+  ASSERT_TRUE(QFile::remove(hold));
+  const HostStart first = finishHost(creator);
+  EXPECT_EQ(first.exitCode, 0) << first.output.toStdString();
+  expectWholeDemoDatabase(f.main);
+  const HostStart third = runHost(f.main);
+  EXPECT_EQ(third.exitCode, 0) << third.output.toStdString();
 }
 
 // The order in which a creation makes its moves lasting: its record synced before it is put in
@@ -557,6 +626,11 @@ TEST(ACreation, ThatFailsSaysWhyAndTakesBackOnlyItsOwnFiles) {
     bool replaceOne;  // a user's file put at a moved file's name while the creation is held
   };
   const std::vector<Case> cases = {
+      // The seeding session's close copies each file's log into the file (a checkpoint) and
+      // deletes the log; a copy that fails leaves the log, whose pages the file alone lacks.
+      {"the copy of the seeding's log into its file", QStringLiteral("before fdatasync %1/.demo.db.creating-*/demo.KEVRA_FIS.db"),
+       QStringLiteral("unlink %1/.demo.db.creating-*/demo.KEVRA_FIS.db-wal"), EIO,
+       QStringLiteral("o registro das gravações de demo.KEVRA_FIS.db não foi incorporado ao arquivo"), false},
       {"the record's sync", QStringLiteral("before fsync */moves.part"), {}, EIO,
        QStringLiteral("o registro das mudanças dos arquivos para o lugar não pôde ser gravado (Input/output error)"), false},
       {"the record's rename", QStringLiteral("before rename */moves"), {}, EXDEV,
@@ -581,7 +655,7 @@ TEST(ACreation, ThatFailsSaysWhyAndTakesBackOnlyItsOwnFiles) {
     QMap<QString, QString> settings{{QStringLiteral("KEVRA_SHIM_AT"), in(c.at)},
                                     {QStringLiteral("KEVRA_SHIM_FAIL"), QString::number(c.error)},
                                     {QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")}};
-    if (!c.after.isEmpty()) settings.insert(QStringLiteral("KEVRA_SHIM_AFTER"), c.after);
+    if (!c.after.isEmpty()) settings.insert(QStringLiteral("KEVRA_SHIM_AFTER"), in(c.after));
     if (c.replaceOne) settings.insert(QStringLiteral("KEVRA_SHIM_HOLD"), hold);
     const QString replaced = schemaFile(f.main, QStringLiteral("KEVRA"));
     QProcess p;
@@ -653,6 +727,191 @@ TEST_F(DatabaseFolder, AnEmptyOrForeignFileIsRefusedByNameAndStaysAsItIs) {
     EXPECT_TRUE(s.output.contains(c.why)) << s.output.toStdString();
     EXPECT_EQ(changes(before, filesIn(dir.path())), "");
   }
+}
+
+// The number of the first page of the last table of `file` (the one made last) and the file's
+// page size, read with SQLite from a copy (the file itself is left as it is).
+std::pair<int, int> lastTableRoot(const QString& file) {
+  QTemporaryDir dir;
+  const QString copy = dir.filePath(QStringLiteral("copy.db"));
+  EXPECT_TRUE(QFile::copy(file, copy));
+  sqlite3* h = nullptr;
+  sqlite3_open_v2(QFile::encodeName(copy).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h, "SELECT MAX(rootpage), (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
+                        "WHERE type = 'table'", -1, &st, nullptr);
+  std::pair<int, int> root{0, 0};
+  if (sqlite3_step(st) == SQLITE_ROW) root = {sqlite3_column_int(st, 0), sqlite3_column_int(st, 1)};
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  return root;
+}
+
+// What SQLite's quick check says first of `file` with its log beside it, read from copies.
+QString firstProblemOf(const QString& file) {
+  QTemporaryDir dir;
+  const QString copy = dir.filePath(QStringLiteral("copy.db"));
+  EXPECT_TRUE(QFile::copy(file, copy));
+  if (QFileInfo::exists(file + QStringLiteral("-wal"))) {
+    EXPECT_TRUE(QFile::copy(file + QStringLiteral("-wal"), copy + QStringLiteral("-wal")));
+  }
+  sqlite3* h = nullptr;
+  sqlite3_open_v2(QFile::encodeName(copy).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h, "PRAGMA quick_check(1)", -1, &st, nullptr);
+  const QString problem = sqlite3_step(st) == SQLITE_ROW
+                              ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
+                              : QString::fromUtf8(sqlite3_errmsg(h));
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  return problem.section(QStringLiteral("***\n"), -1).trimmed();
+}
+
+// A damaged file under one of the database's names (a page of one of its tables overwritten by
+// bytes that mean nothing, as a failing disk or a copy over a file in use leaves one): the
+// start refuses it before the session goes to the plug-in, naming it with the first problem
+// SQLite's quick check finds and what to do, and nothing is written into any file. Also with a
+// log of the file's own beside it (a program that wrote it was killed): nothing of the log is
+// copied into the damaged file, and the log stays as it is.
+TEST_F(DatabaseFolder, ADamagedFileIsRefusedAtStartWithItsFirstProblemAndStaysAsItIs) {
+  struct Case {
+    QString file;
+    bool withLog;
+    QString language;
+    QString told;  // %1: the file, %2: its first problem
+  };
+  const QString pt = QStringLiteral(" está danificado; a verificação do SQLite (quick_check) encontrou nele: %2\n"
+                                    "Nenhum arquivo foi alterado.");
+  const std::vector<Case> cases = {
+      {QStringLiteral("demo.db"), false, QStringLiteral("1"), QStringLiteral("o arquivo principal %1") + pt},
+      {QStringLiteral("demo.KEVRA.db"), false, QStringLiteral("1"), QStringLiteral("o arquivo %1 do esquema KEVRA") + pt},
+      {QStringLiteral("demo.KEVRA_PEC.db"), false, QStringLiteral("1"),
+       QStringLiteral("o arquivo %1 do esquema KEVRA_PEC") + pt},
+      {QStringLiteral("demo.KEVRA.db"), true, QStringLiteral("1"), QStringLiteral("o arquivo %1 do esquema KEVRA") + pt},
+      {QStringLiteral("demo.KEVRA_FIN.db"), false, QStringLiteral("3"),
+       QStringLiteral("the file %1 of the schema KEVRA_FIN is damaged; SQLite's check (quick_check) found in it: %2\n"
+                      "No file was changed.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.file + (c.withLog ? QStringLiteral(", with a log") : QString()) + QStringLiteral(", language ") +
+                  c.language)
+                     .toStdString());
+    QTemporaryDir dir;
+    copyDatabase(dir.path());
+    const QString main = dir.filePath(QStringLiteral("demo.db"));
+    const QString broken = dir.filePath(c.file);
+    const auto [root, pageSize] = lastTableRoot(broken);
+    ASSERT_GT(root, 1);
+    if (c.withLog) {
+      const pid_t writer = ::fork();
+      ASSERT_GE(writer, 0);
+      if (writer == 0) {
+        sqlite3* h = nullptr;
+        if (sqlite3_open(QFile::encodeName(broken).constData(), &h) != SQLITE_OK) ::_exit(2);
+        const int rc = sqlite3_exec(h,
+                                    "PRAGMA wal_autocheckpoint = 0; CREATE TABLE OLD_ROWS (X BLOB);"
+                                    "INSERT INTO OLD_ROWS VALUES (randomblob(300));",
+                                    nullptr, nullptr, nullptr);
+        ::_exit(rc == SQLITE_OK ? 0 : 3);  // killed, as it were: the connection is never closed
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      ASSERT_GT(QFileInfo(broken + QStringLiteral("-wal")).size(), 0);
+    }
+    {
+      QFile f(broken);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.seek(qint64(root - 1) * pageSize));
+      ASSERT_EQ(f.write(kevra::test::randomBytes(pageSize)), pageSize);
+    }
+    const QString problem = firstProblemOf(broken);
+    ASSERT_NE(problem, QStringLiteral("ok"));
+    // The log's index is rebuilt by the first program that opens the file: it is SQLite's
+    // own, and tells nothing of the file.
+    auto withoutIndexes = [](QMap<QString, QByteArray> files) {
+      files.removeIf([](const auto& f) { return f.key().endsWith(QStringLiteral("-shm")); });
+      return files;
+    };
+    const auto before = withoutIndexes(filesIn(dir.path()));
+    const HostStart s = runHost(main, {QStringLiteral("--language"), c.language});
+    EXPECT_EQ(s.exitCode, 1) << s.output.toStdString();
+    EXPECT_TRUE(s.output.contains(c.told.arg(broken, problem))) << s.output.toStdString();
+    EXPECT_TRUE(s.output.contains(c.language == QStringLiteral("3") ? QStringLiteral("restore that file from a backup")
+                                                                     : QStringLiteral("restaure esse arquivo de uma cópia de segurança")))
+        << s.output.toStdString();
+    EXPECT_EQ(changes(before, withoutIndexes(filesIn(dir.path()))), "");
+  }
+}
+
+// A backup moved into the place of a file that a session has open (`mv`, as a user restores
+// one while a host runs): the session's writes are refused, and its close leaves its log at the
+// path, where SQLite would read it as the moved-in file's own. The next start reads the moved-in
+// file as itself; the old log is set aside with its index, under names that say what they are,
+// and the start's warning names it. The start after that says nothing of it.
+TEST(AFileReplacedUnderASession, IsReadAsItselfAtTheNextStartAndTheOldLogIsKeptAside) {
+  Folder live, other;
+  ASSERT_EQ(runHost(live.main).exitCode, 0);
+  ASSERT_EQ(runHost(other.main).exitCode, 0);
+  const QString user = QString::fromLatin1(kevra::erpdb::kDemoUser);
+  const QString insert = QStringLiteral(
+      "INSERT INTO KEVRA.NOTIFICACAO (ID_NOTIFICACAO, ID_PROCESSO_NOTIFICACAO, DATA_CRIACAO, USUARIO_CRIACAO, TIPO, "
+      "ENVIADO) VALUES ((SELECT 100 + COUNT(*) FROM KEVRA.NOTIFICACAO), 7, '2026-01-02 10:00:00', 'MLIMA', 'E', 0);");
+  auto emails = [](const QString& main) {
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(schemaFile(main, QStringLiteral("KEVRA"))).constData(), &h, SQLITE_OPEN_READWRITE,
+                    nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT COUNT(*) FROM NOTIFICACAO", -1, &st, nullptr);
+    const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return n;
+  };
+  {
+    auto backup = kevra::erpdb::ErpSession::open(other.main, user);
+    for (int i = 0; i < 6; ++i) backup->runScript(insert);
+  }
+  ASSERT_EQ(emails(other.main), 6);
+  const QString queue = schemaFile(live.main, QStringLiteral("KEVRA"));
+  QByteArray oldLog;
+  {
+    auto running = kevra::erpdb::ErpSession::open(live.main, user);
+    running->runScript(insert);
+    ASSERT_EQ(::rename(QFile::encodeName(schemaFile(other.main, QStringLiteral("KEVRA"))).constData(),
+                       QFile::encodeName(queue).constData()),
+              0);
+    EXPECT_THROW(running->runScript(insert), kevra::db::DatabaseError);
+    QFile log(queue + QStringLiteral("-wal"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    oldLog = log.readAll();
+  }
+  ASSERT_FALSE(oldLog.isEmpty());
+  ASSERT_TRUE(QFileInfo::exists(queue + QStringLiteral("-wal")));  // left by the close
+
+  const HostStart next = runHost(live.main);
+  ASSERT_EQ(next.exitCode, 0) << next.output.toStdString();
+  const QStringList aside = QDir(live.path).entryList({QStringLiteral("demo.KEVRA.db-wal.*")}, QDir::Files);
+  ASSERT_EQ(aside.size(), 1) << next.output.toStdString();
+  EXPECT_TRUE(aside.front().startsWith(QStringLiteral("demo.KEVRA.db-wal.of-a-replaced-file-")))
+      << aside.front().toStdString();
+  const QString kept = live.path + QLatin1Char('/') + aside.front();
+  QFile log(kept);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_EQ(log.readAll(), oldLog);
+  EXPECT_EQ(QDir(live.path).entryList({QStringLiteral("demo.KEVRA.db-shm.of-a-replaced-file-*")}, QDir::Files).size(), 1);
+  EXPECT_TRUE(next.output.contains(
+      QStringLiteral("O registro das gravações %1-wal não era do arquivo %1 que está agora nesse caminho").arg(queue)))
+      << next.output.toStdString();
+  EXPECT_TRUE(next.output.contains(QStringLiteral("guardado à parte, sem ser usado, como %1").arg(kept))) << next.output.toStdString();
+  EXPECT_EQ(emails(live.main), 6);
+  EXPECT_EQ(kevra::test::integrityCheck(queue), QStringLiteral("ok"));
+
+  const HostStart third = runHost(live.main);
+  EXPECT_EQ(third.exitCode, 0) << third.output.toStdString();
+  EXPECT_FALSE(third.output.contains(QStringLiteral("O registro das gravações"))) << third.output.toStdString();
+  EXPECT_EQ(emails(live.main), 6);
+  EXPECT_TRUE(QFileInfo::exists(kept));
 }
 
 // A full disk and a folder that cannot be written, on a file system of the test's own (a mount
