@@ -80,10 +80,10 @@ HostDatabase::HostDatabase(const QString& path, const QString& user)
     throw fail(QT_TRANSLATE_NOOP("kevra::host::HostDatabase", "O banco de dados de demonstração %1 não pôde ser aberto: %2"),
                std::runtime_error(damaged->message.toStdString()));
   noteIdentity(remembered, missing);
-  // What creations killed on their way left beside the database is named at every start until
-  // the user has removed it.
-  for (const QString& left : kevra::erpdb::abandonedCreations(path_))
-    notice_ += (notice_.isEmpty() ? QString() : QStringLiteral("\n\n")) + left;
+  // What the opening set aside, and what creations killed on their way left beside the
+  // database (named at every start until the user has removed it).
+  for (const QString& told : session_->openingNotices() + kevra::erpdb::abandonedCreations(path_))
+    notice_ += (notice_.isEmpty() ? QString() : QStringLiteral("\n\n")) + told;
 }
 
 void HostDatabase::noteIdentity(const QString& remembered, bool missing) {

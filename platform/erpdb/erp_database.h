@@ -82,6 +82,9 @@ public:
   // as its files are the ones it made (a copy of them has it too); empty for a database made
   // by a version that wrote none.
   QString databaseId() const;
+  // What the opening did that the user must be told, one text each: a log found at a file's
+  // path that was written for another file, set aside (log_owner.h). Empty as a rule.
+  const QStringList& openingNotices() const { return openingNotices_; }
   // Runs a script of plain SQLite statements (seeding, tests); throws db::DatabaseError.
   void runScript(const QString& sqliteSql);
   // How long a statement waits for another session's lock before it fails with ORA-00054;
@@ -97,6 +100,7 @@ private:
   std::unique_ptr<WriteLock> writeLock_;
   sqlite3* handle_ = nullptr;
   QString path_;
+  QStringList openingNotices_;
 };
 
 // A file of a database that SQLite's quick check finds damaged: the file, its schema (empty for

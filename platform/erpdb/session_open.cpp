@@ -12,10 +12,12 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <chrono>
 
 #include "platform/db/errors.h"
 #include "platform/erpdb/checkpoint.h"
 #include "platform/erpdb/connections.h"
+#include "platform/erpdb/log_owner.h"
 #include "platform/erpdb/sqlite_support.h"
 #include "platform/erpdb/write_lock.h"
 
@@ -170,6 +172,12 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
                                                       "como está."))
                               .arg(mainPath, fileRole(file, s)));
   }
+  // A log at a file's path that was written for another file (the file was replaced while a
+  // session had it open) is set aside before SQLite opens anything, never applied (log_owner.h).
+  QStringList files{mainPath};
+  for (const QString& s : schemaNames()) files << schemaFile(mainPath, s);
+  const QStringList setAside = setAsideLogsOfOtherFiles(
+      mainPath, files, std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutSetting()));
   const QString name = connectionName.isEmpty()
                            ? QStringLiteral("kevra_erpdb_") + QUuid::createUuid().toString(QUuid::Id128)
                            : connectionName;
@@ -191,6 +199,7 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
   OracleDialect* dialectRaw = dialect.get();
   std::unique_ptr<ErpSession> session(new ErpSession(name, std::move(state), std::move(dialect)));
   session->path_ = mainPath;
+  session->openingNotices_ = setAside;
   sqlite3* h = handleOf(session->database());
   if (!h) throw DatabaseError(QStringLiteral("O driver QSQLITE não expõe o handle do SQLite."));
   session->handle_ = h;
@@ -251,6 +260,7 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
     const QByteArray wal = QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(name).toUtf8();
     armWait(*raw);
     check(sqlite3_exec(h, wal.constData(), nullptr, nullptr, nullptr), file, schema, wal);
+    markLogOf(file);
     // The log's flush left to the session, outside the writers' lock (flushCommits).
     const QByteArray flush = QStringLiteral("PRAGMA %1.synchronous = NORMAL").arg(name).toUtf8();
     sqlite3_exec(h, flush.constData(), nullptr, nullptr, nullptr);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
@@ -31,8 +32,17 @@ QString lastError(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
 
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+QString diskFullText(sqlite3* h) {
+  const QString main = QString::fromUtf8(sqlite3_db_filename(h, "main"));
+  return filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                     "Não foi possível gravar no banco de dados %1: o disco da pasta %2 está cheio. "
+                                     "Libere espaço nesse disco e tente de novo."))
+      .arg(main, QFileInfo(main).absolutePath());
+}
+
 // SQLite's messages in the form the ERP's error package knows.
 QString oracleMessage(sqlite3* h) {
+  if ((sqlite3_errcode(h) & 0xff) == SQLITE_FULL) return diskFullText(h);
   const QString m = lastError(h);
   if (m.startsWith(QLatin1String("ORA-")) || m.startsWith(QLatin1String("PLS-"))) return m;
   struct Map {
@@ -68,8 +78,8 @@ void configureSqlite() {
 
 void exec(sqlite3* h, const QString& sql) {
   char* err = nullptr;
-  if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-    const QString msg = QString::fromUtf8(err ? err : "error");
+  if (const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err); rc != SQLITE_OK) {
+    const QString msg = (rc & 0xff) == SQLITE_FULL ? diskFullText(h) : QString::fromUtf8(err ? err : "error");
     sqlite3_free(err);
     throw DatabaseError(msg);
   }

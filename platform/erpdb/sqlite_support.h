@@ -18,7 +18,10 @@ QString readResource(const QString& name);
 QString lastError(sqlite3* h);
 // The system's text for an errno value.
 QString systemReason(int error);
-// SQLite's messages in the form the ERP's error package knows.
+// A write that found the disk full (SQLITE_FULL), in the user's language: the database, the
+// folder whose disk is full, and what to do.
+QString diskFullText(sqlite3* h);
+// SQLite's messages in the form the ERP's error package knows (a full disk: diskFullText).
 QString oracleMessage(sqlite3* h);
 // The SQLite handle of a Qt connection of the QSQLITE driver; null for any other.
 sqlite3* handleOf(const QSqlDatabase& db);

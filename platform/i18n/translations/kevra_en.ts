@@ -937,12 +937,20 @@ No file was changed. Close the programs that use the database and restore that f
         <translation>The database %1 could not be opened: another session is writing into it, and the wait ran out.</translation>
     </message>
     <message>
-        <source>Não foi possível abrir o banco de dados %1: o registro das gravações %2 não é do arquivo %3 que está agora nesse caminho (foi escrito para outro arquivo com esse nome, que foi substituído), e não pôde ser posto à parte (%4). Ele não foi aplicado ao arquivo, e nada foi alterado.</source>
-        <translation type="unfinished"></translation>
+        <source>Não foi possível abrir o banco de dados %1: o registro das gravações %2 não é do arquivo %3 que está agora nesse caminho (foi escrito para outro arquivo com esse nome, que foi substituído), e não pôde ser posto à parte (%4). Ele não foi aplicado ao arquivo.</source>
+        <translation>The database %1 could not be opened: the write-ahead log %2 does not belong to the file %3 now at that path (it was written for another file of that name, which was replaced), and it could not be set aside (%4). It was not applied to the file.</translation>
     </message>
     <message>
-        <source>O registro das gravações %1 não era do arquivo %2 que está agora nesse caminho: foi escrito para outro arquivo com esse nome, que foi substituído (outro arquivo foi posto no lugar dele). Ele não foi aplicado a este arquivo, que é lido como está, e foi guardado à parte como %3 (o que ele registra é do arquivo anterior). Se não precisar dele, apague-o.</source>
-        <translation type="unfinished"></translation>
+        <source>O registro das gravações %1 não era do arquivo %2 que está agora nesse caminho: foi escrito para outro arquivo com esse nome, que foi substituído (outro arquivo foi posto no lugar dele). Ele não foi aplicado a este arquivo, que é lido como está, e foi guardado à parte, sem ser usado, como %3 (o que ele registra é do arquivo anterior).%4 Se não precisar dele, apague-o.</source>
+        <translation>The write-ahead log %1 did not belong to the file %2 now at that path: it was written for another file of that name, which was replaced (another file was put in its place). It was not applied to this file, which is read as it is, and it was kept aside, unused, as %3 (what it records belongs to the previous file).%4 If you do not need it, delete it.</translation>
+    </message>
+    <message>
+        <source>O índice dele foi guardado como %1.</source>
+        <translation>Its index was kept as %1.</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar no banco de dados %1: o disco da pasta %2 está cheio. Libere espaço nesse disco e tente de novo.</source>
+        <translation>Could not write into the database %1: the disk of the folder %2 is full. Free space on that disk and try again.</translation>
     </message>
 </context>
 <context>

@@ -937,12 +937,20 @@ No se modificó ningún archivo. Cierre los programas que usan la base de datos 
         <translation>No se pudo abrir la base de datos %1: otra sesión escribe en ella, y la espera terminó.</translation>
     </message>
     <message>
-        <source>Não foi possível abrir o banco de dados %1: o registro das gravações %2 não é do arquivo %3 que está agora nesse caminho (foi escrito para outro arquivo com esse nome, que foi substituído), e não pôde ser posto à parte (%4). Ele não foi aplicado ao arquivo, e nada foi alterado.</source>
-        <translation type="unfinished"></translation>
+        <source>Não foi possível abrir o banco de dados %1: o registro das gravações %2 não é do arquivo %3 que está agora nesse caminho (foi escrito para outro arquivo com esse nome, que foi substituído), e não pôde ser posto à parte (%4). Ele não foi aplicado ao arquivo.</source>
+        <translation>No se pudo abrir la base de datos %1: el registro de escrituras %2 no es del archivo %3 que está ahora en esa ruta (se escribió para otro archivo con ese nombre, que fue sustituido), y no se pudo apartar (%4). No se aplicó al archivo.</translation>
     </message>
     <message>
-        <source>O registro das gravações %1 não era do arquivo %2 que está agora nesse caminho: foi escrito para outro arquivo com esse nome, que foi substituído (outro arquivo foi posto no lugar dele). Ele não foi aplicado a este arquivo, que é lido como está, e foi guardado à parte como %3 (o que ele registra é do arquivo anterior). Se não precisar dele, apague-o.</source>
-        <translation type="unfinished"></translation>
+        <source>O registro das gravações %1 não era do arquivo %2 que está agora nesse caminho: foi escrito para outro arquivo com esse nome, que foi substituído (outro arquivo foi posto no lugar dele). Ele não foi aplicado a este arquivo, que é lido como está, e foi guardado à parte, sem ser usado, como %3 (o que ele registra é do arquivo anterior).%4 Se não precisar dele, apague-o.</source>
+        <translation>El registro de escrituras %1 no era del archivo %2 que está ahora en esa ruta: se escribió para otro archivo con ese nombre, que fue sustituido (se puso otro archivo en su lugar). No se aplicó a este archivo, que se lee como está, y se guardó aparte, sin usarse, como %3 (lo que registra es del archivo anterior).%4 Si no lo necesita, bórrelo.</translation>
+    </message>
+    <message>
+        <source>O índice dele foi guardado como %1.</source>
+        <translation>Su índice se guardó como %1.</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar no banco de dados %1: o disco da pasta %2 está cheio. Libere espaço nesse disco e tente de novo.</source>
+        <translation>No se pudo escribir en la base de datos %1: el disco de la carpeta %2 está lleno. Libere espacio en ese disco e inténtelo de nuevo.</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,8 @@
 // The e-mail queue writer on the embedded ERP database: the rows and values of a queued e-mail,
 // attachments picked by entity, message variables, and requests that fail leaving nothing of
 // themselves (and nothing of the host's undone) while the next request is queued.
+#include <sqlite3.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -285,6 +287,34 @@ TEST_F(FilaNotificacaoTest, EmailsIntoDeletedDatabaseFilesAreNotReportedQueued) 
                                           .arg(erp.path(), kevra::erpdb::schemaFile(erp.path(), "KEVRA"))))
         << caixa.text.toStdString();
   // Nothing of them in the files the session still reads.
+  EXPECT_EQ(erp.count(QStringLiteral("kevra.notificacao")), 0);
+  EXPECT_EQ(erp.count(QStringLiteral("kevra.notificacao_anexo")), 0);
+}
+
+// The queue's file cannot grow (a full disk; here SQLite's page limit of the session, which
+// answers as a full disk does): the request is told failed in the user's language, naming the
+// database and the folder whose disk is full, and nothing of it stays.
+TEST_F(FilaNotificacaoTest, AFullDiskIsToldInTheUsersLanguageAndLeavesNothingOfTheRequest) {
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(erp.session().handle(), "PRAGMA KEVRA.page_count", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  const int pages = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  ASSERT_GT(pages, 0);
+  erp.script(QStringLiteral("PRAGMA KEVRA.max_page_count = %1").arg(pages));
+  auto pedidoGrande = pedido(101);
+  pedidoGrande->adicionarAnexo(arquivo(QStringLiteral("a.pdf"), QByteArray(64 * 1024, 'x')));
+  ListaNotificacoes lista;
+  lista.add(QStringLiteral("101"), pedidoGrande);
+
+  EXPECT_FALSE(notificar(lista));
+  ASSERT_EQ(boxes.count(), 1);
+  // The attachment is what no longer fits.
+  EXPECT_EQ(boxes.last().text.toStdString(),
+            QStringLiteral("Erro ao gerar Anexo Notificação. Erro: Não foi possível gravar no banco de dados %1: o disco "
+                           "da pasta %2 está cheio. Libere espaço nesse disco e tente de novo.")
+                .arg(erp.path(), QFileInfo(erp.path()).absolutePath())
+                .toStdString());
   EXPECT_EQ(erp.count(QStringLiteral("kevra.notificacao")), 0);
   EXPECT_EQ(erp.count(QStringLiteral("kevra.notificacao_anexo")), 0);
 }

@@ -928,7 +928,8 @@ TEST(DatabaseFolderOnItsOwnFileSystem, AFullDiskOrAReadOnlyFolderIsRefusedAndLea
   const std::vector<Case> cases = {
       // Less room than the demo database's files alone take.
       {"a full disk", QStringLiteral("mount -t tmpfs -o size=400k tmpfs \"$D\""),
-       QStringLiteral("database or disk is full"), {QStringLiteral("demo.db-lock")}},
+       QStringLiteral("o disco da pasta %1 está cheio. Libere espaço nesse disco e tente de novo."),
+       {QStringLiteral("demo.db-lock")}},
       {"a read-only folder",
        QStringLiteral("mount -t tmpfs tmpfs \"$D\" && echo nota > \"$D/nota.txt\" && mount -o remount,ro \"$D\""),
        QStringLiteral("não permite gravação (Read-only file system)"), {QStringLiteral("nota.txt")}},
@@ -974,7 +975,8 @@ TEST(DatabaseFolderOnItsOwnFileSystem, AFullDiskOrAReadOnlyFolderIsRefusedAndLea
     ASSERT_EQ(p.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("Não foi possível criar o banco de dados %1/demo.db").arg(folder)))
         << output.toStdString();
-    EXPECT_TRUE(output.contains(c.told)) << output.toStdString();
+    EXPECT_TRUE(output.contains(c.told.contains(QStringLiteral("%1")) ? c.told.arg(folder) : c.told))
+        << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral(".creating-"))) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("exit 1\n"))) << output.toStdString();
     const QString left = output.section(QStringLiteral("left\n"), -1);
