@@ -208,27 +208,25 @@ TEST(WriteLockOrder, ASessionThatLetsTheLockGoBesideAWaiterQueuesBehindItHowever
 // a millisecond ago it takes the lock at once, in one try of twenty at least: a try that the
 // machine holds up past 25 ms between the mark and the look finds a waiter that has waited, as
 // it would find any such.
+// How long a session of the library's figures waits for the free lock beside the mark of a
+// waiter that began `ago` and never comes for it.
+WriteLock::Clock::duration waitBesideAWaiterThatBegan(std::chrono::nanoseconds ago) {
+  QTemporaryDir dir;
+  LockFile file(lockFileIn(dir));
+  WriteLock session(lockFileIn(dir));
+  MarkedWaiter waiter(file, ago);
+  EXPECT_TRUE(waiter.marked());
+  EXPECT_TRUE(session.acquire(WriteLock::Clock::now() + kPatient));
+  return session.lastWait();
+}
+
 TEST(WriteLockOrder, TheLibrarysSessionsLeaveAFreeLockToAWaiterOf25MsFor50MsAndPassOneThatHasJustBegun) {
-  {
-    QTemporaryDir dir;
-    LockFile file(lockFileIn(dir));
-    WriteLock session(lockFileIn(dir));
-    MarkedWaiter stopped(file, 1s);
-    ASSERT_TRUE(stopped.marked());
-    ASSERT_TRUE(session.acquire(WriteLock::Clock::now() + kPatient));
-    EXPECT_GE(session.lastWait(), 50ms) << "the session passed a waiter that had waited a second at once";
-    EXPECT_LT(session.lastWait(), 10s) << "the session waited for a stopped waiter far past its patience";
-  }
+  const auto stopped = waitBesideAWaiterThatBegan(1s);
+  EXPECT_GE(stopped, 50ms) << "the session passed a waiter that had waited a second at once";
+  EXPECT_LT(stopped, 10s) << "the session waited for a stopped waiter far past its patience";
   int atOnce = 0;
-  for (int i = 0; i < 20 && atOnce == 0; ++i) {
-    QTemporaryDir dir;
-    LockFile file(lockFileIn(dir));
-    WriteLock session(lockFileIn(dir));
-    MarkedWaiter later(file, 1ms);
-    ASSERT_TRUE(later.marked());
-    ASSERT_TRUE(session.acquire(WriteLock::Clock::now() + kPatient));
-    if (session.lastWait() < 50ms) ++atOnce;
-  }
+  for (int i = 0; i < 20 && atOnce == 0; ++i)
+    if (waitBesideAWaiterThatBegan(1ms) < 50ms) ++atOnce;
   EXPECT_GT(atOnce, 0) << "the session left the lock to a waiter that had just begun in every try";
 }
 
