@@ -162,6 +162,11 @@ void undoHostHooks(HostHookEnd end) {
   }
 }
 
+void undoLoadHostHooks() {
+  for (std::size_t i = std::size(kHostHooks); i-- > 0;)
+    if (kHostHooks[i].end == HostHookEnd::Unmap) kHostHooks[i].undo();
+}
+
 void undoGuiThreadHostHooks() {
   if (!onGuiThread()) return;
   for (std::size_t i = std::size(kHostHooks); i-- > 0;) {

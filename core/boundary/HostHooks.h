@@ -37,6 +37,10 @@ void installHostHooks(HostHookStart start);
 // Takes out, newest entry first, every entry whose end is `end` or before it.
 void undoHostHooks(HostHookEnd end);
 
+// Takes out, newest entry first, what the load installed (the entries that end at the unmapping),
+// and nothing else: whatever else is left then is the QApplication's thread's to take out.
+void undoLoadHostHooks();
+
 // Takes out, newest entry first, every entry that only the QApplication's thread may take out,
 // whatever its end (LibExit, so that the unload finds none of them on whatever thread it runs).
 // Does nothing on another thread.

@@ -258,7 +258,8 @@ void carregaNucleo() noexcept {
 
 void descarregaNucleo() noexcept {
   try {
-    undoHostHooks(HostHookEnd::Unmap);
+    // On whatever thread the loader unmaps the code; the host's unload took out the rest.
+    undoLoadHostHooks();
   } catch (...) {
     // Nothing may escape into the loader.
   }

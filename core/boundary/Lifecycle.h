@@ -33,7 +33,7 @@ enum ResultadoLibExit : std::int32_t {
 
 // The library's code is mapped and unmapped (the constructor and destructor of its core): the
 // load-time entries of the list of what the library puts into the host's process (HostHooks.h)
-// go in, and come out. Never throw: a failure is kept and raised by the next export.
+// go in, and come out (only they: the unmapping may run on any thread). Never throw: a failure is kept and raised by the next export.
 void carregaNucleo() noexcept;
 void descarregaNucleo() noexcept;
 // The host's load (the export table's constructor): the library takes a reference on its own
