@@ -41,10 +41,6 @@ namespace kevra::core {
 namespace {
 
 EstadoBiblioteca estado = EstadoBiblioteca::Descarregada;
-// The library's own reference to itself, held while one of its windows stays shown after
-// LibExit: the host's unload, from whatever thread, then leaves mapped the code that window runs
-// (and its timers, filters and fonts), which nothing but the QApplication's thread could free.
-void* retencao = nullptr;
 std::string falhaNaCarga;  // message of a failed load, raised by every export
 
 bool hasWidgetApplication() {
