@@ -82,14 +82,16 @@ Queue& queue(int emails) {
 void BM_StartCheck(benchmark::State& state) {
   Queue& q = queue(static_cast<int>(state.range(0)));
   const bool fromDisk = state.range(1) != 0;
-  auto session = erpdb::ErpSession::open(q.path, QString::fromLatin1(erpdb::kDemoUser));
   for (auto _ : state) {
-    if (fromDisk) {
-      state.PauseTiming();
-      q.dropFromCache();
-      state.ResumeTiming();
-    }
+    // A start checks the session it has just opened: SQLite's own cache of pages is empty.
+    state.PauseTiming();
+    if (fromDisk) q.dropFromCache();
+    auto session = erpdb::ErpSession::open(q.path, QString::fromLatin1(erpdb::kDemoUser));
+    state.ResumeTiming();
     if (erpdb::firstDamagedFile(session)) state.SkipWithError("a file of the database is damaged");
+    state.PauseTiming();
+    session.reset();
+    state.ResumeTiming();
   }
   state.counters["MB"] = static_cast<double>(q.bytes) / 1e6;
 }
