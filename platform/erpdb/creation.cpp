@@ -582,7 +582,6 @@ class Staging {
   // this folder, which are removed with it.
   DatabaseError failure(const DatabaseError& e) const {
     QString reason = e.message();
-    reason.replace(folder_ + QLatin1Char('/'), QString());
     reason.replace(folder_, QFileInfo(target_).absolutePath());
     return DatabaseError(filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
                                                      "Não foi possível criar o banco de dados %1: %2\nO que foi feito "
