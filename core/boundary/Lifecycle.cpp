@@ -193,6 +193,18 @@ void soltaDepoisDaThreadDaInterface(void* referencia) {
   }
 }
 
+// A step of the load: nothing may escape into the loader; a failure is kept for every export to raise.
+template <class Passo>
+void passoDaCarga(Passo passo) noexcept {
+  try {
+    passo();
+  } catch (const std::exception& e) {
+    falhaNaCarga = e.what();
+  } catch (...) {
+    falhaNaCarga = "erro desconhecido";
+  }
+}
+
 template <class T>
 void freeInstance(T*& variable) {
   T* object = variable;
@@ -242,15 +254,7 @@ void InicializaBiblioteca() {
   estado = EstadoBiblioteca::Carregada;
 }
 
-void carregaNucleo() noexcept {
-  try {
-    installHostHooks(HostHookStart::Load);
-  } catch (const std::exception& e) {
-    falhaNaCarga = e.what();
-  } catch (...) {
-    falhaNaCarga = "erro desconhecido";
-  }
-}
+void carregaNucleo() noexcept { passoDaCarga([] { installHostHooks(HostHookStart::Load); }); }
 
 void descarregaNucleo() noexcept {
   try {
@@ -262,18 +266,14 @@ void descarregaNucleo() noexcept {
 }
 
 void carregaBiblioteca() noexcept {
-  try {
+  passoDaCarga([] {
     if (!referenciaPropria) referenciaPropria = tomaReferenciaPropria();
     if (hasWidgetApplication() && kevra::ui::onApplicationThread()) {
       // What an unload on another thread left to this one goes before the library starts afresh.
       if (liberacaoPendente) concluiLiberacao();
       InicializaBiblioteca();
     }
-  } catch (const std::exception& e) {
-    falhaNaCarga = e.what();
-  } catch (...) {
-    falhaNaCarga = "erro desconhecido";
-  }
+  });
 }
 
 void descarregaBiblioteca() noexcept {

@@ -21,3 +21,12 @@ kevra_add_test(core_libexit_failure_tests GUI
 target_include_directories(core_libexit_failure_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_options(core_libexit_failure_tests PRIVATE
   "LINKER:--wrap=_ZN5kevra2ui25clearProtectedFilesSourceEv")
+
+# A load with a step that fails: the install of the list of what the library puts into its host
+# is wrapped at link time in this program only.
+kevra_add_test(core_load_failure_tests GUI
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/boundary/load_failure_test.cpp
+  LIBS kevra_core)
+target_include_directories(core_load_failure_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_options(core_load_failure_tests PRIVATE
+  "LINKER:--wrap=_ZN5kevra4core16installHostHooksENS0_13HostHookStartE")
