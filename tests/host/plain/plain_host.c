@@ -202,6 +202,9 @@ static void application_ended_case(int second_application) {
 static void fresh_load_serves(struct inside_lookup* seen, int at_once, int on_a_thread) {
   CHECK(on_a_thread ? load_on_a_thread() : load(), "the library did not load again");
   if (!library) return;
+  /* A load on the GUI thread starts afresh: an earlier session's window is gone before any export. */
+  if (!on_a_thread)
+    CHECK(!shim_window_exists("F_RTabelaPrecoEmail"), "the earlier session's dialog outlived the load");
   seen->lookups = 0;
   open_dialog_and_lookup(seen);
   CHECK(shim_close("F_RTabelaPrecoEmail"), "the dialog of the new load is not open");
