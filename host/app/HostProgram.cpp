@@ -7,11 +7,15 @@
 #include "platform/ui/message_box.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProgressDialog>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <future>
@@ -42,7 +46,8 @@ struct DatabaseStart {
   bool companyKnown = false;
 };
 
-DatabaseStart startDatabase(const HostOptions& options, QThread* windowThread, std::promise<void>& ready) {
+DatabaseStart startDatabase(const HostOptions& options, const QString& path, QThread* windowThread,
+                            std::promise<void>& ready) {
   {
     // The window's thread goes on to load the plug-in once this is done, whatever happens here.
     struct Release {
@@ -52,7 +57,6 @@ DatabaseStart startDatabase(const HostOptions& options, QThread* windowThread, s
     HostDatabase::prepareThread();
   }
   DatabaseStart start;
-  const QString path = options.databasePath.isEmpty() ? defaultDatabasePath() : options.databasePath;
   start.database = std::make_unique<HostDatabase>(path);
   start.companies = start.database->companies();
   // A company that is not in the database would leave the CTRC list without a company and the
@@ -64,6 +68,30 @@ DatabaseStart startDatabase(const HostOptions& options, QThread* windowThread, s
   return start;
 }
 
+// The database's start, waited for on the window's thread. One that takes more than a moment
+// (the check of a large database's files, another host's creation of it) shows a box that says
+// what the program is doing, so that it is not taken for a program that did not start.
+DatabaseStart waitForDatabase(std::future<DatabaseStart>& opening, const QString& path, bool showBox) {
+  using namespace std::chrono_literals;
+  if (showBox && opening.wait_for(500ms) != std::future_status::ready) {
+    QProgressDialog box(QCoreApplication::translate("kevra::host::HostProgram",
+                                                    "Abrindo o banco de dados %1 e verificando seus arquivos…")
+                            .arg(QFileInfo(path).absoluteFilePath()),
+                        QString(), 0, 0);
+    box.setWindowTitle(QStringLiteral("KEVRA ERP"));
+    box.setMinimumDuration(0);
+    box.show();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (opening.wait_for(0s) == std::future_status::ready) loop.quit();
+    });
+    poll.start(20);
+    loop.exec();
+  }
+  return opening.get();
+}
+
 }  // namespace
 
 int runHost(const HostOptions& options, const std::function<void(MainWindow&)>& started) {
@@ -72,9 +100,10 @@ int runHost(const HostOptions& options, const std::function<void(MainWindow&)>& 
   // The database opens on a thread of its own while the plug-in loads here: one waits on files
   // and their locks, the other on the dynamic loader and the plug-in's forms, and neither needs
   // the other before DBSync.
+  const QString path = options.databasePath.isEmpty() ? defaultDatabasePath() : options.databasePath;
   std::promise<void> ready;
   std::future<DatabaseStart> opening = std::async(std::launch::async, startDatabase, std::cref(options),
-                                                  QThread::currentThread(), std::ref(ready));
+                                                  std::cref(path), QThread::currentThread(), std::ref(ready));
   ready.get_future().wait();
   std::unique_ptr<PluginLibrary> plugin;
   std::exception_ptr pluginFailure;
@@ -87,7 +116,7 @@ int runHost(const HostOptions& options, const std::function<void(MainWindow&)>& 
   // The database's verdict comes first: the plug-in is of no use without it.
   DatabaseStart start;
   try {
-    start = opening.get();
+    start = waitForDatabase(opening, path, !options.smoke);
   } catch (const std::exception& e) {
     if (plugin) plugin->LibExit();
     return fail(QString::fromUtf8(e.what()), !options.smoke, 1);

@@ -220,6 +220,10 @@
         <source>A empresa %1 não existe no banco de dados %2. Suas empresas: %3.</source>
         <translation>Company %1 does not exist in the database %2. Its companies: %3.</translation>
     </message>
+    <message>
+        <source>Abrindo o banco de dados %1 e verificando seus arquivos…</source>
+        <translation>Opening the database %1 and checking its files…</translation>
+    </message>
 </context>
 <context>
     <name>kevra::host::MainWindow</name>

@@ -220,6 +220,10 @@
         <source>A empresa %1 não existe no banco de dados %2. Suas empresas: %3.</source>
         <translation>La empresa %1 no existe en la base de datos %2. Sus empresas: %3.</translation>
     </message>
+    <message>
+        <source>Abrindo o banco de dados %1 e verificando seus arquivos…</source>
+        <translation>Abriendo la base de datos %1 y verificando sus archivos…</translation>
+    </message>
 </context>
 <context>
     <name>kevra::host::MainWindow</name>
