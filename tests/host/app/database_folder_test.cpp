@@ -23,7 +23,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <utility>
 #include <functional>
 #include <string>
@@ -267,6 +269,26 @@ struct Folder {
   QString main = path + QStringLiteral("/demo.db");
 };
 
+// Leaves beside `file` the log of a writer killed while it wrote (its connection never closed):
+// the log holds a table, OLD_ROWS, that the file itself lacks.
+::testing::AssertionResult leaveAKilledWritersLog(const QString& file) {
+  const pid_t writer = ::fork();
+  if (writer < 0) return ::testing::AssertionFailure() << "fork: " << std::strerror(errno);
+  if (writer == 0) {
+    sqlite3* h = nullptr;
+    if (sqlite3_open(QFile::encodeName(file).constData(), &h) != SQLITE_OK) ::_exit(2);
+    const int rc = sqlite3_exec(h,
+                                "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                                "CREATE TABLE OLD_ROWS (X BLOB); INSERT INTO OLD_ROWS VALUES (randomblob(300));",
+                                nullptr, nullptr, nullptr);
+    ::_exit(rc == SQLITE_OK ? 0 : 3);  // killed, as it were: the connection is never closed
+  }
+  int status = 0;
+  if (::waitpid(writer, &status, 0) != writer || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return ::testing::AssertionFailure() << "the writer of " << file.toStdString() << " ended with " << status;
+  return ::testing::AssertionSuccess();
+}
+
 // A creation killed on its way: the next start works on a whole database, and the files the
 // dead creation made are the database's. Killed before its record of its moves was in place,
 // it had moved nothing: the next start makes the database anew and leaves the dead creation's
@@ -402,20 +424,7 @@ TEST(ACreation, KilledBetweenItsMovesIsNotFinishedBesideAnotherFilesLog) {
     const QString companion = file + QLatin1String(c.suffix);
     SCOPED_TRACE((companion + (c.whileWaiting ? QStringLiteral(", while the next start waits") : QString())).toStdString());
     // An old database of that name, killed while it wrote: its log stays beside it.
-    const pid_t writer = ::fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-      sqlite3* h = nullptr;
-      if (sqlite3_open(QFile::encodeName(file).constData(), &h) != SQLITE_OK) ::_exit(2);
-      const int rc = sqlite3_exec(h,
-                                  "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
-                                  "CREATE TABLE OLD_ROWS (X BLOB); INSERT INTO OLD_ROWS VALUES (randomblob(300));",
-                                  nullptr, nullptr, nullptr);
-      ::_exit(rc == SQLITE_OK ? 0 : 3);  // killed, as it were: the connection is never closed
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(leaveAKilledWritersLog(file));
     QTemporaryDir aside;
     const QString kept = aside.filePath(QStringLiteral("kept"));
     ASSERT_TRUE(QFile::rename(file + QStringLiteral("-wal"), kept));
@@ -803,20 +812,7 @@ TEST_F(DatabaseFolder, ADamagedFileIsRefusedAtStartWithItsFirstProblemAndStaysAs
     const auto [root, pageSize] = lastTableRoot(broken);
     ASSERT_GT(root, 1);
     if (c.withLog) {
-      const pid_t writer = ::fork();
-      ASSERT_GE(writer, 0);
-      if (writer == 0) {
-        sqlite3* h = nullptr;
-        if (sqlite3_open(QFile::encodeName(broken).constData(), &h) != SQLITE_OK) ::_exit(2);
-        const int rc = sqlite3_exec(h,
-                                    "PRAGMA wal_autocheckpoint = 0; CREATE TABLE OLD_ROWS (X BLOB);"
-                                    "INSERT INTO OLD_ROWS VALUES (randomblob(300));",
-                                    nullptr, nullptr, nullptr);
-        ::_exit(rc == SQLITE_OK ? 0 : 3);  // killed, as it were: the connection is never closed
-      }
-      int status = 0;
-      ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      ASSERT_TRUE(leaveAKilledWritersLog(broken));
       ASSERT_GT(QFileInfo(broken + QStringLiteral("-wal")).size(), 0);
     }
     {
@@ -849,69 +845,123 @@ TEST_F(DatabaseFolder, ADamagedFileIsRefusedAtStartWithItsFirstProblemAndStaysAs
 // path, where SQLite would read it as the moved-in file's own. The next start reads the moved-in
 // file as itself; the old log is set aside with its index, under names that say what they are,
 // and the start's warning names it. The start after that says nothing of it.
-TEST(AFileReplacedUnderASession, IsReadAsItselfAtTheNextStartAndTheOldLogIsKeptAside) {
+const QString kQueueAnEmail = QStringLiteral(
+    "INSERT INTO KEVRA.NOTIFICACAO (ID_NOTIFICACAO, ID_PROCESSO_NOTIFICACAO, DATA_CRIACAO, USUARIO_CRIACAO, TIPO, "
+    "ENVIADO) VALUES ((SELECT 100 + COUNT(*) FROM KEVRA.NOTIFICACAO), 7, '2026-01-02 10:00:00', 'MLIMA', 'E', 0);");
+
+// The e-mails queued in the database of `main`, as SQLite reads its queue's file alone.
+int emails(const QString& main) {
+  sqlite3* h = nullptr;
+  sqlite3_open_v2(QFile::encodeName(schemaFile(main, QStringLiteral("KEVRA"))).constData(), &h, SQLITE_OPEN_READWRITE,
+                  nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h, "SELECT COUNT(*) FROM NOTIFICACAO", -1, &st, nullptr);
+  const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  return n;
+}
+
+// Two demo databases: one a host runs on, and a backup with 6 e-mails queued.
+struct LiveAndBackup {
   Folder live, other;
-  ASSERT_EQ(runHost(live.main).exitCode, 0);
-  ASSERT_EQ(runHost(other.main).exitCode, 0);
-  const QString user = QString::fromLatin1(kevra::erpdb::kDemoUser);
-  const QString insert = QStringLiteral(
-      "INSERT INTO KEVRA.NOTIFICACAO (ID_NOTIFICACAO, ID_PROCESSO_NOTIFICACAO, DATA_CRIACAO, USUARIO_CRIACAO, TIPO, "
-      "ENVIADO) VALUES ((SELECT 100 + COUNT(*) FROM KEVRA.NOTIFICACAO), 7, '2026-01-02 10:00:00', 'MLIMA', 'E', 0);");
-  auto emails = [](const QString& main) {
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(QFile::encodeName(schemaFile(main, QStringLiteral("KEVRA"))).constData(), &h, SQLITE_OPEN_READWRITE,
-                    nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, "SELECT COUNT(*) FROM NOTIFICACAO", -1, &st, nullptr);
-    const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return n;
-  };
-  {
+  QString user = QString::fromLatin1(kevra::erpdb::kDemoUser);
+  QString queue = schemaFile(live.main, QStringLiteral("KEVRA"));
+  ::testing::AssertionResult make() {
+    if (runHost(live.main).exitCode != 0 || runHost(other.main).exitCode != 0)
+      return ::testing::AssertionFailure() << "a demo database was not made";
     auto backup = kevra::erpdb::ErpSession::open(other.main, user);
-    for (int i = 0; i < 6; ++i) backup->runScript(insert);
+    for (int i = 0; i < 6; ++i) backup->runScript(kQueueAnEmail);
+    return ::testing::AssertionSuccess();
   }
-  ASSERT_EQ(emails(other.main), 6);
-  const QString queue = schemaFile(live.main, QStringLiteral("KEVRA"));
+  // The logs of the queue's file set aside at a start.
+  QStringList logsAside() const {
+    return QDir(live.path).entryList({QStringLiteral("demo.KEVRA.db-wal.*")}, QDir::Files);
+  }
+};
+
+TEST(AFileReplacedUnderASession, IsReadAsItselfAtTheNextStartAndTheOldLogIsKeptAside) {
+  LiveAndBackup d;
+  ASSERT_TRUE(d.make());
+  ASSERT_EQ(emails(d.other.main), 6);
   QByteArray oldLog;
   {
-    auto running = kevra::erpdb::ErpSession::open(live.main, user);
-    running->runScript(insert);
-    ASSERT_EQ(::rename(QFile::encodeName(schemaFile(other.main, QStringLiteral("KEVRA"))).constData(),
-                       QFile::encodeName(queue).constData()),
+    auto running = kevra::erpdb::ErpSession::open(d.live.main, d.user);
+    running->runScript(kQueueAnEmail);
+    ASSERT_EQ(::rename(QFile::encodeName(schemaFile(d.other.main, QStringLiteral("KEVRA"))).constData(),
+                       QFile::encodeName(d.queue).constData()),
               0);
-    EXPECT_THROW(running->runScript(insert), kevra::db::DatabaseError);
-    QFile log(queue + QStringLiteral("-wal"));
+    EXPECT_THROW(running->runScript(kQueueAnEmail), kevra::db::DatabaseError);
+    QFile log(d.queue + QStringLiteral("-wal"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     oldLog = log.readAll();
   }
   ASSERT_FALSE(oldLog.isEmpty());
-  ASSERT_TRUE(QFileInfo::exists(queue + QStringLiteral("-wal")));  // left by the close
+  ASSERT_TRUE(QFileInfo::exists(d.queue + QStringLiteral("-wal")));  // left by the close
 
-  const HostStart next = runHost(live.main);
+  const HostStart next = runHost(d.live.main);
   ASSERT_EQ(next.exitCode, 0) << next.output.toStdString();
-  const QStringList aside = QDir(live.path).entryList({QStringLiteral("demo.KEVRA.db-wal.*")}, QDir::Files);
+  const QStringList aside = d.logsAside();
   ASSERT_EQ(aside.size(), 1) << next.output.toStdString();
   EXPECT_TRUE(aside.front().startsWith(QStringLiteral("demo.KEVRA.db-wal.of-a-replaced-file-")))
       << aside.front().toStdString();
-  const QString kept = live.path + QLatin1Char('/') + aside.front();
+  const QString kept = d.live.path + QLatin1Char('/') + aside.front();
   QFile log(kept);
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_EQ(log.readAll(), oldLog);
-  EXPECT_EQ(QDir(live.path).entryList({QStringLiteral("demo.KEVRA.db-shm.of-a-replaced-file-*")}, QDir::Files).size(), 1);
+  EXPECT_EQ(QDir(d.live.path).entryList({QStringLiteral("demo.KEVRA.db-shm.of-a-replaced-file-*")}, QDir::Files).size(), 1);
   EXPECT_TRUE(next.output.contains(
-      QStringLiteral("O registro das gravações %1-wal não era do arquivo %1 que está agora nesse caminho").arg(queue)))
+      QStringLiteral("O registro das gravações %1-wal não era do arquivo %1 que está agora nesse caminho").arg(d.queue)))
       << next.output.toStdString();
   EXPECT_TRUE(next.output.contains(QStringLiteral("guardado à parte, sem ser usado, como %1").arg(kept))) << next.output.toStdString();
-  EXPECT_EQ(emails(live.main), 6);
-  EXPECT_EQ(kevra::test::integrityCheck(queue), QStringLiteral("ok"));
+  EXPECT_EQ(emails(d.live.main), 6);
+  EXPECT_EQ(kevra::test::integrityCheck(d.queue), QStringLiteral("ok"));
 
-  const HostStart third = runHost(live.main);
+  const HostStart third = runHost(d.live.main);
   EXPECT_EQ(third.exitCode, 0) << third.output.toStdString();
   EXPECT_FALSE(third.output.contains(QStringLiteral("O registro das gravações"))) << third.output.toStdString();
-  EXPECT_EQ(emails(live.main), 6);
+  EXPECT_EQ(emails(d.live.main), 6);
   EXPECT_TRUE(QFileInfo::exists(kept));
+}
+
+// A backup copied to the path of a file deleted under a session (`rm`, then `cp`, as a user
+// restores one while a host runs): the file system gives a deleted file's inode number to a
+// file made after it, so the copy can have the old file's number. The old file's log is still
+// not the copy's: it is set aside, and the copy is read as itself.
+TEST(AFileReplacedUnderASession, ByACopyWithTheOldFilesInodeNumberIsReadAsItself) {
+  LiveAndBackup d;
+  ASSERT_TRUE(d.make());
+  ino_t old = 0;
+  {
+    auto running = kevra::erpdb::ErpSession::open(d.live.main, d.user);
+    running->runScript(kQueueAnEmail);
+    old = inodeOf(d.queue);
+    ASSERT_EQ(::unlink(QFile::encodeName(d.queue).constData()), 0);
+    EXPECT_THROW(running->runScript(kQueueAnEmail), kevra::db::DatabaseError);
+  }
+  ASSERT_TRUE(QFileInfo::exists(d.queue + QStringLiteral("-wal")));  // left by the close
+  // Copies of the backup are made until one has the old file's number (the old file went with
+  // the session's close), and that one is put in place.
+  QStringList others;
+  bool copied = false;
+  for (int i = 0; i < 1000 && !copied; ++i) {
+    const QString copy = d.live.path + QStringLiteral("/copy-%1").arg(i);
+    ASSERT_TRUE(QFile::copy(schemaFile(d.other.main, QStringLiteral("KEVRA")), copy));
+    if (inodeOf(copy) == old)
+      copied = ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(d.queue).constData()) == 0;
+    else
+      others << copy;
+  }
+  for (const QString& f : others) QFile::remove(f);
+  if (!copied) GTEST_SKIP() << "the file system gave the old file's inode number to none of 1000 new files";
+
+  const HostStart next = runHost(d.live.main);
+  ASSERT_EQ(next.exitCode, 0) << next.output.toStdString();
+  EXPECT_EQ(d.logsAside().size(), 1) << next.output.toStdString();
+  EXPECT_TRUE(next.output.contains(QStringLiteral("O registro das gravações %1-wal não era do arquivo").arg(d.queue)))
+      << next.output.toStdString();
+  EXPECT_EQ(emails(d.live.main), 6);
+  EXPECT_EQ(kevra::test::integrityCheck(d.queue), QStringLiteral("ok"));
 }
 
 // A full disk and a folder that cannot be written, on a file system of the test's own (a mount
