@@ -75,10 +75,9 @@ std::optional<DamagedFile> firstDamagedFile(std::unique_ptr<ErpSession>& session
     const QString message =
         filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
                                     "Não foi possível abrir o banco de dados %1: %2 está danificado; a verificação "
-                                    "do SQLite (quick_check) encontrou nele: %3\nNenhum arquivo foi alterado. Feche "
-                                    "os programas que usam o banco de dados e restaure esse arquivo de uma cópia de "
-                                    "segurança."))
-            .arg(session.path(), role, problem);
+                                    "do SQLite (quick_check) encontrou nele: %3"))
+            .arg(session.path(), role, problem) +
+        QLatin1Char('\n') + detail::damagedFileAdvice();
     closeLeavingAsFound(sessionHeld, file);
     return DamagedFile{file, schema, problem, message};
   }

@@ -215,6 +215,15 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
   sqlite3_extended_result_codes(h, 1);
   exec(h, QStringLiteral("PRAGMA foreign_keys = ON"));
   sqlite3_commit_hook(h, refuseCommitIntoMovedFiles, session.get());
+  // Until every file has been read, a close copies no log into its file (a checkpoint): a file
+  // found damaged, even one that SQLite closes itself (a failed ATTACH), stays as it was found.
+  sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // Before a refusal the files close as they always do, but for a damaged one: SQLite has closed
+  // an attached file it found damaged already (its ATTACH failed), and a damaged main file keeps
+  // every log as it is.
+  auto beforeRefusal = [&](const QString& schema, bool damaged) {
+    if (!damaged || !schema.isEmpty()) sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  };
   // Each file is read (and switched to write-ahead logging) on its own, so that a file that
   // cannot be used is named in the message, with the reason. Each of these statements waits
   // for a file that another connection holds, as any statement does (up to the busy timeout
@@ -227,13 +236,17 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
       rc = SQLITE_READONLY;
     }
     const QString which = fileRole(file, schema);
+    const bool damaged = (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+    beforeRefusal(schema, damaged);
     if (isBusy(rc))
       throw DatabaseError(QCoreApplication::translate("kevra::erpdb::OracleDialect",
                                                       "Não foi possível abrir o banco de dados %1: %2 está ocupado: %3")
                               .arg(mainPath, which, busyMessage(*raw, QString::fromUtf8(sql))));
-    throw DatabaseError(
+    QString refusal =
         filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", "Não foi possível abrir o banco de dados %1: %2 %3."))
-            .arg(mainPath, which, fileProblem(h, rc, file)));
+            .arg(mainPath, which, fileProblem(h, rc, file));
+    if (damaged) refusal += QLatin1Char('\n') + damagedFileAdvice();
+    throw DatabaseError(refusal);
   };
   // Write-ahead logging in every file: a commit flushes its log once, and a session reading
   // never holds up another session's commit. A transaction is atomic per file, so what must
@@ -251,12 +264,14 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
     QStringList missing;
     for (const QString& table : ownTables(schema))
       if (!tables.contains(table)) missing << table;
-    if (!missing.isEmpty())
+    if (!missing.isEmpty()) {
+      beforeRefusal(schema, false);
       throw DatabaseError(filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
                                                       "Não foi possível abrir o banco de dados %1: %2 não é um "
                                                       "arquivo deste banco de dados (faltam nele as tabelas %3); "
                                                       "ele fica como está."))
                               .arg(mainPath, fileRole(file, schema), missing.join(QStringLiteral(", "))));
+    }
     const QByteArray wal = QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(name).toUtf8();
     armWait(*raw);
     check(sqlite3_exec(h, wal.constData(), nullptr, nullptr, nullptr), file, schema, wal);
@@ -281,6 +296,7 @@ std::unique_ptr<ErpSession> ErpSession::open(const QString& mainPath, const QStr
     if (rc != SQLITE_DONE) check(rc, schemaFile(mainPath, s), s, sql);
     useFile(schemaFile(mainPath, s), s);
   }
+  sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   armWait(*raw);
   registerFunctions(h, raw);
   exec(h, readResource(QStringLiteral("views.sql")));

@@ -40,6 +40,12 @@ QString diskFullText(sqlite3* h) {
       .arg(main, QFileInfo(main).absolutePath());
 }
 
+QString damagedFileAdvice() {
+  return filesText(QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles",
+                                     "Nenhum arquivo foi alterado. Feche os programas que usam o banco de dados e "
+                                     "restaure esse arquivo de uma cópia de segurança."));
+}
+
 // SQLite's messages in the form the ERP's error package knows.
 QString oracleMessage(sqlite3* h) {
   if ((sqlite3_errcode(h) & 0xff) == SQLITE_FULL) return diskFullText(h);

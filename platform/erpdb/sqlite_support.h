@@ -40,6 +40,8 @@ QLocale busyLocale();
 // A text of the database's files (refusals of files that cannot be used or made), in the
 // user's language: `source` is marked with QT_TRANSLATE_NOOP("kevra::erpdb::DatabaseFiles", …).
 QString filesText(const char* source);
+// What to do about a damaged file, said after its refusal: nothing was changed, restore it.
+QString damagedFileAdvice();
 // The first line of the busy texts: Oracle's code for a lock that could not be had in time.
 QString busyHead();
 

@@ -927,12 +927,6 @@ What had been made of it so far, in a folder of its own, was deleted; no other f
         <translation>The folder %1 is what is left of a creation of the database %2 that was interrupted before it finished: the database uses neither that folder nor anything in it, which stays as it is. If you do not need what is in it, delete it, with everything it holds.</translation>
     </message>
     <message>
-        <source>Não foi possível abrir o banco de dados %1: %2 está danificado; a verificação do SQLite (quick_check) encontrou nele: %3
-Nenhum arquivo foi alterado. Feche os programas que usam o banco de dados e restaure esse arquivo de uma cópia de segurança.</source>
-        <translation>The database %1 could not be opened: %2 is damaged; SQLite&apos;s check (quick_check) found in it: %3
-No file was changed. Close the programs that use the database and restore that file from a backup.</translation>
-    </message>
-    <message>
         <source>Não foi possível abrir o banco de dados %1: outra sessão grava nele, e a espera terminou.</source>
         <translation>The database %1 could not be opened: another session is writing into it, and the wait ran out.</translation>
     </message>
@@ -951,6 +945,14 @@ No file was changed. Close the programs that use the database and restore that f
     <message>
         <source>Não foi possível gravar no banco de dados %1: o disco da pasta %2 está cheio. Libere espaço nesse disco e tente de novo.</source>
         <translation>Could not write into the database %1: the disk of the folder %2 is full. Free space on that disk and try again.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o banco de dados %1: %2 está danificado; a verificação do SQLite (quick_check) encontrou nele: %3</source>
+        <translation>The database %1 could not be opened: %2 is damaged; SQLite&apos;s check (quick_check) found in it: %3</translation>
+    </message>
+    <message>
+        <source>Nenhum arquivo foi alterado. Feche os programas que usam o banco de dados e restaure esse arquivo de uma cópia de segurança.</source>
+        <translation>No file was changed. Close the programs that use the database and restore that file from a backup.</translation>
     </message>
 </context>
 <context>

@@ -927,12 +927,6 @@ Lo que se había hecho de ella hasta entonces, en una carpeta aparte, se borró;
         <translation>La carpeta %1 es lo que quedó de una creación de la base de datos %2 que se interrumpió antes de terminar: la base no usa esa carpeta ni nada de lo que hay en ella, que se deja como está. Si no necesita lo que hay en ella, bórrela, con todo lo que contiene.</translation>
     </message>
     <message>
-        <source>Não foi possível abrir o banco de dados %1: %2 está danificado; a verificação do SQLite (quick_check) encontrou nele: %3
-Nenhum arquivo foi alterado. Feche os programas que usam o banco de dados e restaure esse arquivo de uma cópia de segurança.</source>
-        <translation>No se pudo abrir la base de datos %1: %2 está dañado; la verificación de SQLite (quick_check) encontró en él: %3
-No se modificó ningún archivo. Cierre los programas que usan la base de datos y restaure ese archivo de una copia de seguridad.</translation>
-    </message>
-    <message>
         <source>Não foi possível abrir o banco de dados %1: outra sessão grava nele, e a espera terminou.</source>
         <translation>No se pudo abrir la base de datos %1: otra sesión escribe en ella, y la espera terminó.</translation>
     </message>
@@ -951,6 +945,14 @@ No se modificó ningún archivo. Cierre los programas que usan la base de datos 
     <message>
         <source>Não foi possível gravar no banco de dados %1: o disco da pasta %2 está cheio. Libere espaço nesse disco e tente de novo.</source>
         <translation>No se pudo escribir en la base de datos %1: el disco de la carpeta %2 está lleno. Libere espacio en ese disco e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o banco de dados %1: %2 está danificado; a verificação do SQLite (quick_check) encontrou nele: %3</source>
+        <translation>No se pudo abrir la base de datos %1: %2 está dañado; la verificación de SQLite (quick_check) encontró en él: %3</translation>
+    </message>
+    <message>
+        <source>Nenhum arquivo foi alterado. Feche os programas que usam o banco de dados e restaure esse arquivo de uma cópia de segurança.</source>
+        <translation>No se modificó ningún archivo. Cierre los programas que usan la base de datos y restaure ese archivo de una copia de seguridad.</translation>
     </message>
 </context>
 <context>

@@ -269,18 +269,19 @@ struct Folder {
   QString main = path + QStringLiteral("/demo.db");
 };
 
-// Leaves beside `file` the log of a writer killed while it wrote (its connection never closed):
-// the log holds a table, OLD_ROWS, that the file itself lacks.
-::testing::AssertionResult leaveAKilledWritersLog(const QString& file) {
+// What a killed writer wrote by default: a table, OLD_ROWS, that the file itself lacks.
+constexpr char kOldRows[] = "CREATE TABLE OLD_ROWS (X BLOB); INSERT INTO OLD_ROWS VALUES (randomblob(300));";
+
+// Leaves beside `file` the log of a writer killed while it wrote `sql` (its connection never
+// closed).
+::testing::AssertionResult leaveAKilledWritersLog(const QString& file, const char* sql = kOldRows) {
   const pid_t writer = ::fork();
   if (writer < 0) return ::testing::AssertionFailure() << "fork: " << std::strerror(errno);
   if (writer == 0) {
     sqlite3* h = nullptr;
     if (sqlite3_open(QFile::encodeName(file).constData(), &h) != SQLITE_OK) ::_exit(2);
-    const int rc = sqlite3_exec(h,
-                                "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
-                                "CREATE TABLE OLD_ROWS (X BLOB); INSERT INTO OLD_ROWS VALUES (randomblob(300));",
-                                nullptr, nullptr, nullptr);
+    int rc = sqlite3_exec(h, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
     ::_exit(rc == SQLITE_OK ? 0 : 3);  // killed, as it were: the connection is never closed
   }
   int status = 0;
@@ -783,27 +784,43 @@ QString firstProblemOf(const QString& file) {
 // log of the file's own beside it (a program that wrote it was killed): nothing of the log is
 // copied into the damaged file, and the log stays as it is.
 TEST_F(DatabaseFolder, ADamagedFileIsRefusedAtStartWithItsFirstProblemAndStaysAsItIs) {
+  // Where the file is damaged: a table's first page (found by the start's check), the file's
+  // header, or its schema's page (both found when the session reads the schema).
+  enum class Where { TablePage, Header, SchemaPage };
   struct Case {
     QString file;
-    bool withLog;
+    const char* log;  // what a writer killed while it wrote left in the file's log, if any
     QString language;
-    QString told;  // %1: the file, %2: its first problem
+    Where where;
+    QString told;  // %1: the file, %2: the check's first problem
   };
+  // A row changed in place: the log holds that table's page alone, not the first page.
+  const char* row = "UPDATE KV_SEQUENCE SET NEXT_VALUE = NEXT_VALUE + 1;";
   const QString pt = QStringLiteral(" está danificado; a verificação do SQLite (quick_check) encontrou nele: %2\n"
                                     "Nenhum arquivo foi alterado.");
   const std::vector<Case> cases = {
-      {QStringLiteral("demo.db"), false, QStringLiteral("1"), QStringLiteral("o arquivo principal %1") + pt},
-      {QStringLiteral("demo.KEVRA.db"), false, QStringLiteral("1"), QStringLiteral("o arquivo %1 do esquema KEVRA") + pt},
-      {QStringLiteral("demo.KEVRA_PEC.db"), false, QStringLiteral("1"),
+      {QStringLiteral("demo.db"), nullptr, QStringLiteral("1"), Where::TablePage,
+       QStringLiteral("o arquivo principal %1") + pt},
+      {QStringLiteral("demo.KEVRA.db"), nullptr, QStringLiteral("1"), Where::TablePage,
+       QStringLiteral("o arquivo %1 do esquema KEVRA") + pt},
+      {QStringLiteral("demo.KEVRA_PEC.db"), nullptr, QStringLiteral("1"), Where::TablePage,
        QStringLiteral("o arquivo %1 do esquema KEVRA_PEC") + pt},
-      {QStringLiteral("demo.KEVRA.db"), true, QStringLiteral("1"), QStringLiteral("o arquivo %1 do esquema KEVRA") + pt},
-      {QStringLiteral("demo.KEVRA_FIN.db"), false, QStringLiteral("3"),
+      {QStringLiteral("demo.KEVRA.db"), kOldRows, QStringLiteral("1"), Where::TablePage,
+       QStringLiteral("o arquivo %1 do esquema KEVRA") + pt},
+      {QStringLiteral("demo.KEVRA_FIN.db"), nullptr, QStringLiteral("3"), Where::TablePage,
        QStringLiteral("the file %1 of the schema KEVRA_FIN is damaged; SQLite's check (quick_check) found in it: %2\n"
                       "No file was changed.")},
+      {QStringLiteral("demo.KEVRA.db"), row, QStringLiteral("1"), Where::Header,
+       QStringLiteral("o arquivo %1 do esquema KEVRA não é um banco de dados (o conteúdo é outro, ou o arquivo está "
+                      "danificado).\nNenhum arquivo foi alterado.")},
+      {QStringLiteral("demo.KEVRA.db"), row, QStringLiteral("1"), Where::SchemaPage,
+       QStringLiteral("o arquivo %1 do esquema KEVRA está danificado.\nNenhum arquivo foi alterado.")},
+      {QStringLiteral("demo.db"), "UPDATE DUAL SET DUMMY = 'Y';", QStringLiteral("1"), Where::SchemaPage,
+       QStringLiteral("o arquivo principal %1 está danificado.\nNenhum arquivo foi alterado.")},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE((c.file + (c.withLog ? QStringLiteral(", with a log") : QString()) + QStringLiteral(", language ") +
-                  c.language)
+    SCOPED_TRACE((c.file + (c.log ? QStringLiteral(", with a log") : QString()) + QStringLiteral(", language ") +
+                  c.language + QStringLiteral(", damaged at ") + QString::number(static_cast<int>(c.where)))
                      .toStdString());
     QTemporaryDir dir;
     copyDatabase(dir.path());
@@ -811,15 +828,18 @@ TEST_F(DatabaseFolder, ADamagedFileIsRefusedAtStartWithItsFirstProblemAndStaysAs
     const QString broken = dir.filePath(c.file);
     const auto [root, pageSize] = lastTableRoot(broken);
     ASSERT_GT(root, 1);
-    if (c.withLog) {
-      ASSERT_TRUE(leaveAKilledWritersLog(broken));
+    if (c.log) {
+      ASSERT_TRUE(leaveAKilledWritersLog(broken, c.log));
       ASSERT_GT(QFileInfo(broken + QStringLiteral("-wal")).size(), 0);
     }
     {
+      // The file's header is its first 100 bytes; the rest of its first page is the schema's.
+      const qint64 at = c.where == Where::TablePage ? qint64(root - 1) * pageSize : c.where == Where::Header ? 0 : 100;
+      const int bytes = c.where == Where::TablePage ? pageSize : c.where == Where::Header ? 100 : pageSize - 100;
       QFile f(broken);
       ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-      ASSERT_TRUE(f.seek(qint64(root - 1) * pageSize));
-      ASSERT_EQ(f.write(kevra::test::randomBytes(pageSize)), pageSize);
+      ASSERT_TRUE(f.seek(at));
+      ASSERT_EQ(f.write(kevra::test::randomBytes(bytes)), bytes);
     }
     const QString problem = firstProblemOf(broken);
     ASSERT_NE(problem, QStringLiteral("ok"));
@@ -832,7 +852,8 @@ TEST_F(DatabaseFolder, ADamagedFileIsRefusedAtStartWithItsFirstProblemAndStaysAs
     const auto before = withoutIndexes(filesIn(dir.path()));
     const HostStart s = runHost(main, {QStringLiteral("--language"), c.language});
     EXPECT_EQ(s.exitCode, 1) << s.output.toStdString();
-    EXPECT_TRUE(s.output.contains(c.told.arg(broken, problem))) << s.output.toStdString();
+    EXPECT_TRUE(s.output.contains(c.where == Where::TablePage ? c.told.arg(broken, problem) : c.told.arg(broken)))
+        << s.output.toStdString();
     EXPECT_TRUE(s.output.contains(c.language == QStringLiteral("3") ? QStringLiteral("restore that file from a backup")
                                                                      : QStringLiteral("restaure esse arquivo de uma cópia de segurança")))
         << s.output.toStdString();
