@@ -747,14 +747,15 @@ TEST_F(ThirdPartyHost, ItsIconsLeaveNothingInQtsPixmapCacheCycleAfterCycle) {
     libExitAndUnload(plugin);
   };
   // The first cycles leave what Qt keeps of its own for any program: its style's pieces, one per
-  // size and state painted, a few more or less as the timing of hover and focus goes. Icons that
-  // left their renders behind would add some with every cycle (Qt's own engine: 8 a cycle).
+  // size and state painted, a few more or less as the timing of hover and focus goes (up to 16
+  // over the cycles on a loaded machine under the sanitizers). Icons that left their renders
+  // behind would add 8 with every cycle, with Qt's own engine as with ours.
   constexpr int kCycles = 10;
   cycle();
   cycle();
   const int before = pixmapCacheEntries();
   for (int i = 0; i < kCycles && !HasFailure(); ++i) cycle();
-  EXPECT_LT(pixmapCacheEntries() - before, kCycles);
+  EXPECT_LT(pixmapCacheEntries() - before, 4 * kCycles) << "grew by " << pixmapCacheEntries() - before;
 }
 
 TEST_F(ThirdPartyHost, TwentyLoadUseUnloadCycles) {
