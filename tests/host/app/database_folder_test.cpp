@@ -269,6 +269,16 @@ struct Folder {
   QString main = path + QStringLiteral("/demo.db");
 };
 
+// Starts a host on `f`'s missing database, held before its creation moves the main file into
+// place until `hold` (made by the shim when it gets there) is deleted; whether it got there.
+::testing::AssertionResult startHeldBeforeTheMainFilesMove(QProcess& creator, const Folder& f, const QString& hold) {
+  startHost(creator, f.main,
+            withShim({{QStringLiteral("KEVRA_SHIM_AT"), QStringLiteral("before renameat2 %1").arg(f.main)},
+                      {QStringLiteral("KEVRA_SHIM_HOLD"), hold}}));
+  if (waitUntil(creator, [&] { return QFileInfo::exists(hold); })) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << QString::fromUtf8(creator.readAll()).toStdString();
+}
+
 // What a killed writer wrote by default: a table, OLD_ROWS, that the file itself lacks.
 constexpr char kOldRows[] = "CREATE TABLE OLD_ROWS (X BLOB); INSERT INTO OLD_ROWS VALUES (randomblob(300));";
 
@@ -371,11 +381,7 @@ TEST(ACreation, HeldWhileTheLockFileIsDeletedIsNeverFinishedUnderItsCreator) {
     QTemporaryDir holds;
     const QString hold = holds.filePath(QStringLiteral("hold"));
     QProcess creator;
-    startHost(creator, f.main,
-              withShim({{QStringLiteral("KEVRA_SHIM_AT"), QStringLiteral("before renameat2 %1").arg(f.main)},
-                        {QStringLiteral("KEVRA_SHIM_HOLD"), hold}}));
-    ASSERT_TRUE(waitUntil(creator, [&] { return QFileInfo::exists(hold); }))
-        << QString::fromUtf8(creator.readAll()).toStdString();
+    ASSERT_TRUE(startHeldBeforeTheMainFilesMove(creator, f, hold));
     const QStringList folders = creationFolders(f.main);
     ASSERT_EQ(folders.size(), 1);
     ASSERT_TRUE(QFile::remove(f.main + QStringLiteral("-lock")));
@@ -542,11 +548,7 @@ TEST(ACreation, WhoseCreatorFileWasMadeAgainIsNeverFinishedUnderItsCreator) {
   QTemporaryDir holds;
   const QString hold = holds.filePath(QStringLiteral("hold"));
   QProcess creator;
-  startHost(creator, f.main,
-            withShim({{QStringLiteral("KEVRA_SHIM_AT"), QStringLiteral("before renameat2 %1").arg(f.main)},
-                      {QStringLiteral("KEVRA_SHIM_HOLD"), hold}}));
-  ASSERT_TRUE(waitUntil(creator, [&] { return QFileInfo::exists(hold); }))
-      << QString::fromUtf8(creator.readAll()).toStdString();
+  ASSERT_TRUE(startHeldBeforeTheMainFilesMove(creator, f, hold));
   const QStringList folders = creationFolders(f.main);
   ASSERT_EQ(folders.size(), 1);
   ASSERT_TRUE(QFile::remove(f.main + QStringLiteral("-lock")));
